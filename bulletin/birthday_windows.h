@@ -1,0 +1,18 @@
+// Which users go into the bulletins. The week runs Sunday to Saturday around today, the month
+// is the calendar month; a user matches when the month and day of the birth date fall inside
+// a window in the current year (or, for a week that crosses a year end, the neighbouring year).
+// Only the month and day count, never the birth year.
+#pragma once
+
+#include "bulletin/run_state.h"
+
+namespace zorbelin {
+
+// Sets YearText, TodayDate, WeekStart, WeekEnd, MonthStart and MonthEnd from today.
+void ComputeWindows(RunState& state, DayNumber today);
+
+// Appends the record's name to WeekList and/or MonthList when its birthday is in their window.
+// A match that finds its list full is counted in WeekMissed or MonthMissed instead.
+void BirthdayTest(RunState& state, const UserRecord& record);
+
+}  // namespace zorbelin

@@ -1,0 +1,134 @@
+#include "bulletin/bulletin_writer.h"
+
+#include "bulletin/op_sites.h"
+#include "dosutil/file_name.h"
+#include "dosutil/text_file.h"
+#include "textutil/text_fields.h"
+
+namespace zorbelin {
+
+namespace {
+
+constexpr unsigned char kBlank = ' ';
+constexpr unsigned char kDoubleVertical = 0xBA;
+constexpr unsigned char kSingleVertical = 0xB3;
+constexpr unsigned char kDoubleHorizontal = 0xCD;
+constexpr int kInnerWidth = 75;
+constexpr int kSegmentWidth = 18;  // the blank and the cell between two dividers
+
+// One line of the box with its line end: left wall, four segments of double horizontal line
+// with a divider between each two, right wall.
+struct BoxLine {
+  unsigned char bytes[kLineWidth + 2];
+};
+
+constexpr BoxLine MakeBorder(unsigned char left, unsigned char divider, unsigned char right) {
+  BoxLine line{};
+  int n = 0;
+  line.bytes[n++] = left;
+  for (int segment = 0; segment < 4; ++segment) {
+    if (segment > 0) line.bytes[n++] = divider;
+    for (int i = 0; i < kSegmentWidth; ++i) line.bytes[n++] = kDoubleHorizontal;
+  }
+  line.bytes[n++] = right;
+  line.bytes[n++] = '\r';
+  line.bytes[n++] = '\n';
+  return line;
+}
+
+constexpr BoxLine kTopBorder = MakeBorder(0xC9, kDoubleHorizontal, 0xBB);
+constexpr BoxLine kDividerLine = MakeBorder(0xCC, 0xD1, 0xB9);
+constexpr BoxLine kBottomBorder = MakeBorder(0xC8, 0xCF, 0xBC);
+
+template <int kSlots>
+BoxLine NameRow(const NameList<kSlots>& list, int row, int rows) {
+  BoxLine line{};
+  int n = 0;
+  for (int column = 0; column < 4; ++column) {
+    line.bytes[n++] = column == 0 ? kDoubleVertical : kSingleVertical;
+    line.bytes[n++] = kBlank;
+    const NameText cell = FitName(list.slot[row + column * rows], kCellWidth);
+    for (int i = 0; i < kCellWidth; ++i) line.bytes[n++] = cell[i];
+  }
+  line.bytes[n++] = kDoubleVertical;
+  line.bytes[n++] = '\r';
+  line.bytes[n++] = '\n';
+  return line;
+}
+
+struct BulletinParts {
+  const char* title;
+  const SettingText& fileName;
+  uint16_t count;
+  const BulletinSites& sites;
+};
+
+template <int kSlots>
+Stop WriteBox(TextFileWriter& file, const RunState& state, const BulletinParts& parts,
+              const NameList<kSlots>& list) {
+  const BulletinSites& sites = parts.sites;
+  if (Stop s = Checked(file.Write(kTopBorder.bytes, sizeof kTopBorder.bytes), sites.topBorder))
+    return s;
+
+  Text<kMaxTextLength> title;
+  title.Append(kDoubleVertical);
+  title.Append(Center(Join(state.TitlePrefix, Text<26>(parts.title)), kInnerWidth));
+  title.Append(kDoubleVertical);
+  title.Append('\r');
+  title.Append('\n');
+  if (Stop s = Checked(file.Write(title), sites.title)) return s;
+
+  if (Stop s = Checked(file.Write(kDividerLine.bytes, sizeof kDividerLine.bytes), sites.divider))
+    return s;
+  const int rows = static_cast<uint16_t>(parts.count + 3u) / 4;
+  for (int row = 1; row <= rows; ++row) {
+    const BoxLine line = NameRow(list, row, rows);
+    if (Stop s = Checked(file.Write(line.bytes, sizeof line.bytes), sites.nameRow)) return s;
+  }
+  if (Stop s = Checked(file.Write(kBottomBorder.bytes, sizeof kBottomBorder.bytes),
+                       sites.bottomBorder))
+    return s;
+  return CreditLine(file, sites);
+}
+
+}  // namespace
+
+NameText FitName(const NameText& name, int width) {
+  NameText t = Trim(name);
+  const int blank = t.Find(kBlank);
+  if (t.Length() > width && blank >= 0) {
+    NameText shortened;
+    shortened.Append(t[0]);
+    shortened.Append('.');
+    shortened.Append(t.From(blank));
+    t = shortened;
+  }
+  return NameText(PadRight(t, static_cast<uint8_t>(width))).First(width);
+}
+
+Stop CreditLine(TextFileWriter& file, const BulletinSites& sites) {
+  Text<kMaxTextLength> credit = "Produced by Zorbelin (";
+  credit.Append(Text<kMaxTextLength>(CreditContact));
+  credit.Append(Text<3>(")  "));
+  return Checked(file.Write(credit), sites.credit);
+}
+
+Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind) {
+  const bool week = kind == BulletinKind::kWeek;
+  const BulletinParts parts{
+      week ? " USER BIRTHDAYS THIS WEEK" : " USER BIRTHDAYS THIS MONTH",
+      week ? state.WeekFileName : state.MonthFileName, week ? state.WeekCount : state.MonthCount,
+      week ? kWeekBulletinSites : kMonthBulletinSites};
+
+  unsigned char buffer[kBulletinBufferSize];
+  TextFileWriter file(platform, buffer, sizeof buffer);
+  if (Stop s = Checked(file.Create(ZeroTerminatedName(parts.fileName).CStr()),
+                       parts.sites.create))
+    return s;
+  const Stop s = week ? WriteBox(file, state, parts, state.WeekList)
+                      : WriteBox(file, state, parts, state.MonthList);
+  if (s) return s;
+  return Checked(file.Close(), parts.sites.close);
+}
+
+}  // namespace zorbelin

@@ -1,0 +1,46 @@
+// The two bulletins. A bulletin is a code-page-437 text file: a 77-column box drawn with line
+// characters, its title centred, the names in four 17-character columns filled top to bottom
+// and then left to right, closed by a credit text with no line end:
+//
+//   top border    C9, 75 x CD, BB
+//   title line    BA, Center(TitlePrefix + title, 75), BA
+//   divider line  CC, then 18 x CD and D1 three times, 18 x CD, B9
+//   name rows     BA, then (blank, 17-character cell, B3) three times, blank, cell, BA
+//   bottom border C8, then 18 x CD and CF three times, 18 x CD, BC
+//   credit text   "Produced by Zorbelin (" CreditContact ")" and two blanks
+//
+// Every line but the credit text ends with CR LF, so the file is 79 x (4 + rows) bytes plus
+// the credit text, with rows = (count + 3) / 4.
+#pragma once
+
+#include <cstdint>
+
+#include "bulletin/run_state.h"
+#include "bulletin/stop.h"
+
+namespace zorbelin {
+
+class Platform;
+class TextFileWriter;
+struct BulletinSites;
+
+enum class BulletinKind : uint8_t { kWeek, kMonth };
+
+inline constexpr int kCellWidth = 17;
+inline constexpr int kLineWidth = 77;
+inline constexpr int kBulletinBufferSize = 4096;
+inline constexpr char CreditContact[] = "Zorbelin Central BBS: (555) 010-4242 28800,N,8,1";
+
+// The name fitted to exactly width (0 to 24) characters: trimmed; when longer than width and
+// holding a blank, its first word shortened once to an initial and a period; then padded with
+// blanks or cut.
+[[nodiscard]] NameText FitName(const NameText& name, int width);
+
+// Writes the credit text, with no line end, and checks the outcome.
+[[nodiscard]] Stop CreditLine(TextFileWriter& file, const BulletinSites& sites);
+
+// Writes the bulletin of that kind to its file (created, or an existing one replaced) and
+// closes it.
+[[nodiscard]] Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind);
+
+}  // namespace zorbelin

@@ -1,0 +1,22 @@
+// Console output of the run. Every write is checked, and a pending break request is noticed
+// here: the write then shows "^C" and a line end instead and the run ends.
+#pragma once
+
+#include <cstddef>
+
+#include "bulletin/stop.h"
+#include "textutil/counted_text.h"
+
+namespace zorbelin {
+
+class Platform;
+
+[[nodiscard]] Stop ClearScreen(Platform& platform);
+[[nodiscard]] Stop Say(Platform& platform, const unsigned char* bytes, std::size_t count,
+                       OpSite site);
+template <int N>
+[[nodiscard]] Stop Say(Platform& platform, const Text<N>& text, OpSite site) {
+  return Say(platform, text.Data(), static_cast<std::size_t>(text.Length()), site);
+}
+
+}  // namespace zorbelin

@@ -1,0 +1,59 @@
+// Every checked operation of the run has its own address SSSS:OOOO, shown in the report of the
+// I/O failure stop so that the operator can tell which one failed. The segment names the file
+// (or the console), the offset the operation. This is the one table of them.
+#pragma once
+
+#include <cstdint>
+
+namespace zorbelin {
+
+struct OpSite {
+  uint16_t segment = 0;
+  uint16_t offset = 0;
+  constexpr bool operator==(const OpSite&) const = default;
+};
+
+namespace site {
+
+// Console messages (segment 0001).
+inline constexpr OpSite kClearScreen{0x0001, 0x0010};
+inline constexpr OpSite kBanner{0x0001, 0x0020};
+inline constexpr OpSite kSettingsMissing{0x0001, 0x0030};
+inline constexpr OpSite kUserFileMissing{0x0001, 0x0040};
+inline constexpr OpSite kReadingUserFile{0x0001, 0x0050};
+inline constexpr OpSite kWeekListFull{0x0001, 0x0060};
+inline constexpr OpSite kMonthListFull{0x0001, 0x0068};
+inline constexpr OpSite kMonthWritten{0x0001, 0x0070};
+inline constexpr OpSite kWeekWritten{0x0001, 0x0080};
+
+// The settings file (segment 0002).
+inline constexpr OpSite kSettingsOpen{0x0002, 0x0010};
+inline constexpr OpSite kSettingsReadPrefix{0x0002, 0x0020};
+inline constexpr OpSite kSettingsReadWeekName{0x0002, 0x0030};
+inline constexpr OpSite kSettingsReadMonthName{0x0002, 0x0040};
+inline constexpr OpSite kSettingsClose{0x0002, 0x0050};
+
+// The user database (segment 0003).
+inline constexpr OpSite kUserFileOpen{0x0003, 0x0010};
+inline constexpr OpSite kUserFileEndTest{0x0003, 0x0020};
+inline constexpr OpSite kUserFileReadRecord0{0x0003, 0x0030};
+inline constexpr OpSite kUserFileReadRecord{0x0003, 0x0040};
+inline constexpr OpSite kUserFileClose{0x0003, 0x0050};
+
+}  // namespace site
+
+// The operations of writing one bulletin; the month bulletin's are in segment 0004, the
+// week bulletin's in segment 0005, at the same offsets.
+struct BulletinSites {
+  OpSite create, topBorder, title, divider, nameRow, bottomBorder, credit, close;
+};
+
+inline constexpr BulletinSites BulletinSitesIn(uint16_t segment) {
+  return {{segment, 0x0010}, {segment, 0x0020}, {segment, 0x0030}, {segment, 0x0040},
+          {segment, 0x0050}, {segment, 0x0060}, {segment, 0x0070}, {segment, 0x0080}};
+}
+
+inline constexpr BulletinSites kMonthBulletinSites = BulletinSitesIn(0x0004);
+inline constexpr BulletinSites kWeekBulletinSites = BulletinSitesIn(0x0005);
+
+}  // namespace zorbelin

@@ -1,0 +1,123 @@
+#include "bulletin/program_run.h"
+
+#include "bulletin/birthday_windows.h"
+#include "bulletin/bulletin_writer.h"
+#include "bulletin/console_out.h"
+#include "bulletin/settings.h"
+#include "bulletin/user_database.h"
+#include "calendar/today.h"
+#include "dosutil/file_exists.h"
+#include "dosutil/platform.h"
+
+namespace zorbelin {
+
+namespace {
+
+using Message = Text<kMaxTextLength>;
+
+constexpr unsigned char kBell = 7;
+
+Message Line(const char* a, const Message& b = {}) {
+  Message m = a;
+  m.Append(b);
+  m.Append('\r');
+  m.Append('\n');
+  return m;
+}
+
+Stop SayListFull(Platform& platform, const char* which, uint32_t missed, OpSite site) {
+  if (missed == 0) return {};
+  char count[16];
+  int n = 0;
+  char digits[12];
+  int k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + missed % 10);
+    missed /= 10;
+  } while (missed != 0);
+  while (k > 0) count[n++] = digits[--k];
+  count[n] = '\0';
+  Message m = which;
+  m.Append(Message(count));
+  m.Append(Message(" more birthdays not listed\r\n"));
+  return Say(platform, m, site);
+}
+
+}  // namespace
+
+Stop RunProgram(Platform& platform, RunState& state) {
+  InitDosUtil();
+  InitDateDefaults(platform);
+
+  if (Stop s = ClearScreen(platform)) return s;
+  Message banner = Line("ZORBELIN, version ", Message(kVersion));
+  banner.Append(Line(""));
+  banner.Append(Line("Birthday bulletins for your board, from its user database."));
+  banner.Append(Line("Written by the Zorbelin developers; free to use and to share."));
+  banner.Append(Line(""));
+  if (Stop s = Say(platform, banner, site::kBanner)) return s;
+
+  state.TitlePrefix = SettingText();
+  state.WeekCount = state.MonthCount = 0;
+  state.WeekMissed = state.MonthMissed = 0;
+  state.SettingsFileName = "ZORBELIN.DAT";
+  state.UserFileName = "USERFILE.DAT";
+  state.WeekFileName = "ZORBELIN.WEK";
+  state.MonthFileName = "ZORBELIN.MON";
+
+  if (FileExists(platform, state.SettingsFileName)) {
+    if (Stop s = ReadSettings(platform, state)) return s;
+  } else {
+    Message m = state.SettingsFileName;
+    m.Append(Line(" missing."));
+    if (Stop s = Say(platform, m, site::kSettingsMissing)) return s;
+  }
+  if (state.WeekFileName.Empty()) state.WeekFileName = "ZORBELIN.WEK";
+  if (state.MonthFileName.Empty()) state.MonthFileName = "ZORBELIN.MON";
+
+  state.WeekList.Clear();
+  state.MonthList.Clear();
+  // One reading of the date for all windows, so that a run across midnight cannot mix days.
+  ComputeWindows(state, Today(platform));
+
+  if (!FileExists(platform, state.UserFileName)) {
+    Message m = Line("");
+    m.Append(kBell);
+    m.Append(Line("User data file missing! ", state.UserFileName));
+    m.Append(Line(""));
+    return Say(platform, m, site::kUserFileMissing);
+  }
+
+  if (Stop s = Say(platform, Line("Reading user database"), site::kReadingUserFile)) return s;
+  if (Stop s = ReadUserDatabase(platform, state)) return s;
+  if (Stop s = SayListFull(platform, "Week list full: ", state.WeekMissed, site::kWeekListFull))
+    return s;
+  if (Stop s =
+          SayListFull(platform, "Month list full: ", state.MonthMissed, site::kMonthListFull))
+    return s;
+
+  if (Stop s = WriteBulletin(platform, state, BulletinKind::kMonth)) return s;
+  if (Stop s = Say(platform, Line("This month's birthdays written to ", state.MonthFileName),
+                   site::kMonthWritten))
+    return s;
+  if (Stop s = WriteBulletin(platform, state, BulletinKind::kWeek)) return s;
+  return Say(platform, Line("This week's birthdays written to ", state.WeekFileName),
+             site::kWeekWritten);
+}
+
+int FinishRun(Platform& platform, const Stop& stop) {
+  platform.ConsoleClose();
+  switch (stop.kind) {
+    case Stop::Kind::kNone:
+      return 0;
+    case Stop::Kind::kBreak:
+      return kBreakExitStatus;
+    case Stop::Kind::kIoFailure:
+      break;
+  }
+  const FailureReport report = FormatFailureReport(stop.code, stop.site);
+  platform.StandardOutputWrite(report.text, kReportLength);
+  return stop.code;
+}
+
+}  // namespace zorbelin

@@ -1,0 +1,20 @@
+// The whole run, from the cleared screen to the second bulletin, and how it ends.
+#pragma once
+
+#include "bulletin/run_state.h"
+#include "bulletin/stop.h"
+
+namespace zorbelin {
+
+class Platform;
+
+inline constexpr char kVersion[] = "1.1";
+
+// Runs every step on the state; the Stop is empty after an orderly end.
+[[nodiscard]] Stop RunProgram(Platform& platform, RunState& state);
+
+// Closes the console, writes the failure report to standard output when there is one, and
+// gives the exit status: 0, the error code, or 255 after a break request.
+[[nodiscard]] int FinishRun(Platform& platform, const Stop& stop);
+
+}  // namespace zorbelin

@@ -1,0 +1,35 @@
+// The two queries made before a file is opened: does a name denote an ordinary file, and which
+// DOS version runs.
+#pragma once
+
+#include <cstdint>
+
+#include "textutil/counted_text.h"
+
+namespace zorbelin {
+
+class Platform;
+
+using FileName = Text<254>;
+
+// Optional stand-in for reading the pending I/O error code (0 = none); none unless set.
+using IOResultHookFn = int16_t (*)();
+extern IOResultHookFn IOResultHook;
+
+// Start-up of the DOS utilities: IOResultHook becomes none.
+void InitDosUtil();
+
+// The pending I/O error code, cleared by this read. Nothing in the run leaves one pending,
+// because every file operation is tested at once.
+[[nodiscard]] int16_t TakePendingIOResult();
+void SetPendingIOResult(int16_t code);
+
+// True when name denotes an existing entry that is neither a directory, a volume label nor a
+// host device; false for the empty name (without asking the host) and whenever the query
+// fails. Never reports anything.
+[[nodiscard]] bool FileExists(Platform& platform, const FileName& name);
+
+// The version word: major version in the high byte, minor in the low byte.
+[[nodiscard]] uint16_t DosVersion(Platform& platform);
+
+}  // namespace zorbelin

@@ -1,0 +1,23 @@
+// A counted-text file name as the zero-terminated string the host calls take.
+#pragma once
+
+#include "textutil/counted_text.h"
+
+namespace zorbelin {
+
+// The name's characters followed by one zero byte. Like DOS, the host sees the name only up to
+// its first NUL byte.
+class ZeroTerminatedName {
+ public:
+  template <int N>
+  explicit ZeroTerminatedName(const Text<N>& name) {
+    for (int i = 0; i < name.Length(); ++i) chars_[i] = static_cast<char>(name[i]);
+    chars_[name.Length()] = '\0';
+  }
+  [[nodiscard]] const char* CStr() const { return chars_; }
+
+ private:
+  char chars_[kMaxTextLength + 1];
+};
+
+}  // namespace zorbelin

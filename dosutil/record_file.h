@@ -1,0 +1,82 @@
+// A file of fixed-size records, read from start to end. The file is at its end when no byte
+// is left at the current position; a read delivers one whole record or fails with kShortRead.
+//
+// Records are fetched from the host many at a time into a read-ahead buffer held by the
+// reader (its size a whole number of records), and handed out one by one. The end test asks
+// the host for more only when the buffer is used up, so a file that grows while it is read is
+// read on, and one that shrinks ends where the host says it ends.
+#pragma once
+
+#include <cstddef>
+
+#include "dosutil/dos_error.h"
+#include "dosutil/platform.h"
+
+namespace zorbelin {
+
+template <std::size_t kRecordSize, std::size_t kRecordsAhead>
+class RecordFileReader {
+  static_assert(kRecordSize > 0 && kRecordsAhead > 0);
+
+ public:
+  explicit RecordFileReader(Platform& platform) : platform_(platform) {}
+  RecordFileReader(const RecordFileReader&) = delete;
+  RecordFileReader& operator=(const RecordFileReader&) = delete;
+  ~RecordFileReader() {
+    if (handle_ != kNoFile) (void)platform_.Close(handle_);
+  }
+
+  // Opens an existing file for reading only, with a DOS open-mode byte.
+  [[nodiscard]] DosError Open(const char* name, uint8_t mode) {
+    pos_ = filled_ = 0;
+    return platform_.OpenRead(name, mode, handle_);
+  }
+
+  // atEnd is true when no byte is left to read.
+  [[nodiscard]] DosError AtEnd(bool& atEnd) {
+    if (pos_ == filled_) {
+      if (DosError e = Fill()) return e;
+    }
+    atEnd = pos_ == filled_;
+    return kNoError;
+  }
+
+  // Copies the next whole record into record; kShortRead when fewer bytes than a record remain.
+  [[nodiscard]] DosError Read(unsigned char (&record)[kRecordSize]) {
+    while (filled_ - pos_ < kRecordSize) {
+      const std::size_t before = filled_ - pos_;
+      if (DosError e = Fill()) return e;
+      if (filled_ - pos_ == before) return kShortRead;
+    }
+    for (std::size_t i = 0; i < kRecordSize; ++i) record[i] = buffer_[pos_ + i];
+    pos_ += kRecordSize;
+    return kNoError;
+  }
+
+  [[nodiscard]] DosError Close() {
+    const FileHandle h = handle_;
+    handle_ = kNoFile;
+    return platform_.Close(h);
+  }
+
+ private:
+  // Moves what is left to the front of the buffer and reads more behind it.
+  [[nodiscard]] DosError Fill() {
+    const std::size_t left = filled_ - pos_;
+    for (std::size_t i = 0; i < left; ++i) buffer_[i] = buffer_[pos_ + i];
+    pos_ = 0;
+    filled_ = left;
+    std::size_t got = 0;
+    if (DosError e = platform_.Read(handle_, buffer_ + left, sizeof buffer_ - left, got)) return e;
+    filled_ += got;
+    return kNoError;
+  }
+
+  Platform& platform_;
+  FileHandle handle_ = kNoFile;
+  std::size_t pos_ = 0;
+  std::size_t filled_ = 0;
+  unsigned char buffer_[kRecordSize * kRecordsAhead];
+};
+
+}  // namespace zorbelin

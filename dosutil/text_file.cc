@@ -1,0 +1,105 @@
+#include "dosutil/text_file.h"
+
+#include <cstring>
+
+namespace zorbelin {
+
+namespace {
+constexpr int kCarriageReturn = 13;
+constexpr int kLineFeed = 10;
+constexpr int kEndOfText = 26;
+}  // namespace
+
+TextFileReader::~TextFileReader() {
+  if (handle_ != kNoFile) (void)platform_.Close(handle_);
+}
+
+DosError TextFileReader::Open(const char* name) {
+  pos_ = filled_ = 0;
+  ended_ = false;
+  return platform_.OpenRead(name, kOpenReadCompatibility, handle_);
+}
+
+DosError TextFileReader::Peek(int& c) {
+  c = -1;
+  if (ended_) return kNoError;
+  if (pos_ == filled_) {
+    pos_ = filled_ = 0;
+    if (DosError e = platform_.Read(handle_, buffer_, size_, filled_)) return e;
+    if (filled_ == 0) {
+      ended_ = true;
+      return kNoError;
+    }
+  }
+  if (buffer_[pos_] == kEndOfText) {
+    ended_ = true;  // never passed, however often the text is read on
+    return kNoError;
+  }
+  c = buffer_[pos_];
+  return kNoError;
+}
+
+DosError TextFileReader::Next(int& c) {
+  if (DosError e = Peek(c)) return e;
+  if (c >= 0) ++pos_;
+  return kNoError;
+}
+
+DosError TextFileReader::ReadLine(Text<kMaxTextLength>& line, int max) {
+  line = Text<kMaxTextLength>();
+  for (;;) {
+    int c;
+    if (DosError e = Next(c)) return e;
+    if (c < 0) return kNoError;
+    if (c == kCarriageReturn) {
+      if (DosError e = Peek(c)) return e;
+      if (c == kLineFeed) ++pos_;
+      return kNoError;
+    }
+    if (line.Length() < max) line.Append(static_cast<unsigned char>(c));
+  }
+}
+
+DosError TextFileReader::Close() {
+  const FileHandle h = handle_;
+  handle_ = kNoFile;
+  return platform_.Close(h);
+}
+
+TextFileWriter::~TextFileWriter() {
+  if (handle_ != kNoFile) (void)platform_.Close(handle_);
+}
+
+DosError TextFileWriter::Create(const char* name) {
+  used_ = 0;
+  return platform_.Create(name, handle_);
+}
+
+DosError TextFileWriter::Flush() {
+  const std::size_t n = used_;
+  used_ = 0;
+  return n == 0 ? kNoError : platform_.Write(handle_, buffer_, n);
+}
+
+DosError TextFileWriter::Write(const unsigned char* bytes, std::size_t count) {
+  while (count > 0) {
+    if (used_ == size_) {
+      if (DosError e = Flush()) return e;
+    }
+    const std::size_t n = count < size_ - used_ ? count : size_ - used_;
+    std::memcpy(buffer_ + used_, bytes, n);
+    used_ += n;
+    bytes += n;
+    count -= n;
+  }
+  return kNoError;
+}
+
+DosError TextFileWriter::Close() {
+  if (DosError e = Flush()) return e;
+  const FileHandle h = handle_;
+  handle_ = kNoFile;
+  return platform_.Close(h);
+}
+
+}  // namespace zorbelin

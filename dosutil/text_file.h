@@ -1,0 +1,74 @@
+// Text files through a buffer given by the caller, as the settings file and the bulletins use
+// them. Reading follows the line rule: a line ends at CR, a LF right after the CR belongs to
+// the line end (a LF anywhere else is an ordinary character), and code 26 ends the readable
+// text wherever it stands. Writing is buffered; the buffer goes out when full and at Close.
+#pragma once
+
+#include <cstddef>
+
+#include "dosutil/dos_error.h"
+#include "dosutil/platform.h"
+#include "textutil/counted_text.h"
+
+namespace zorbelin {
+
+class TextFileReader {
+ public:
+  TextFileReader(Platform& platform, unsigned char* buffer, std::size_t size)
+      : platform_(platform), buffer_(buffer), size_(size) {}
+  TextFileReader(const TextFileReader&) = delete;
+  TextFileReader& operator=(const TextFileReader&) = delete;
+  ~TextFileReader();
+
+  [[nodiscard]] DosError Open(const char* name);
+  // Reads the next line: at most max characters are stored, the rest of the line is skipped.
+  // At or after the end of the text the line is empty, which is no error.
+  [[nodiscard]] DosError ReadLine(Text<kMaxTextLength>& line, int max);
+  [[nodiscard]] DosError Close();
+
+ private:
+  // The next byte of the text, or -1 at its end; Peek leaves it to be read again.
+  [[nodiscard]] DosError Next(int& c);
+  [[nodiscard]] DosError Peek(int& c);
+
+  Platform& platform_;
+  unsigned char* buffer_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+  std::size_t filled_ = 0;
+  bool ended_ = false;
+  FileHandle handle_ = kNoFile;
+};
+
+class TextFileWriter {
+ public:
+  TextFileWriter(Platform& platform, unsigned char* buffer, std::size_t size)
+      : platform_(platform), buffer_(buffer), size_(size) {}
+  TextFileWriter(const TextFileWriter&) = delete;
+  TextFileWriter& operator=(const TextFileWriter&) = delete;
+  // A writer abandoned while open closes its file without writing out the buffer, as the
+  // operating system does for a program that stops.
+  ~TextFileWriter();
+
+  // Creates the file, or empties an existing one.
+  [[nodiscard]] DosError Create(const char* name);
+  [[nodiscard]] DosError Write(const unsigned char* bytes, std::size_t count);
+  template <int N>
+  [[nodiscard]] DosError Write(const Text<N>& text) {
+    return Write(text.Data(), static_cast<std::size_t>(text.Length()));
+  }
+  [[nodiscard]] DosError WriteChar(unsigned char c) { return Write(&c, 1); }
+  // Writes out the buffer, then closes the file.
+  [[nodiscard]] DosError Close();
+
+ private:
+  [[nodiscard]] DosError Flush();
+
+  Platform& platform_;
+  unsigned char* buffer_;
+  std::size_t size_;
+  std::size_t used_ = 0;
+  FileHandle handle_ = kNoFile;
+};
+
+}  // namespace zorbelin
