@@ -29,8 +29,7 @@ void ComputeWindows(RunState& state, DayNumber today) {
   state.TodayDate = DayNumberToDMY(today);
   state.WeekStart = today;
   // Remainder 1 marks the Sundays. The bound keeps a date outside the calendar from looping.
-  for (int step = 0; step < 6 && state.WeekStart % 7 != kSundayRemainder; ++step)
-    --state.WeekStart;
+  for (int step = 0; step < 6 && state.WeekStart % 7 != kSundayRemainder; ++step) --state.WeekStart;
   state.WeekEnd = IncDate(state.WeekStart, 7, 0, 0);
   state.MonthStart = DMYtoDayNumber(1, state.TodayDate.month, state.TodayDate.year);
   state.MonthEnd = IncDate(state.MonthStart, 0, 1, 0);

@@ -85,8 +85,8 @@ Stop WriteBox(TextFileWriter& file, const RunState& state, const BulletinParts& 
     const BoxLine line = NameRow(list, row, rows);
     if (Stop s = Checked(file.Write(line.bytes, sizeof line.bytes), sites.nameRow)) return s;
   }
-  if (Stop s = Checked(file.Write(kBottomBorder.bytes, sizeof kBottomBorder.bytes),
-                       sites.bottomBorder))
+  if (Stop s =
+          Checked(file.Write(kBottomBorder.bytes, sizeof kBottomBorder.bytes), sites.bottomBorder))
     return s;
   return CreditLine(file, sites);
 }
@@ -115,19 +115,19 @@ Stop CreditLine(TextFileWriter& file, const BulletinSites& sites) {
 
 Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind) {
   const bool week = kind == BulletinKind::kWeek;
-  const BulletinParts parts{
-      week ? " USER BIRTHDAYS THIS WEEK" : " USER BIRTHDAYS THIS MONTH",
-      week ? state.WeekFileName : state.MonthFileName, week ? state.WeekCount : state.MonthCount,
-      week ? kWeekBulletinSites : kMonthBulletinSites};
+  const BulletinParts parts{week ? " USER BIRTHDAYS THIS WEEK" : " USER BIRTHDAYS THIS MONTH",
+                            week ? state.WeekFileName : state.MonthFileName,
+                            week ? state.WeekCount : state.MonthCount,
+                            week ? kWeekBulletinSites : kMonthBulletinSites};
 
   unsigned char buffer[kBulletinBufferSize];
   TextFileWriter file(platform, buffer, sizeof buffer);
-  if (Stop s = Checked(file.Create(ZeroTerminatedName(parts.fileName).CStr()),
-                       parts.sites.create))
+  if (Stop s = Checked(file.Create(ZeroTerminatedName(parts.fileName).CStr()), parts.sites.create))
     return s;
   const Stop s = week ? WriteBox(file, state, parts, state.WeekList)
                       : WriteBox(file, state, parts, state.MonthList);
   if (s) return s;
+  if (Stop f = Checked(file.Flush(), parts.sites.flush)) return f;
   return Checked(file.Close(), parts.sites.close);
 }
 

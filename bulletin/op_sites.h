@@ -35,22 +35,24 @@ inline constexpr OpSite kSettingsClose{0x0002, 0x0050};
 
 // The user database (segment 0003).
 inline constexpr OpSite kUserFileOpen{0x0003, 0x0010};
-inline constexpr OpSite kUserFileEndTest{0x0003, 0x0020};
+inline constexpr OpSite kUserFileEndTest0{0x0003, 0x0020};
 inline constexpr OpSite kUserFileReadRecord0{0x0003, 0x0030};
-inline constexpr OpSite kUserFileReadRecord{0x0003, 0x0040};
-inline constexpr OpSite kUserFileClose{0x0003, 0x0050};
+inline constexpr OpSite kUserFileEndTest{0x0003, 0x0040};
+inline constexpr OpSite kUserFileReadRecord{0x0003, 0x0050};
+inline constexpr OpSite kUserFileClose{0x0003, 0x0060};
 
 }  // namespace site
 
 // The operations of writing one bulletin; the month bulletin's are in segment 0004, the
 // week bulletin's in segment 0005, at the same offsets.
 struct BulletinSites {
-  OpSite create, topBorder, title, divider, nameRow, bottomBorder, credit, close;
+  OpSite create, topBorder, title, divider, nameRow, bottomBorder, credit, flush, close;
 };
 
 inline constexpr BulletinSites BulletinSitesIn(uint16_t segment) {
-  return {{segment, 0x0010}, {segment, 0x0020}, {segment, 0x0030}, {segment, 0x0040},
-          {segment, 0x0050}, {segment, 0x0060}, {segment, 0x0070}, {segment, 0x0080}};
+  return {{segment, 0x0010}, {segment, 0x0020}, {segment, 0x0030},
+          {segment, 0x0040}, {segment, 0x0050}, {segment, 0x0060},
+          {segment, 0x0070}, {segment, 0x0078}, {segment, 0x0080}};
 }
 
 inline constexpr BulletinSites kMonthBulletinSites = BulletinSitesIn(0x0004);

@@ -92,8 +92,7 @@ Stop RunProgram(Platform& platform, RunState& state) {
   if (Stop s = ReadUserDatabase(platform, state)) return s;
   if (Stop s = SayListFull(platform, "Week list full: ", state.WeekMissed, site::kWeekListFull))
     return s;
-  if (Stop s =
-          SayListFull(platform, "Month list full: ", state.MonthMissed, site::kMonthListFull))
+  if (Stop s = SayListFull(platform, "Month list full: ", state.MonthMissed, site::kMonthListFull))
     return s;
 
   if (Stop s = WriteBulletin(platform, state, BulletinKind::kMonth)) return s;

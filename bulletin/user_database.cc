@@ -16,7 +16,7 @@ Stop ReadUserDatabase(Platform& platform, RunState& state) {
     return s;
 
   bool atEnd = false;
-  if (Stop s = Checked(file.AtEnd(atEnd), site::kUserFileEndTest)) return s;
+  if (Stop s = Checked(file.AtEnd(atEnd), site::kUserFileEndTest0)) return s;
   if (!atEnd) {
     // Record 0 belongs to the board, not to a user.
     if (Stop s = Checked(file.Read(state.Record.bytes), site::kUserFileReadRecord0)) return s;

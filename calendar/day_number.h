@@ -12,9 +12,9 @@ namespace zorbelin {
 
 using DayNumber = int32_t;
 
-inline constexpr DayNumber BadDate = -1;  // a missing or invalid date; below every valid day
-inline constexpr DayNumber kFirstValidDay = 0;       // 1 January 1600
-inline constexpr DayNumber kLastValidDay = 876581;   // 31 December 3999
+inline constexpr DayNumber BadDate = -1;        // a missing or invalid date; below every valid day
+inline constexpr DayNumber kFirstValidDay = 0;  // 1 January 1600
+inline constexpr DayNumber kLastValidDay = 876581;  // 31 December 3999
 inline constexpr int16_t kFirstValidYear = 1600;
 inline constexpr int16_t kLastValidYear = 3999;
 inline constexpr int16_t TwoDigitYearBase = 1900;
@@ -52,9 +52,18 @@ struct DMY {
 [[nodiscard]] constexpr int16_t DaysInMonth(int16_t month, int16_t year) {
   year = ExpandTwoDigitYear(year);
   switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
       return 31;
-    case 4: case 6: case 9: case 11:
+    case 4:
+    case 6:
+    case 9:
+    case 11:
       return 30;
     case 2:
       return IsLeapYear(year) ? 29 : 28;
@@ -75,9 +84,9 @@ struct DMY {
 [[nodiscard]] constexpr DayNumber DMYtoDayNumber(int16_t day, int16_t month, int16_t year) {
   year = ExpandTwoDigitYear(year);
   if (!ValidDate(day, month, year)) return BadDate;
-  if (year == kFirstValidYear && month == 1) return day - 1;   // 0..30
-  if (year == kFirstValidYear && month == 2) return day + 30;  // 31..59
-  int32_t m = month >= 3 ? month - 3 : month + 9;              // 0 = March .. 11 = February
+  if (year == kFirstValidYear && month == 1) return day - 1;     // 0..30
+  if (year == kFirstValidYear && month == 2) return day + 30;    // 31..59
+  int32_t m = month >= 3 ? month - 3 : month + 9;                // 0 = March .. 11 = February
   int32_t y = (month >= 3 ? year : year - 1) - kFirstValidYear;  // 0..2399
   return (146097 * (y / 100)) / 4 + (1461 * (y % 100)) / 4 + (153 * m + 2) / 5 + day + 59;
 }
@@ -91,12 +100,12 @@ struct DMY {
     if (dn <= 30) return {Low16(int64_t{dn} + 1), 1, kFirstValidYear};
     return {Low16(dn - 30), 2, kFirstValidYear};
   }
-  const int64_t t = 4 * (int64_t{dn} - 59) - 1;         // >= 3
-  const int64_t r = 4 * ((t % 146097) / 4) + 3;         // 3..146099, within a 400-year cycle
-  int64_t year = 100 * (t / 146097) + r / 1461;         // March-based years since 1600
-  const int64_t s = 5 * (((r % 1461) + 4) / 4) - 3;     // 5 * day of the March-based year + 2
-  int64_t month = s / 153;                              // 0 = March .. 11 = February
-  const int64_t day = ((s % 153) + 5) / 5;              // 1..31
+  const int64_t t = 4 * (int64_t{dn} - 59) - 1;      // >= 3
+  const int64_t r = 4 * ((t % 146097) / 4) + 3;      // 3..146099, within a 400-year cycle
+  int64_t year = 100 * (t / 146097) + r / 1461;      // March-based years since 1600
+  const int64_t s = 5 * (((r % 1461) + 4) / 4) - 3;  // 5 * day of the March-based year + 2
+  int64_t month = s / 153;                           // 0 = March .. 11 = February
+  const int64_t day = ((s % 153) + 5) / 5;           // 1..31
   if (month < 10) {
     month += 3;
   } else {

@@ -58,12 +58,12 @@ class TextFileWriter {
     return Write(text.Data(), static_cast<std::size_t>(text.Length()));
   }
   [[nodiscard]] DosError WriteChar(unsigned char c) { return Write(&c, 1); }
+  // Writes out what the buffer holds.
+  [[nodiscard]] DosError Flush();
   // Writes out the buffer, then closes the file.
   [[nodiscard]] DosError Close();
 
  private:
-  [[nodiscard]] DosError Flush();
-
   Platform& platform_;
   unsigned char* buffer_;
   std::size_t size_;

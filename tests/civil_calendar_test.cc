@@ -37,9 +37,9 @@ TEST(CivilCalendar, ValidDateAgreesWithTheStandardLibrary) {
         const year_month_day ymd{year{y}, month{static_cast<unsigned>(m)},
                                  day{static_cast<unsigned>(d < 0 ? 0 : d)}};
         const bool ok = m >= 1 && m <= 12 && d >= 1 && ymd.ok();
-        EXPECT_EQ(ValidDate(static_cast<int16_t>(d), static_cast<int16_t>(m),
-                            static_cast<int16_t>(y)),
-                  ok)
+        EXPECT_EQ(
+            ValidDate(static_cast<int16_t>(d), static_cast<int16_t>(m), static_cast<int16_t>(y)),
+            ok)
             << d << '/' << m << '/' << y;
       }
     }

@@ -17,16 +17,16 @@ DayNumber D(int day, int month, int year) {
 
 TEST(DMYtoDayNumber, KnownDays) {
   const DateCase cases[] = {
-      {1, 1, 1600, 0},         {31, 1, 1600, 30},       {1, 2, 1600, 31},
-      {29, 2, 1600, 59},       {1, 3, 1600, 60},        {1, 1, 1601, 366},
-      {4, 7, 1776, 64468},     {1, 1, 1900, 109573},    {1, 1, 1970, 135140},
-      {31, 12, 1999, 146096},  {1, 1, 2000, 146097},    {29, 2, 2000, 146156},
-      {1, 1, 2024, 154863},    {1, 3, 2100, 182681},    {31, 12, 3999, 876581},
-      {25, 12, 90, 142803},    {1, 1, 0, 109573},       {29, 2, 0, BadDate},
-      {29, 2, 1900, BadDate},  {29, 2, 2100, BadDate},  {31, 4, 2000, BadDate},
-      {0, 1, 2000, BadDate},   {1, 0, 2000, BadDate},   {1, 13, 2000, BadDate},
-      {31, 12, 1599, BadDate}, {1, 1, 4000, BadDate},   {-1, 1, 1600, BadDate},
-      {1, 1, -1, BadDate},     {29, 2, 4, 111092},      {1, 1, 100, BadDate},
+      {1, 1, 1600, 0},         {31, 1, 1600, 30},      {1, 2, 1600, 31},
+      {29, 2, 1600, 59},       {1, 3, 1600, 60},       {1, 1, 1601, 366},
+      {4, 7, 1776, 64468},     {1, 1, 1900, 109573},   {1, 1, 1970, 135140},
+      {31, 12, 1999, 146096},  {1, 1, 2000, 146097},   {29, 2, 2000, 146156},
+      {1, 1, 2024, 154863},    {1, 3, 2100, 182681},   {31, 12, 3999, 876581},
+      {25, 12, 90, 142803},    {1, 1, 0, 109573},      {29, 2, 0, BadDate},
+      {29, 2, 1900, BadDate},  {29, 2, 2100, BadDate}, {31, 4, 2000, BadDate},
+      {0, 1, 2000, BadDate},   {1, 0, 2000, BadDate},  {1, 13, 2000, BadDate},
+      {31, 12, 1599, BadDate}, {1, 1, 4000, BadDate},  {-1, 1, 1600, BadDate},
+      {1, 1, -1, BadDate},     {29, 2, 4, 111092},     {1, 1, 100, BadDate},
   };
   for (const DateCase& c : cases)
     EXPECT_EQ(D(c.day, c.month, c.year), c.dn) << c.day << '/' << c.month << '/' << c.year;
@@ -34,10 +34,9 @@ TEST(DMYtoDayNumber, KnownDays) {
 
 TEST(DayNumberToDMY, KnownNumbersIncludingOutOfRange) {
   const DateCase cases[] = {
-      {0, 0, 0, -1},          {-1, 1, 1600, -2},       {1, 1, 1600, -65536},
-      {1, 1, 1600, 0},        {31, 1, 1600, 30},       {1, 2, 1600, 31},
-      {29, 2, 1600, 59},      {1, 3, 1600, 60},        {4, 7, 1776, 64468},
-      {31, 12, 3999, 876581}, {1, 1, 4000, 876582},    {-30, 1, 1600, -31},
+      {0, 0, 0, -1},       {-1, 1, 1600, -2},      {1, 1, 1600, -65536}, {1, 1, 1600, 0},
+      {31, 1, 1600, 30},   {1, 2, 1600, 31},       {29, 2, 1600, 59},    {1, 3, 1600, 60},
+      {4, 7, 1776, 64468}, {31, 12, 3999, 876581}, {1, 1, 4000, 876582}, {-30, 1, 1600, -31},
   };
   for (const DateCase& c : cases) {
     const DMY d = DayNumberToDMY(c.dn);
@@ -59,10 +58,10 @@ TEST(DayNumberToDMY, HugeNumbersAreDefinedAndDeliverLow16Bits) {
 }
 
 TEST(Weekdays, RemainderSevenNamesTheDay) {
-  EXPECT_EQ(0 % 7, 0);                      // 1 January 1600, Saturday
-  EXPECT_EQ(D(1, 1, 2000) % 7, 0);          // Saturday
-  EXPECT_EQ(D(1, 1, 1970) % 7, 5);          // Thursday
-  EXPECT_EQ(D(1, 1, 2024) % 7, 2);          // Monday
+  EXPECT_EQ(0 % 7, 0);              // 1 January 1600, Saturday
+  EXPECT_EQ(D(1, 1, 2000) % 7, 0);  // Saturday
+  EXPECT_EQ(D(1, 1, 1970) % 7, 5);  // Thursday
+  EXPECT_EQ(D(1, 1, 2024) % 7, 2);  // Monday
   EXPECT_EQ(D(4, 3, 1990) % 7, kSundayRemainder);
 }
 
@@ -70,20 +69,21 @@ TEST(IsLeapYear, RulesIncludingTheYear4000Exception) {
   const struct {
     int year;
     bool leap;
-  } cases[] = {{2000, true},  {2024, true},  {1600, true},  {-4, true},    {1900, false},
-               {2023, false}, {4000, false}, {8000, false}, {0, false},    {-4000, false},
-               {2100, false}, {2400, true},  {4, true},     {3996, true},  {1, false}};
+  } cases[] = {{2000, true},  {2024, true},  {1600, true},  {-4, true},   {1900, false},
+               {2023, false}, {4000, false}, {8000, false}, {0, false},   {-4000, false},
+               {2100, false}, {2400, true},  {4, true},     {3996, true}, {1, false}};
   for (const auto& c : cases) EXPECT_EQ(IsLeapYear(static_cast<int16_t>(c.year)), c.leap) << c.year;
 }
 
 TEST(DaysInMonth, AppliesTheTwoDigitYearRule) {
-  EXPECT_EQ(DaysInMonth(2, 0), 28);    // 1900
-  EXPECT_EQ(DaysInMonth(2, 8), 29);    // 1908
+  EXPECT_EQ(DaysInMonth(2, 0), 28);  // 1900
+  EXPECT_EQ(DaysInMonth(2, 8), 29);  // 1908
   EXPECT_EQ(DaysInMonth(13, 2000), 0);
   EXPECT_EQ(DaysInMonth(0, 2000), 0);
   EXPECT_EQ(DaysInMonth(2, 2000), 29);
   const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  for (int m = 1; m <= 12; ++m) EXPECT_EQ(DaysInMonth(static_cast<int16_t>(m), 2023), lengths[m - 1]);
+  for (int m = 1; m <= 12; ++m)
+    EXPECT_EQ(DaysInMonth(static_cast<int16_t>(m), 2023), lengths[m - 1]);
 }
 
 TEST(TwoDigitYearRule, WidensOnlyZeroTo99) {

@@ -66,9 +66,9 @@ TEST(Center, PutsTheOddRemainderOnTheRight) {
       {"a", '-', 2, "a-"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(S(CenterWith(T(c.text), static_cast<unsigned char>(c.fill),
-                           static_cast<uint8_t>(c.width))),
-              c.expected)
+    EXPECT_EQ(
+        S(CenterWith(T(c.text), static_cast<unsigned char>(c.fill), static_cast<uint8_t>(c.width))),
+        c.expected)
         << '"' << c.text << "\" in " << c.width;
     if (c.fill == ' ') {
       EXPECT_EQ(S(Center(T(c.text), static_cast<uint8_t>(c.width))), c.expected);

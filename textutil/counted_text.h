@@ -22,7 +22,8 @@ class Text {
 
   // From a NUL-terminated string (usually a literal); keeps at most the first N characters.
   constexpr Text(const char* s) {  // NOLINT(google-explicit-constructor): texts are values
-    while (s != nullptr && *s != '\0' && length_ < N) chars_[length_++] = static_cast<unsigned char>(*s++);
+    while (s != nullptr && *s != '\0' && length_ < N)
+      chars_[length_++] = static_cast<unsigned char>(*s++);
   }
 
   // From another text of any maximum; a longer value keeps its first N characters.

@@ -1,0 +1,165 @@
+#include "bulletin/birthday_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "calendar/today.h"
+#include "user_file_builder.h"
+
+namespace zorbelin::testing {
+namespace {
+
+struct Match {
+  bool week;
+  bool month;
+};
+
+class BirthdayWindows : public ::testing::Test {
+ protected:
+  void SetUp() override { state_ = std::make_unique<RunState>(); }
+  void Today(int day, int month, int year) {
+    DefaultYear = static_cast<int16_t>(year);
+    DefaultMonth = static_cast<uint8_t>(month);
+    ComputeWindows(*state_, Day(day, month, year));
+  }
+  Match Test(DayNumber birth, const std::string& name = "User") {
+    const uint16_t week = state_->WeekCount, month = state_->MonthCount;
+    UserRecord r;
+    SetUserFields(r, reinterpret_cast<const unsigned char*>(name.data()), name.size(), birth);
+    BirthdayTest(*state_, r);
+    return {state_->WeekCount != week, state_->MonthCount != month};
+  }
+  std::unique_ptr<RunState> state_;
+};
+
+TEST_F(BirthdayWindows, WorkedExampleWednesday7March1990) {
+  Today(7, 3, 1990);
+  EXPECT_EQ(state_->YearText.View(), "1990");
+  EXPECT_EQ(state_->TodayDate, (DMY{7, 3, 1990}));
+  EXPECT_EQ(state_->WeekStart, Day(4, 3, 1990));
+  EXPECT_EQ(state_->WeekEnd, Day(11, 3, 1990));
+  EXPECT_EQ(state_->MonthStart, Day(1, 3, 1990));
+  EXPECT_EQ(state_->MonthEnd, Day(1, 4, 1990));
+  const struct {
+    DayNumber birth;
+    Match expected;
+  } cases[] = {
+      {Day(10, 3, 1900), {true, true}},  {Day(31, 3, 1955), {false, true}},
+      {Day(3, 3, 2001), {false, true}},  {Day(4, 3, 1600), {true, true}},
+      {Day(11, 3, 3999), {false, true}}, {Day(29, 2, 1988), {false, false}},
+      {BadDate, {false, false}},         {Day(7, 3, 2020), {true, true}},
+      {Day(1, 4, 1970), {false, false}}, {Day(28, 2, 1970), {false, false}},
+  };
+  for (const auto& c : cases) {
+    const Match m = Test(c.birth);
+    EXPECT_EQ(m.week, c.expected.week) << c.birth;
+    EXPECT_EQ(m.month, c.expected.month) << c.birth;
+  }
+}
+
+TEST_F(BirthdayWindows, WeekStartIsTheLatestSunday) {
+  for (int day = 1; day <= 31; ++day) {
+    Today(day, 1, 2026);
+    const DayNumber today = Day(day, 1, 2026);
+    EXPECT_EQ(state_->WeekStart % 7, 1);
+    EXPECT_LE(state_->WeekStart, today);
+    EXPECT_GT(state_->WeekStart + 7, today);
+    EXPECT_EQ(state_->WeekEnd, state_->WeekStart + 7);
+  }
+  Today(4, 3, 1990);  // a Sunday
+  EXPECT_EQ(state_->WeekStart, Day(4, 3, 1990));
+  Today(10, 3, 1990);  // a Saturday
+  EXPECT_EQ(state_->WeekStart, Day(4, 3, 1990));
+}
+
+TEST_F(BirthdayWindows, WeekAcrossTheEndOfAMonth) {
+  Today(31, 5, 1990);  // Thursday
+  EXPECT_EQ(state_->WeekStart, Day(27, 5, 1990));
+  const Match june1 = Test(Day(1, 6, 1970));
+  EXPECT_TRUE(june1.week);
+  EXPECT_FALSE(june1.month);
+  const Match may27 = Test(Day(27, 5, 1970));
+  EXPECT_TRUE(may27.week);
+  EXPECT_TRUE(may27.month);
+  EXPECT_TRUE(Test(Day(31, 5, 1970)).month);
+  EXPECT_FALSE(Test(Day(26, 5, 1970)).week);
+}
+
+TEST_F(BirthdayWindows, WeekAcrossTheEndOfTheYearFromDecember) {
+  Today(31, 12, 1990);  // Monday; the week runs 30 December to 5 January
+  const Match jan3 = Test(Day(3, 1, 1960));
+  EXPECT_TRUE(jan3.week);
+  EXPECT_FALSE(jan3.month);
+  const Match dec30 = Test(Day(30, 12, 1960));
+  EXPECT_TRUE(dec30.week);
+  EXPECT_TRUE(dec30.month);
+  EXPECT_FALSE(Test(Day(6, 1, 1960)).week);
+  EXPECT_TRUE(Test(Day(31, 12, 1960)).month);
+  EXPECT_FALSE(Test(Day(1, 1, 1960)).month);
+  EXPECT_EQ(state_->MonthEnd, Day(1, 1, 1991));
+}
+
+TEST_F(BirthdayWindows, WeekThatBeganInDecemberSeenFromJanuary) {
+  // 1 January 1991 is a Tuesday: the week began on Sunday 30 December 1990.
+  for (int today : {1, 3}) {
+    SetUp();
+    Today(today, 1, 1991);
+    EXPECT_EQ(state_->WeekStart, Day(30, 12, 1990));
+    const Match dec30 = Test(Day(30, 12, 1950));
+    EXPECT_TRUE(dec30.week) << today;
+    EXPECT_FALSE(dec30.month) << today;
+    EXPECT_TRUE(Test(Day(31, 12, 1950)).week);
+    EXPECT_FALSE(Test(Day(29, 12, 1950)).week);
+    EXPECT_TRUE(Test(Day(5, 1, 1950)).week);
+    EXPECT_FALSE(Test(Day(6, 1, 1950)).week);
+  }
+}
+
+TEST_F(BirthdayWindows, TwentyNinthOfFebruaryOnlyInLeapYears) {
+  Today(27, 2, 2024);  // Tuesday; the week runs 25 February to 2 March
+  const Match leap = Test(Day(29, 2, 1996));
+  EXPECT_TRUE(leap.week);
+  EXPECT_TRUE(leap.month);
+  SetUp();
+  Today(27, 2, 2023);  // Monday; the week runs 26 February to 4 March
+  const Match common = Test(Day(29, 2, 1996));
+  EXPECT_FALSE(common.week);
+  EXPECT_FALSE(common.month);
+  EXPECT_TRUE(Test(Day(1, 3, 1996)).week);
+}
+
+TEST_F(BirthdayWindows, BirthYearPlaysNoPartEvenAfterToday) {
+  Today(7, 3, 1990);
+  EXPECT_TRUE(Test(Day(8, 3, 2500)).week);
+  EXPECT_TRUE(Test(Day(8, 3, 1600)).week);
+}
+
+TEST_F(BirthdayWindows, EveryMatchAddsAnEntryInFileOrder) {
+  Today(7, 3, 1990);
+  Test(Day(8, 3, 1970), "Ann");
+  Test(Day(8, 3, 1970), "Ann");
+  Test(Day(20, 3, 1970), "");
+  Test(Day(9, 3, 1970), "A name longer than twenty-four");
+  EXPECT_EQ(state_->WeekCount, 3);
+  EXPECT_EQ(state_->MonthCount, 4);
+  EXPECT_EQ(state_->WeekList.slot[1].View(), "Ann");
+  EXPECT_EQ(state_->WeekList.slot[2].View(), "Ann");
+  EXPECT_EQ(state_->WeekList.slot[3].View(), "A name longer than twent");
+  EXPECT_EQ(state_->MonthList.slot[3].View(), "");
+  EXPECT_TRUE(state_->WeekList.slot[4].Empty());
+}
+
+TEST_F(BirthdayWindows, FullListsCountWhatTheyCannotHold) {
+  Today(7, 3, 1990);
+  for (int i = 0; i < 2100; ++i) Test(Day(8, 3, 1970), "U" + std::to_string(i));
+  EXPECT_EQ(state_->WeekCount, kWeekSlots);
+  EXPECT_EQ(state_->MonthCount, kMonthSlots);
+  EXPECT_EQ(state_->WeekMissed, 1600u);
+  EXPECT_EQ(state_->MonthMissed, 100u);
+  EXPECT_EQ(state_->WeekList.slot[500].View(), "U499");
+  EXPECT_EQ(state_->MonthList.slot[2000].View(), "U1999");
+}
+
+}  // namespace
+}  // namespace zorbelin::testing

@@ -1,0 +1,166 @@
+#include "bulletin/bulletin_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "bulletin/op_sites.h"
+#include "memory_platform.h"
+#include "user_file_builder.h"
+
+namespace zorbelin::testing {
+namespace {
+
+class BulletinWriter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state_ = std::make_unique<RunState>();
+    state_->WeekFileName = "ZORBELIN.WEK";
+    state_->MonthFileName = "ZORBELIN.MON";
+  }
+  void AddMonth(const std::string& name) {
+    state_->MonthList.slot[++state_->MonthCount] = name.c_str();
+  }
+  void AddWeek(const std::string& name) {
+    state_->WeekList.slot[++state_->WeekCount] = name.c_str();
+  }
+  std::string Write(BulletinKind kind) {
+    const Stop s = WriteBulletin(platform_, *state_, kind);
+    EXPECT_FALSE(s) << s.code;
+    EXPECT_EQ(platform_.OpenHandles(), 0u);
+    return platform_.File(kind == BulletinKind::kWeek ? "ZORBELIN.WEK" : "ZORBELIN.MON");
+  }
+
+  MemoryPlatform platform_;
+  std::unique_ptr<RunState> state_;
+};
+
+TEST_F(BulletinWriter, WorkedExampleByteForByte) {
+  state_->TitlePrefix = "OAK HILL";
+  for (const char* n : {"John Smith", "Alexandra Montgomery", "  Bob Lee", "Christopher Wellington",
+                        "Maximilianjohannsen", "Jo Anne Elizabeth Carter"})
+    AddMonth(n);
+  const std::string expected =
+      box::Top() + box::Title(20, "OAK HILL USER BIRTHDAYS THIS MONTH", 21) + box::Divider() +
+      box::Row("John Smith", "Bob Lee", "Maximilianjohanns", "") +
+      box::Row("A. Montgomery", "C. Wellington", "J. Anne Elizabeth", "") + box::Bottom() +
+      box::kCredit;
+  EXPECT_EQ(Write(BulletinKind::kMonth), expected);
+}
+
+TEST_F(BulletinWriter, EmptyListGivesTheBareBox) {
+  EXPECT_EQ(Write(BulletinKind::kWeek),
+            box::Top() + box::kWeekTitle + box::Divider() + box::Bottom() + box::kCredit);
+  EXPECT_EQ(Write(BulletinKind::kMonth),
+            box::Top() + box::kMonthTitle + box::Divider() + box::Bottom() + box::kCredit);
+}
+
+TEST_F(BulletinWriter, ColumnsFillTopToBottom) {
+  const struct {
+    int count;
+    std::vector<std::vector<std::string>> rows;
+  } cases[] = {
+      {1, {{"n1", "", "", ""}}},
+      {4, {{"n1", "n2", "n3", "n4"}}},
+      {5, {{"n1", "n3", "n5", ""}, {"n2", "n4", "", ""}}},
+      {6, {{"n1", "n3", "n5", ""}, {"n2", "n4", "n6", ""}}},
+      {9, {{"n1", "n4", "n7", ""}, {"n2", "n5", "n8", ""}, {"n3", "n6", "n9", ""}}},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    for (int i = 1; i <= c.count; ++i) AddWeek("n" + std::to_string(i));
+    std::string expected = box::Top() + box::kWeekTitle + box::Divider();
+    for (const auto& r : c.rows) expected += box::Row(r[0], r[1], r[2], r[3]);
+    expected += box::Bottom() + box::kCredit;
+    EXPECT_EQ(Write(BulletinKind::kWeek), expected) << "count " << c.count;
+  }
+}
+
+TEST_F(BulletinWriter, FullListsFillEveryRow) {
+  for (int i = 1; i <= kWeekSlots; ++i) AddWeek("w" + std::to_string(i));
+  for (int i = 1; i <= kMonthSlots; ++i) AddMonth("m" + std::to_string(i));
+  const std::string week = Write(BulletinKind::kWeek);
+  const std::string month = Write(BulletinKind::kMonth);
+  EXPECT_EQ(week.size(), 79u * (4 + 125) + box::kCredit.size());
+  EXPECT_EQ(month.size(), 79u * (4 + 500) + box::kCredit.size());
+  const auto lastRow = [](const std::string& file) {
+    const std::size_t end = file.size() - box::kCredit.size() - 79;
+    return file.substr(end - 79, 79);
+  };
+  EXPECT_EQ(lastRow(week), box::Row("w125", "w250", "w375", "w500"));
+  EXPECT_EQ(lastRow(month), box::Row("m500", "m1000", "m1500", "m2000"));
+}
+
+TEST_F(BulletinWriter, LongPrefixIsCentredWithTheWiderRightMargin) {
+  state_->TitlePrefix = std::string(32, 'P').c_str();
+  const std::string month = Write(BulletinKind::kMonth);
+  const std::string week = Write(BulletinKind::kWeek);
+  EXPECT_EQ(month.substr(79, 79),
+            box::Title(8, std::string(32, 'P') + " USER BIRTHDAYS THIS MONTH", 9));
+  EXPECT_EQ(week.substr(79, 79),
+            box::Title(9, std::string(32, 'P') + " USER BIRTHDAYS THIS WEEK", 9));
+}
+
+TEST_F(BulletinWriter, ReplacesAnExistingFile) {
+  platform_.files["ZORBELIN.WEK"] = Bytes(10000, 'x');
+  EXPECT_EQ(Write(BulletinKind::kWeek).size(), 79u * 4 + box::kCredit.size());
+}
+
+TEST_F(BulletinWriter, FailuresStopWithTheOperationsOwnSite) {
+  for (int i = 1; i <= 2000; ++i) AddMonth("m" + std::to_string(i));
+  // Operations: create, then 4096-byte writes as the buffer fills, then the last write and
+  // the close.
+  const std::size_t size = 79u * 504 + box::kCredit.size();
+  const int writes = static_cast<int>((size + 4095) / 4096);
+  for (int n = 1; n <= writes + 2; ++n) {
+    MemoryPlatform p;
+    p.failAt = n;
+    p.failCode = kDiskFull;
+    const Stop s = WriteBulletin(p, *state_, BulletinKind::kMonth);
+    ASSERT_TRUE(s) << n;
+    EXPECT_EQ(s.code, kDiskFull);
+    EXPECT_EQ(s.site.segment, kMonthBulletinSites.create.segment);
+    const OpSite expected = n == 1            ? kMonthBulletinSites.create
+                            : n == writes + 2 ? kMonthBulletinSites.close
+                            : n == writes + 1 ? kMonthBulletinSites.flush
+                                              : kMonthBulletinSites.nameRow;
+    EXPECT_EQ(s.site, expected) << n;
+    EXPECT_EQ(p.OpenHandles(), 0u);  // closed unflushed, as the system would
+  }
+}
+
+TEST(FitName, FitsSeventeenCharacterCells) {
+  const struct {
+    std::string name;
+    std::string cell;
+  } cases[] = {
+      {"John Smith", "John Smith"},
+      {"Alexandra Montgomery", "A. Montgomery"},
+      {"  Bob Lee", "Bob Lee"},
+      {"Jo Anne Elizabeth Carter", "J. Anne Elizabeth"},
+      {"K Alan Brightwater", "K. Alan Brightwat"},
+      {"Maximilianjohannsen", "Maximilianjohanns"},
+      {"", ""},
+      {"     ", ""},
+      {"Exactly Seventeen", "Exactly Seventeen"},
+      {"Eighteen Chars Abc", "E. Chars Abc"},
+      {"Tab\tSeparated Name Long", "T. Name Long"},
+      {"\x8e"
+       "ke Str\x94m Andersson",
+       "\x8e. Str\x94m Andersso"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FitName(c.name.c_str(), 17).View(), box::Cell(c.cell)) << '"' << c.name << '"';
+  }
+}
+
+TEST(FitName, OtherWidths) {
+  EXPECT_EQ(FitName("John Smith", 0).View(), "");
+  EXPECT_EQ(FitName("John Smith", 4).View(), "J. S");
+  EXPECT_EQ(FitName("Ab", 24).View(), "Ab" + std::string(22, ' '));
+  EXPECT_EQ(FitName("ABCDEFGHIJKLMNOPQRSTUVWX", 24).View(), "ABCDEFGHIJKLMNOPQRSTUVWX");
+  EXPECT_EQ(FitName("ABCDEFGHIJKLMNOPQRSTUV X", 23).View(), "A. X" + std::string(19, ' '));
+}
+
+}  // namespace
+}  // namespace zorbelin::testing

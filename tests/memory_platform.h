@@ -1,0 +1,92 @@
+// An in-memory host for tests: files and directories in maps, a pinned date, the console and
+// standard output captured, a log of every operation, and a fault plan that makes the Nth
+// checked operation fail with a chosen code.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dosutil/platform.h"
+
+namespace zorbelin::testing {
+
+using Bytes = std::vector<unsigned char>;
+
+inline Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+inline std::string ToString(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+class MemoryPlatform final : public Platform {
+ public:
+  // Files by name; a name holding '/' lives in the directory before the last '/'.
+  std::map<std::string, Bytes> files;
+  std::set<std::string> directories;
+  std::set<std::string> devices;  // names that exist but are neither file nor directory
+  SystemDate date{1990, 3, 7};
+  uint16_t dosVersion = 0x0500;
+
+  std::string console;  // every byte written to the console
+  int consoleClears = 0;
+  std::string standardOutput;
+  bool consoleClosed = false;
+  std::vector<std::string> log;  // "open NAME mode", "create NAME", "read N", ...
+
+  // The fault plan: checked operation number failAt (counted from 1 over console writes,
+  // opens, creates, reads, writes and closes) fails with failCode; with failAfterToo every
+  // later one fails as well.
+  int failAt = 0;
+  DosError failCode = kGeneralFailure;
+  bool failAfterToo = false;
+  int operations = 0;
+
+  // A break request arrives after this many console writes (0: never).
+  int breakAfterConsoleWrites = 0;
+  // Called before every read of a file opened for reading, with the file's name.
+  std::function<void(const std::string&)> beforeRead;
+  // Largest read the host hands out at once (0: all that is asked).
+  std::size_t maxReadChunk = 0;
+
+  DosError ConsoleClear() override;
+  DosError ConsoleWrite(const unsigned char* bytes, std::size_t count) override;
+  void ConsoleClose() override { consoleClosed = true; }
+  bool BreakRequested() override {
+    return breakAfterConsoleWrites > 0 && consoleWrites_ >= breakAfterConsoleWrites;
+  }
+  void StandardOutputWrite(const char* bytes, std::size_t count) override {
+    standardOutput.append(bytes, count);
+  }
+  DosError OpenRead(const char* name, uint8_t mode, FileHandle& handle) override;
+  DosError Create(const char* name, FileHandle& handle) override;
+  DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
+                std::size_t& got) override;
+  DosError Write(FileHandle handle, const unsigned char* bytes, std::size_t count) override;
+  DosError Close(FileHandle handle) override;
+  bool GetFileAttributes(const char* name, uint16_t& attributes) override;
+  uint16_t GetDosVersion() override { return dosVersion; }
+  SystemDate GetSystemDate() override { return date; }
+
+  [[nodiscard]] std::size_t OpenHandles() const { return open_.size(); }
+  [[nodiscard]] std::string File(const std::string& name) const {
+    auto it = files.find(name);
+    return it == files.end() ? std::string() : ToString(it->second);
+  }
+
+ private:
+  struct OpenFile {
+    std::string name;
+    std::size_t position = 0;
+    bool writing = false;
+  };
+  // True (and the code in e) when the plan makes this operation fail.
+  bool Fails(DosError& e);
+  DosError CheckName(const std::string& name) const;
+
+  std::map<FileHandle, OpenFile> open_;
+  FileHandle next_ = 10;
+  int consoleWrites_ = 0;
+};
+
+}  // namespace zorbelin::testing

@@ -1,0 +1,183 @@
+// The whole run against the in-memory host.
+#include "bulletin/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "user_file_builder.h"
+
+namespace zorbelin::testing {
+namespace {
+
+const std::string kBannerStart = "ZORBELIN, version 1.1\r\n\r\n";
+
+class ProgramRun : public ::testing::Test {
+ protected:
+  int Run() {
+    auto state = std::make_unique<RunState>();
+    const Stop s = RunProgram(platform_, *state);
+    return FinishRun(platform_, s);
+  }
+  // The console after the banner.
+  std::string AfterBanner() const {
+    const std::size_t end = platform_.console.find("\r\n\r\n", kBannerStart.size());
+    return end == std::string::npos ? "" : platform_.console.substr(end + 4);
+  }
+  void Board() {
+    platform_.files["USERFILE.DAT"] =
+        UserFile({{"Ann Week", Day(8, 3, 1970)}, {"Bob Month", Day(30, 3, 1970)}});
+  }
+
+  MemoryPlatform platform_;
+};
+
+TEST_F(ProgramRun, NoSettingsFileAndABoard) {
+  Board();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(platform_.consoleClears, 1);
+  EXPECT_EQ(platform_.console.substr(0, kBannerStart.size()), kBannerStart);
+  EXPECT_EQ(AfterBanner(),
+            "ZORBELIN.DAT missing.\r\n"
+            "Reading user database\r\n"
+            "This month's birthdays written to ZORBELIN.MON\r\n"
+            "This week's birthdays written to ZORBELIN.WEK\r\n");
+  EXPECT_EQ(platform_.standardOutput, "");
+  EXPECT_TRUE(platform_.consoleClosed);
+  const std::string week = platform_.File("ZORBELIN.WEK");
+  EXPECT_EQ(week, box::Top() + box::kWeekTitle + box::Divider() + box::Row("Ann Week", "", "", "") +
+                      box::Bottom() + box::kCredit);
+  EXPECT_EQ(platform_.File("ZORBELIN.MON"), box::Top() + box::kMonthTitle + box::Divider() +
+                                                box::Row("Ann Week", "Bob Month", "", "") +
+                                                box::Bottom() + box::kCredit);
+  // The month bulletin is written first.
+  std::vector<std::string> creates;
+  for (const std::string& e : platform_.log)
+    if (e.rfind("create", 0) == 0) creates.push_back(e);
+  EXPECT_EQ(creates, (std::vector<std::string>{"create ZORBELIN.MON", "create ZORBELIN.WEK"}));
+  EXPECT_EQ(platform_.OpenHandles(), 0u);
+}
+
+TEST_F(ProgramRun, NoUserDatabaseRingsTheBellAndTouchesNoBulletin) {
+  platform_.files["ZORBELIN.WEK"] = ToBytes("yesterday");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(AfterBanner(),
+            "ZORBELIN.DAT missing.\r\n"
+            "\r\n\aUser data file missing! USERFILE.DAT\r\n\r\n");
+  EXPECT_EQ(platform_.File("ZORBELIN.WEK"), "yesterday");
+  EXPECT_EQ(platform_.files.count("ZORBELIN.MON"), 0u);
+}
+
+TEST_F(ProgramRun, SettingsGivePrefixAndNames) {
+  Board();
+  platform_.directories = {"out"};
+  platform_.files["ZORBELIN.DAT"] = ToBytes("OAK HILL\r\nout/CLUB.WEK\r\n\r\n");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(AfterBanner(),
+            "Reading user database\r\n"
+            "This month's birthdays written to ZORBELIN.MON\r\n"
+            "This week's birthdays written to out/CLUB.WEK\r\n");
+  EXPECT_EQ(platform_.File("out/CLUB.WEK").substr(79, 79),
+            box::Title(21, "OAK HILL USER BIRTHDAYS THIS WEEK", 21));
+  EXPECT_EQ(platform_.File("ZORBELIN.MON").substr(79, 79),
+            box::Title(20, "OAK HILL USER BIRTHDAYS THIS MONTH", 21));
+}
+
+TEST_F(ProgramRun, SettingsNameThatIsADirectoryCountsAsMissing) {
+  Board();
+  platform_.directories = {"ZORBELIN.DAT"};
+  EXPECT_EQ(Run(), 0);
+  EXPECT_NE(AfterBanner().find("ZORBELIN.DAT missing.\r\n"), std::string::npos);
+}
+
+TEST_F(ProgramRun, EqualBulletinNamesEndWithTheWeekBulletin) {
+  Board();
+  platform_.files["ZORBELIN.DAT"] = ToBytes("\r\nSAME.TXT\r\nSAME.TXT\r\n");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(platform_.File("SAME.TXT").substr(79, 79), box::kWeekTitle);
+}
+
+TEST_F(ProgramRun, FullListsAreReportedAfterTheDatabaseIsRead) {
+  platform_.files["USERFILE.DAT"] = UserFile(std::vector<TestUser>(2003, {"U", Day(8, 3, 1970)}));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(AfterBanner(),
+            "ZORBELIN.DAT missing.\r\n"
+            "Reading user database\r\n"
+            "Week list full: 1503 more birthdays not listed\r\n"
+            "Month list full: 3 more birthdays not listed\r\n"
+            "This month's birthdays written to ZORBELIN.MON\r\n"
+            "This week's birthdays written to ZORBELIN.WEK\r\n");
+}
+
+TEST_F(ProgramRun, ShortRecordStopsBeforeAnyBulletin) {
+  Board();
+  platform_.files["USERFILE.DAT"].resize(3 * 258 + 100);
+  EXPECT_EQ(Run(), 100);
+  EXPECT_EQ(platform_.standardOutput, "Runtime error 100 at 0003:0050.\r\n");
+  EXPECT_TRUE(AfterBanner().ends_with("Reading user database\r\n"));
+  EXPECT_EQ(platform_.files.count("ZORBELIN.MON"), 0u);
+}
+
+TEST_F(ProgramRun, BreakRequestEndsAtTheNextConsoleWrite) {
+  Board();
+  for (int after = 1; after <= 4; ++after) {
+    MemoryPlatform p;
+    p.files = platform_.files;
+    p.breakAfterConsoleWrites = after;
+    auto state = std::make_unique<RunState>();
+    const int status = FinishRun(p, RunProgram(p, *state));
+    EXPECT_EQ(status, 255);
+    EXPECT_TRUE(p.console.ends_with("^C\r\n")) << after;
+    EXPECT_EQ(p.standardOutput, "");
+  }
+}
+
+// Fails each checked operation in turn, once alone and once with every later one failing too.
+TEST_F(ProgramRun, EveryCheckedOperationFailedInTurn) {
+  Board();
+  platform_.files["ZORBELIN.DAT"] = ToBytes("P\r\nW.TXT\r\nM.TXT\r\n");
+  const auto before = platform_.files;
+  std::set<std::string> reports;
+  for (bool later : {false, true}) {
+    for (int n = 1;; ++n) {
+      MemoryPlatform p;
+      p.files = before;
+      p.failAt = n;
+      p.failCode = kWriteProtected;
+      p.failAfterToo = later;
+      auto state = std::make_unique<RunState>();
+      const int status = FinishRun(p, RunProgram(p, *state));
+      if (p.operations < n) {
+        EXPECT_EQ(status, 0);
+        break;
+      }
+      EXPECT_EQ(status, 150) << n;
+      ASSERT_EQ(p.standardOutput.size(), 33u) << n;
+      EXPECT_EQ(p.standardOutput.substr(0, 21), "Runtime error 150 at ");
+      if (!later) {
+        EXPECT_TRUE(reports.insert(p.standardOutput).second) << n << p.standardOutput;
+      }
+      EXPECT_EQ(p.files.at("USERFILE.DAT"), before.at("USERFILE.DAT"));
+      EXPECT_EQ(p.files.at("ZORBELIN.DAT"), before.at("ZORBELIN.DAT"));
+      EXPECT_TRUE(p.consoleClosed);
+      // Nothing runs after the failure but the closing of abandoned files, unflushed.
+      const auto fail = std::find(p.log.begin(), p.log.end(), "fail 150");
+      for (auto it = fail + 1; it != p.log.end(); ++it) {
+        EXPECT_TRUE(it->rfind("close ", 0) == 0 || *it == "fail 150") << n << ": " << *it;
+      }
+    }
+  }
+  EXPECT_GE(reports.size(), 15u);
+}
+
+TEST(FailureReport, Format) {
+  EXPECT_STREQ(FormatFailureReport(2, {0x0004, 0x0010}).text,
+               "Runtime error 002 at 0004:0010.\r\n");
+  EXPECT_STREQ(FormatFailureReport(162, {0xABCD, 0x00EF}).text,
+               "Runtime error 162 at ABCD:00EF.\r\n");
+}
+
+}  // namespace
+}  // namespace zorbelin::testing

@@ -1,0 +1,177 @@
+#include "bulletin/user_database.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "bulletin/birthday_windows.h"
+#include "calendar/today.h"
+#include "user_file_builder.h"
+
+namespace zorbelin::testing {
+namespace {
+
+class UserDatabase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform_ = MemoryPlatform();
+    state_ = std::make_unique<RunState>();
+    state_->UserFileName = "USERFILE.DAT";
+    DefaultYear = 1990;
+    DefaultMonth = 3;
+    ComputeWindows(*state_, Day(7, 3, 1990));
+  }
+  Stop Read() { return ReadUserDatabase(platform_, *state_); }
+  std::vector<std::string> MonthNames() const {
+    std::vector<std::string> names;
+    for (int i = 1; i <= state_->MonthCount; ++i)
+      names.emplace_back(state_->MonthList.slot[i].View());
+    return names;
+  }
+
+  MemoryPlatform platform_;
+  std::unique_ptr<RunState> state_;
+};
+
+const DayNumber kInMonth = Day(20, 3, 1960);
+
+TEST_F(UserDatabase, RecordZeroIsNeverTested) {
+  platform_.files["USERFILE.DAT"] =
+      UserFile({{"One", kInMonth}, {"Two", kInMonth}}, {"Board record", kInMonth});
+  EXPECT_FALSE(Read());
+  EXPECT_EQ(MonthNames(), (std::vector<std::string>{"One", "Two"}));
+  EXPECT_EQ(platform_.OpenHandles(), 0u);
+}
+
+TEST_F(UserDatabase, FileSizes) {
+  const Bytes three = UserFile({{"One", kInMonth}, {"Two", kInMonth}});
+  Bytes partial = three;
+  partial.resize(3 * 258 + 100, 0);
+  const struct {
+    Bytes file;
+    DosError code;
+    std::vector<std::string> names;
+  } cases[] = {
+      {{}, kNoError, {}},
+      {Bytes(258, 0), kNoError, {}},
+      {three, kNoError, {"One", "Two"}},
+      {partial, kShortRead, {"One", "Two"}},
+      {Bytes(1, 0), kShortRead, {}},
+      {Bytes(257, 0), kShortRead, {}},
+      {Bytes(259, 0), kShortRead, {}},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    platform_.files["USERFILE.DAT"] = c.file;
+    const Stop s = Read();
+    EXPECT_EQ(s.code, c.code) << c.file.size();
+    if (c.code != kNoError) {
+      EXPECT_EQ(s.site,
+                c.file.size() < 258 ? site::kUserFileReadRecord0 : site::kUserFileReadRecord);
+    }
+    EXPECT_EQ(MonthNames(), c.names) << c.file.size();
+  }
+}
+
+TEST_F(UserDatabase, NameLengthByteAndCharactersAreTakenAsTheyAre) {
+  platform_.files["USERFILE.DAT"] = UserFile({{"Abcdefghijklmnopqrstuvwxyz0123", kInMonth},
+                                              {"", kInMonth},
+                                              {"Short", kInMonth, 30},
+                                              {"  Pad  ", kInMonth},
+                                              {"x", BadDate}});
+  EXPECT_FALSE(Read());
+  // A length byte of 30 takes bytes 5 to 28 whatever they hold.
+  EXPECT_EQ(MonthNames(),
+            (std::vector<std::string>{"Abcdefghijklmnopqrstuvwx", "",
+                                      std::string("Short") + std::string(19, '\0'), "  Pad  "}));
+}
+
+TEST_F(UserDatabase, OpensReadOnlyInTheModeTheDosVersionChooses) {
+  platform_.files["USERFILE.DAT"] = UserFile({});
+  const struct {
+    uint16_t version;
+    const char* open;
+  } cases[] = {{0x0500, "open USERFILE.DAT 64"},
+               {0x0300, "open USERFILE.DAT 64"},
+               {0x021E, "open USERFILE.DAT 0"},
+               {0x0000, "open USERFILE.DAT 0"}};
+  for (const auto& c : cases) {
+    platform_.log.clear();
+    platform_.dosVersion = c.version;
+    EXPECT_FALSE(Read());
+    EXPECT_EQ(platform_.log.front(), c.open);
+    for (const std::string& entry : platform_.log) EXPECT_NE(entry.rfind("create", 0), 0u);
+  }
+}
+
+TEST_F(UserDatabase, ReadsAheadInWholeRecordsUnderA64KiBBuffer) {
+  std::vector<TestUser> users(1000, {"U", kInMonth});
+  platform_.files["USERFILE.DAT"] = UserFile(users);
+  EXPECT_FALSE(Read());
+  EXPECT_EQ(state_->MonthCount, 1000);
+  int reads = 0;
+  for (const std::string& entry : platform_.log)
+    if (entry.rfind("read ", 0) == 0) {
+      ++reads;
+      EXPECT_LE(std::stoul(entry.substr(5)), 65536u);
+    }
+  EXPECT_LE(reads, 6);  // 1001 records in 254-record blocks, and the read that finds the end
+}
+
+TEST_F(UserDatabase, HostsThatHandOutShortReadsLoseNothing) {
+  platform_.maxReadChunk = 100;
+  platform_.files["USERFILE.DAT"] = UserFile(std::vector<TestUser>(7, {"U", kInMonth}));
+  EXPECT_FALSE(Read());
+  EXPECT_EQ(state_->MonthCount, 7);
+}
+
+TEST_F(UserDatabase, AFileThatGrowsWhileReadIsReadOn) {
+  platform_.maxReadChunk = 258 * 2;
+  platform_.files["USERFILE.DAT"] = UserFile({{"First", kInMonth}});
+  int reads = 0;
+  platform_.beforeRead = [&](const std::string& name) {
+    if (++reads == 2) {
+      const Bytes more = UserRecordBytes({"Signed up", kInMonth});
+      platform_.files[name].insert(platform_.files[name].end(), more.begin(), more.end());
+    }
+  };
+  EXPECT_FALSE(Read());
+  EXPECT_EQ(MonthNames(), (std::vector<std::string>{"First", "Signed up"}));
+}
+
+TEST_F(UserDatabase, AFileCutToARecordBoundaryWhileReadEndsThereWithoutError) {
+  platform_.maxReadChunk = 258 * 2;
+  platform_.files["USERFILE.DAT"] = UserFile(std::vector<TestUser>(6, {"U", kInMonth}));
+  int reads = 0;
+  platform_.beforeRead = [&](const std::string& name) {
+    if (++reads == 2) platform_.files[name].resize(258 * 4);
+  };
+  EXPECT_FALSE(Read());
+  EXPECT_EQ(state_->MonthCount, 3);
+}
+
+TEST_F(UserDatabase, EveryFailingOperationStopsTheWalkWithItsCode) {
+  platform_.files["USERFILE.DAT"] = UserFile({{"U", kInMonth}});
+  // open, read (fills the buffer), read (finds the end), close
+  const OpSite sites[] = {site::kUserFileOpen, site::kUserFileEndTest0, site::kUserFileEndTest,
+                          site::kUserFileClose};
+  for (int n = 1; n <= 4; ++n) {
+    SetUp();
+    platform_.files["USERFILE.DAT"] = UserFile({{"U", kInMonth}});
+    platform_.failAt = n;
+    platform_.failCode = kReadFault;
+    const Stop s = Read();
+    EXPECT_EQ(s.code, kReadFault) << n;
+    EXPECT_EQ(s.site, sites[n - 1]) << n;
+    EXPECT_EQ(platform_.OpenHandles(), 0u);
+  }
+}
+
+TEST_F(UserDatabase, MissingFileIsTheOpensFailure) {
+  const Stop s = Read();
+  EXPECT_EQ(s.code, kFileNotFound);
+  EXPECT_EQ(s.site, site::kUserFileOpen);
+}
+
+}  // namespace
+}  // namespace zorbelin::testing
