@@ -1,0 +1,336 @@
+// The real zorbelin binary on real boards: console, standard output, exit status and the
+// bulletins' bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "terminal_run.h"
+#include "user_file_builder.h"
+
+namespace zorbelin::testing {
+namespace {
+
+const std::string kClear = "\x1b[2J\x1b[H";
+const std::string kBannerStart = "ZORBELIN, version 1.1\r\n\r\n";
+
+// The console after the banner (the clear sequence, the title line, the notice block).
+std::string AfterBanner(const std::string& console) {
+  const std::size_t end = console.find("\r\n\r\n", kClear.size() + kBannerStart.size());
+  return end == std::string::npos ? "<no banner>" : console.substr(end + 4);
+}
+
+// The names of a bulletin in list order: down the first column, then the next.
+std::vector<std::string> Names(const std::string& bulletin) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  for (std::size_t eol; (eol = bulletin.find("\r\n", pos)) != std::string::npos; pos = eol + 2)
+    lines.push_back(bulletin.substr(pos, eol - pos));
+  std::vector<std::string> names;
+  if (lines.size() < 4) return {"<not a bulletin>"};
+  const std::size_t rows = lines.size() - 4;
+  for (std::size_t column = 0; column < 4; ++column) {
+    for (std::size_t row = 0; row < rows; ++row) {
+      std::string cell = lines[3 + row].substr(2 + 19 * column, 17);
+      cell.erase(cell.find_last_not_of(' ') + 1);
+      if (!cell.empty()) names.push_back(cell);
+    }
+  }
+  return names;
+}
+
+std::string DateTime(int day, int month, int year) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d 12:00:00", year, month, day);
+  return buf;
+}
+
+class Binary : public ::testing::Test {
+ protected:
+  void Users(const std::vector<TestUser>& users) {
+    dir_.Write("USERFILE.DAT", ToString(UserFile(users)));
+  }
+  RunResult Run(const RunOptions& options = {}) { return RunZorbelin(dir_.Path(), options); }
+  RunResult RunOn(int day, int month, int year) {
+    RunOptions o;
+    o.now = DateTime(day, month, year);
+    return Run(o);
+  }
+  ScratchDirectory dir_;
+};
+
+TEST_F(Binary, WorkedBulletinByteForByte) {
+  dir_.Write("ZORBELIN.DAT", "OAK HILL\r\n");
+  Users({{"John Smith", Day(20, 3, 1950)},
+         {"Alexandra Montgomery", Day(21, 3, 1960)},
+         {"  Bob Lee", Day(22, 3, 1970)},
+         {"Christopher Wellington", Day(23, 3, 1980)},
+         {"Maximilianjohannsen", Day(24, 3, 1990)},
+         {"Jo Anne Elizabeth Carter", Day(25, 3, 1999)}});
+  const RunResult r = Run();
+  ASSERT_EQ(r.status, 0) << r.standardOutput;
+  EXPECT_EQ(dir_.Read("ZORBELIN.MON"),
+            box::Top() + box::Title(20, "OAK HILL USER BIRTHDAYS THIS MONTH", 21) + box::Divider() +
+                box::Row("John Smith", "Bob Lee", "Maximilianjohanns", "") +
+                box::Row("A. Montgomery", "C. Wellington", "J. Anne Elizabeth", "") +
+                box::Bottom() + box::kCredit);
+  EXPECT_EQ(dir_.Read("ZORBELIN.WEK"), box::Top() +
+                                           box::Title(21, "OAK HILL USER BIRTHDAYS THIS WEEK", 21) +
+                                           box::Divider() + box::Bottom() + box::kCredit);
+  EXPECT_EQ(r.standardOutput, "");
+}
+
+TEST_F(Binary, ConsoleOfARunWithoutSettings) {
+  Users({{"Ann", Day(8, 3, 1970)}});
+  const RunResult r = Run({.args = {"--help", "ignored", "-x"}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.console.substr(0, kClear.size() + kBannerStart.size()), kClear + kBannerStart);
+  EXPECT_EQ(AfterBanner(r.console),
+            "ZORBELIN.DAT missing.\r\n"
+            "Reading user database\r\n"
+            "This month's birthdays written to ZORBELIN.MON\r\n"
+            "This week's birthdays written to ZORBELIN.WEK\r\n");
+  EXPECT_EQ(r.standardOutput, "");
+  EXPECT_EQ(r.standardError, "");
+  EXPECT_EQ(Names(dir_.Read("ZORBELIN.WEK")), std::vector<std::string>{"Ann"});
+}
+
+TEST_F(Binary, MissingUserDatabase) {
+  dir_.Write("ZORBELIN.WEK", "yesterday's");
+  const RunResult r = Run();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(AfterBanner(r.console),
+            "ZORBELIN.DAT missing.\r\n\r\n\aUser data file missing! USERFILE.DAT\r\n\r\n");
+  EXPECT_EQ(dir_.Read("ZORBELIN.WEK"), "yesterday's");
+  EXPECT_FALSE(dir_.Exists("ZORBELIN.MON"));
+  EXPECT_EQ(r.standardOutput, "");
+
+  dir_.Write("ZORBELIN.DAT", "");
+  EXPECT_EQ(AfterBanner(Run().console), "\r\n\aUser data file missing! USERFILE.DAT\r\n\r\n");
+}
+
+TEST_F(Binary, WithoutATerminalTheConsoleIsStandardErrorAndNotCleared) {
+  Users({});
+  const RunResult r = Run({.terminal = false});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.console, "");
+  EXPECT_EQ(r.standardError.substr(0, kBannerStart.size()), kBannerStart);
+  EXPECT_NE(r.standardError.find("This week's birthdays written to ZORBELIN.WEK\r\n"),
+            std::string::npos);
+  EXPECT_EQ(r.standardOutput, "");
+}
+
+TEST_F(Binary, SettingsFileCases) {
+  const std::string forty(40, 'W');
+  const struct {
+    std::string settings;
+    std::string prefix, week, month;
+  } cases[] = {
+      {"", "", "ZORBELIN.WEK", "ZORBELIN.MON"},
+      {"OAK HILL", "OAK HILL", "ZORBELIN.WEK", "ZORBELIN.MON"},
+      {"OAK HILL\r\n\r\nCLUB.MON\r\n", "OAK HILL", "ZORBELIN.WEK", "CLUB.MON"},
+      {"\r\n" + forty + "\r\nCLUB.MON\r\n", "", forty.substr(0, 32), "CLUB.MON"},
+      {"PRE\nWEEK.TXT\nMONTH.TXT\n", "PRE\nWEEK.TXT\nMONTH.TXT\n", "ZORBELIN.WEK", "ZORBELIN.MON"},
+      {"P\r\nW.TXT\x1aM.TXT\r\n", "P", "W.TXT", "ZORBELIN.MON"},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    dir.Write("USERFILE.DAT", ToString(UserFile({{"Ann", Day(8, 3, 1970)}})));
+    dir.Write("ZORBELIN.DAT", c.settings);
+    const RunResult r = RunZorbelin(dir.Path());
+    ASSERT_EQ(r.status, 0) << r.standardOutput;
+    EXPECT_EQ(AfterBanner(r.console),
+              "Reading user database\r\nThis month's birthdays written to " + c.month +
+                  "\r\nThis week's birthdays written to " + c.week + "\r\n");
+    const std::string week = dir.Read(c.week);
+    const std::string title = c.prefix + " USER BIRTHDAYS THIS WEEK";
+    ASSERT_GE(week.size(), 158u);
+    EXPECT_EQ(week.substr(79, 79), box::Title(static_cast<int>(75 - title.size()) / 2, title,
+                                              static_cast<int>(75 - title.size() + 1) / 2));
+    EXPECT_EQ(Names(dir.Read(c.month)), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(dir.Read("ZORBELIN.DAT"), c.settings);
+  }
+}
+
+TEST_F(Binary, ListCountsGiveTheirRows) {
+  for (int count : {0, 1, 4, 5, 500, 2000}) {
+    ScratchDirectory dir;
+    std::vector<TestUser> users;
+    for (int i = 1; i <= count; ++i)
+      // In the week only as many as the week list holds; the rest later in March.
+      users.push_back({"U" + std::to_string(i), i <= 500 ? Day(8, 3, 1970) : Day(25, 3, 1970)});
+    dir.Write("USERFILE.DAT", ToString(UserFile(users)));
+    const RunResult r = RunZorbelin(dir.Path());
+    ASSERT_EQ(r.status, 0);
+    const std::size_t weekRows = (std::min(count, 500) + 3) / 4;
+    const std::size_t monthRows = (static_cast<std::size_t>(count) + 3) / 4;
+    const std::string week = dir.Read("ZORBELIN.WEK"), month = dir.Read("ZORBELIN.MON");
+    EXPECT_EQ(week.size(), 79 * (4 + weekRows) + box::kCredit.size()) << count;
+    EXPECT_EQ(month.size(), 79 * (4 + monthRows) + box::kCredit.size()) << count;
+    EXPECT_EQ(Names(month).size(), static_cast<std::size_t>(count));
+    if (count == 5) {
+      EXPECT_EQ(week.substr(79 * 3, 158),
+                box::Row("U1", "U3", "U5", "") + box::Row("U2", "U4", "", ""));
+    }
+    if (count == 2000) {
+      EXPECT_EQ(month.substr(79 * 502, 79), box::Row("U500", "U1000", "U1500", "U2000"));
+      EXPECT_EQ(week.substr(79 * 127, 79), box::Row("U125", "U250", "U375", "U500"));
+    }
+  }
+}
+
+TEST_F(Binary, FullListsSayHowManyWereLeftOut) {
+  Users(std::vector<TestUser>(2010, {"U", Day(8, 3, 1970)}));
+  const RunResult r = Run();
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(AfterBanner(r.console),
+            "ZORBELIN.DAT missing.\r\nReading user database\r\n"
+            "Week list full: 1510 more birthdays not listed\r\n"
+            "Month list full: 10 more birthdays not listed\r\n"
+            "This month's birthdays written to ZORBELIN.MON\r\n"
+            "This week's birthdays written to ZORBELIN.WEK\r\n");
+}
+
+struct WindowCase {
+  const char* what;
+  int day, month, year;  // today
+  std::vector<std::string> week, month_;
+};
+
+TEST_F(Binary, BirthdayWindows) {
+  // One user per interesting birthday; each name says its birth date.
+  Users({{"Mar 10 1900", Day(10, 3, 1900)},
+         {"Mar 31", Day(31, 3, 1961)},
+         {"Mar 3", Day(3, 3, 1962)},
+         {"Mar 4", Day(4, 3, 1963)},
+         {"Mar 11", Day(11, 3, 1964)},
+         {"Feb 29", Day(29, 2, 1964)},
+         {"No date", BadDate},
+         {"Mar 7 2500", Day(7, 3, 2500)},
+         {"May 27", Day(27, 5, 1970)},
+         {"May 31", Day(31, 5, 1970)},
+         {"Jun 1", Day(1, 6, 1970)},
+         {"Dec 29", Day(29, 12, 1970)},
+         {"Dec 30", Day(30, 12, 1970)},
+         {"Dec 31", Day(31, 12, 1970)},
+         {"Jan 1", Day(1, 1, 1970)},
+         {"Jan 3", Day(3, 1, 1970)},
+         {"Jan 5", Day(5, 1, 1970)},
+         {"Jan 6", Day(6, 1, 1970)},
+         {"Feb 28", Day(28, 2, 1970)},
+         {"Mar 1", Day(1, 3, 1970)}});
+  const WindowCase cases[] = {
+      {"Wednesday 7 March 1990",
+       7,
+       3,
+       1990,
+       {"Mar 10 1900", "Mar 4", "Mar 7 2500"},
+       {"Mar 10 1900", "Mar 31", "Mar 3", "Mar 4", "Mar 11", "Mar 7 2500", "Mar 1"}},
+      {"Thursday 31 May 1990", 31, 5, 1990, {"May 27", "May 31", "Jun 1"}, {"May 27", "May 31"}},
+      {"Monday 31 December 1990",
+       31,
+       12,
+       1990,
+       {"Dec 30", "Dec 31", "Jan 1", "Jan 3", "Jan 5"},
+       {"Dec 29", "Dec 30", "Dec 31"}},
+      {"Tuesday 1 January 1991",
+       1,
+       1,
+       1991,
+       {"Dec 30", "Dec 31", "Jan 1", "Jan 3", "Jan 5"},
+       {"Jan 1", "Jan 3", "Jan 5", "Jan 6"}},
+      {"Thursday 3 January 1991",
+       3,
+       1,
+       1991,
+       {"Dec 30", "Dec 31", "Jan 1", "Jan 3", "Jan 5"},
+       {"Jan 1", "Jan 3", "Jan 5", "Jan 6"}},
+      {"Tuesday 27 February 2024 (leap)",
+       27,
+       2,
+       2024,
+       {"Feb 29", "Feb 28", "Mar 1"},
+       {"Feb 29", "Feb 28"}},
+      {"Monday 27 February 2023", 27, 2, 2023, {"Mar 3", "Mar 4", "Feb 28", "Mar 1"}, {"Feb 28"}},
+      {"Sunday 4 March 1990",
+       4,
+       3,
+       1990,
+       {"Mar 10 1900", "Mar 4", "Mar 7 2500"},
+       {"Mar 10 1900", "Mar 31", "Mar 3", "Mar 4", "Mar 11", "Mar 7 2500", "Mar 1"}},
+  };
+  for (const WindowCase& c : cases) {
+    const RunResult r = RunOn(c.day, c.month, c.year);
+    ASSERT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(Names(dir_.Read("ZORBELIN.WEK")), c.week) << c.what;
+    EXPECT_EQ(Names(dir_.Read("ZORBELIN.MON")), c.month_) << c.what;
+  }
+}
+
+TEST_F(Binary, UserFileSizes) {
+  const std::string three = ToString(UserFile({{"One", Day(8, 3, 1970)}, {"Two", Day(9, 3, 1970)}},
+                                              {"Record 0", Day(8, 3, 1970)}));
+  const struct {
+    std::string file;
+    int status;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"", 0, {}},
+      {std::string(258, '\0'), 0, {}},
+      {three, 0, {"One", "Two"}},
+      {three + std::string(100, '\0'), 100, {}},
+      {std::string(100, '\0'), 100, {}},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    dir.Write("USERFILE.DAT", c.file);
+    const RunResult r = RunZorbelin(dir.Path());
+    EXPECT_EQ(r.status, c.status) << c.file.size();
+    if (c.status == 0) {
+      EXPECT_EQ(Names(dir.Read("ZORBELIN.WEK")), c.names);
+      EXPECT_EQ(Names(dir.Read("ZORBELIN.MON")), c.names);
+      EXPECT_EQ(r.standardOutput, "");
+    } else {
+      EXPECT_EQ(r.standardOutput, "Runtime error 100 at 0003:00" +
+                                      std::string(c.file.size() < 258 ? "30" : "50") + ".\r\n");
+      EXPECT_TRUE(AfterBanner(r.console).ends_with("Reading user database\r\n"));
+      EXPECT_FALSE(dir.Exists("ZORBELIN.WEK"));
+      EXPECT_FALSE(dir.Exists("ZORBELIN.MON"));
+    }
+    EXPECT_EQ(dir.Read("USERFILE.DAT"), c.file);
+  }
+}
+
+TEST_F(Binary, BreakRequestWhileWritingToTheConsole) {
+  Users({{"Ann", Day(8, 3, 1970)}});
+  RunOptions o;
+  o.outputStopped = true;  // the first console write blocks until output resumes
+  o.whileRunning = [](pid_t pid, int terminal) {
+    EXPECT_TRUE(WaitUntilBlockedInWrite(pid));
+    kill(pid, SIGINT);
+    ResumeOutput(terminal);
+  };
+  const RunResult r = Run(o);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_TRUE(r.console.ends_with("^C\r\n")) << r.console;
+  EXPECT_EQ(r.standardOutput, "");
+  EXPECT_FALSE(dir_.Exists("ZORBELIN.MON"));
+}
+
+TEST_F(Binary, BreakRequestIsNoticedEvenWhenStartedWithSigintIgnored) {
+  Users({{"Ann", Day(8, 3, 1970)}});
+  RunOptions o;
+  o.outputStopped = true;
+  o.wrapper = {"/bin/sh", "-c", "trap '' INT; exec \"$0\" \"$@\""};
+  o.whileRunning = [](pid_t pid, int terminal) {
+    EXPECT_TRUE(WaitUntilBlockedInWrite(pid));
+    kill(pid, SIGINT);
+    ResumeOutput(terminal);
+  };
+  const RunResult r = Run(o);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_TRUE(r.console.ends_with("^C\r\n"));
+}
+
+}  // namespace
+}  // namespace zorbelin::testing

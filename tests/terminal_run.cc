@@ -1,0 +1,192 @@
+#include "terminal_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace zorbelin::testing {
+
+namespace {
+
+void Fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
+
+// Appends what fd has to offer; false at its end.
+bool Drain(int fd, std::string& into) {
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      into.append(buf, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return true;
+    return false;  // 0: end of a pipe; EIO: every slave end of the terminal closed
+  }
+}
+
+}  // namespace
+
+RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& options) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) Fail("posix_openpt");
+  const std::string slaveName = ptsname(master);
+  // Raw mode: the program's bytes arrive exactly as written (no CR LF translation).
+  const int slave = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+  if (slave < 0) Fail("open slave");
+  termios tio{};
+  tcgetattr(slave, &tio);
+  cfmakeraw(&tio);
+  if (options.outputStopped) tio.c_iflag |= IXON;
+  tcsetattr(slave, TCSANOW, &tio);
+  if (options.outputStopped) {
+    const char xoff = 0x13;
+    if (::write(master, &xoff, 1) != 1) Fail("XOFF");
+    tcdrain(master);
+  }
+
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) Fail("pipe");
+
+  std::vector<std::string> argv = options.wrapper;
+  argv.push_back(ZORBELIN_BINARY);
+  argv.insert(argv.end(), options.args.begin(), options.args.end());
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  if (options.pinDate) {
+    env.push_back(std::string("LD_PRELOAD=") + FAKETIME_LIBRARY);
+    env.push_back("FAKETIME=@" + options.now);
+  }
+  env.push_back("TZ=UTC");
+  env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1");
+  env.insert(env.end(), options.environment.begin(), options.environment.end());
+  std::vector<char*> cargv, cenv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  for (auto& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid < 0) Fail("fork");
+  if (pid == 0) {
+    setsid();
+    if (options.terminal) {
+      const int tty = ::open(slaveName.c_str(), O_RDWR);
+      if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0) _exit(120);
+      dup2(tty, 0);  // as for a sysop at the keyboard; it also keeps the terminal open
+      if (tty > 2) ::close(tty);
+    } else {
+      const int null = ::open("/dev/null", O_RDONLY);
+      dup2(null, 0);
+      if (null > 2) ::close(null);
+    }
+    ::close(slave);
+    ::close(master);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    if (options.closeStandardError) ::close(2);
+    if (chdir(directory.c_str()) != 0) _exit(121);
+    signal(SIGPIPE, SIG_DFL);
+    execvpe(cargv[0], cargv.data(), cenv.data());
+    _exit(122);
+  }
+  ::close(slave);
+  ::close(out[1]);
+  ::close(err[1]);
+  for (int fd : {master, out[0], err[0]}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+
+  RunResult result;
+  std::thread helper;
+  if (options.whileRunning) helper = std::thread([&] { options.whileRunning(pid, master); });
+
+  bool outOpen = true, errOpen = true, terminalOpen = true, exited = false;
+  int wstatus = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!exited || outOpen || errOpen) {
+    pollfd fds[3] = {{master, POLLIN, 0}, {out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    poll(fds, 3, 20);
+    if (terminalOpen) terminalOpen = Drain(master, result.console);
+    if (outOpen) outOpen = Drain(out[0], result.standardOutput);
+    if (errOpen) errOpen = Drain(err[0], result.standardError);
+    if (!exited && waitpid(pid, &wstatus, WNOHANG) == pid) exited = true;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+      if (helper.joinable()) helper.join();
+      throw std::runtime_error("zorbelin did not finish within 60 seconds");
+    }
+  }
+  if (terminalOpen) Drain(master, result.console);
+  if (helper.joinable()) helper.join();
+  ::close(master);
+  ::close(out[0]);
+  ::close(err[0]);
+  if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+  return result;
+}
+
+void ResumeOutput(int terminal) {
+  const char xon = 0x11;
+  if (::write(terminal, &xon, 1) != 1) Fail("XON");
+}
+
+bool WaitUntilBlockedInWrite(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  for (int i = 0; i < 500; ++i) {
+    std::ifstream f(path);
+    long number = -1;
+    if (f >> number && number == SYS_write) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+ScratchDirectory::ScratchDirectory() {
+  std::string templ = (std::filesystem::temp_directory_path() / "zorbelin-test-XXXXXX").string();
+  if (mkdtemp(templ.data()) == nullptr) Fail("mkdtemp");
+  path_ = templ;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ec;
+  // Tests may leave directories without write permission behind.
+  for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+void ScratchDirectory::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream f(path_ / name, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!f) throw std::runtime_error("cannot write " + name);
+}
+
+std::string ScratchDirectory::Read(const std::string& name) const {
+  std::ifstream f(path_ / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+bool ScratchDirectory::Exists(const std::string& name) const {
+  return std::filesystem::exists(path_ / name);
+}
+
+}  // namespace zorbelin::testing

@@ -1,0 +1,66 @@
+// Runs the real zorbelin binary the way a sysop's event does, for end-to-end tests: in a
+// directory of its own, today's date pinned by libfaketime, and a pseudo-terminal in raw mode
+// as its controlling terminal (the console), with standard output and standard error captured
+// separately.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zorbelin::testing {
+
+struct RunOptions {
+  // Local date and time the program sees (TZ=UTC).
+  std::string now = "1990-03-07 12:00:00";
+  // Pin the date with libfaketime. Off where the test needs the process's descriptors exactly
+  // as it starts them: libfaketime opens files of its own before main.
+  bool pinDate = true;
+  // Give the program a controlling terminal; without one it is a new session with none.
+  bool terminal = true;
+  // Start with terminal output stopped (XOFF); whileRunning may resume it with ResumeOutput.
+  bool outputStopped = false;
+  bool closeStandardError = false;
+  std::vector<std::string> args{};
+  // Put in front of the program (strace, prlimit, setpriv ...).
+  std::vector<std::string> wrapper{};
+  // Extra environment, NAME=VALUE.
+  std::vector<std::string> environment{};
+  std::function<void(pid_t pid, int terminal)> whileRunning{};
+};
+
+struct RunResult {
+  int status = -1;  // exit status, or -1 when the program died of a signal
+  int signal = 0;
+  std::string console;
+  std::string standardOutput;
+  std::string standardError;
+};
+
+RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& options = {});
+
+// Resumes output stopped with outputStopped.
+void ResumeOutput(int terminal);
+// Waits until pid is blocked inside a write system call; false after a few seconds.
+bool WaitUntilBlockedInWrite(pid_t pid);
+
+// A fresh temporary directory, removed with everything in it at destruction.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  [[nodiscard]] std::string Read(const std::string& name) const;
+  [[nodiscard]] bool Exists(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace zorbelin::testing
