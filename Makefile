@@ -11,6 +11,11 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Warnings are fatal in CI, where the compiler is known.
 WERROR ?= $(if $(CI),ON,OFF)
 
+# make run: the scratch board, and an optional pinned date ("2024-02-29 12:00:00").
+RUN_DIR ?= $(BUILD)/sample-board
+ZORBELIN_DATE ?=
+PIN_DATE = $(if $(ZORBELIN_DATE),faketime "$(ZORBELIN_DATE)",)
+
 .PHONY: all deps build test test-sanitize run install clean
 
 all: build
@@ -31,6 +36,20 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+run: build
+	rm -rf $(RUN_DIR)
+	mkdir -p $(RUN_DIR)
+	$(BUILD)/zorbelin-users make examples/sample-board/users.csv $(RUN_DIR)/USERFILE.DAT
+	cp examples/sample-board/ZORBELIN.DAT $(RUN_DIR)/
+	cd $(RUN_DIR) && $(PIN_DATE) $(abspath $(BUILD))/zorbelin
+	@echo
+	@echo "--- $(RUN_DIR)/ZORBELIN.WEK, shown as UTF-8:"
+	@iconv -f CP437 -t UTF-8 $(RUN_DIR)/ZORBELIN.WEK
+	@echo
+	@echo "--- $(RUN_DIR)/ZORBELIN.MON, shown as UTF-8:"
+	@iconv -f CP437 -t UTF-8 $(RUN_DIR)/ZORBELIN.MON
+	@echo
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -66,16 +66,25 @@ RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& 
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) Fail("pipe");
 
   std::vector<std::string> argv = options.wrapper;
-  argv.push_back(ZORBELIN_BINARY);
+  argv.push_back(options.program);
   argv.insert(argv.end(), options.args.begin(), options.args.end());
   std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";  // libfaketime is preloaded
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string var = *e;
+    if (var.rfind("ASAN_OPTIONS=", 0) == 0) {
+      asan += ":" + var.substr(13);
+    } else if (var.rfind("LD_PRELOAD=", 0) != 0 && var.rfind("FAKETIME", 0) != 0 &&
+               var.rfind("TZ=", 0) != 0) {
+      env.push_back(var);
+    }
+  }
+  env.push_back(asan);
   if (options.pinDate) {
     env.push_back(std::string("LD_PRELOAD=") + FAKETIME_LIBRARY);
     env.push_back("FAKETIME=@" + options.now);
   }
   env.push_back("TZ=UTC");
-  env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1");
   env.insert(env.end(), options.environment.begin(), options.environment.end());
   std::vector<char*> cargv, cenv;
   for (auto& a : argv) cargv.push_back(a.data());

@@ -14,6 +14,7 @@
 namespace zorbelin::testing {
 
 struct RunOptions {
+  std::string program = ZORBELIN_BINARY;
   // Local date and time the program sees (TZ=UTC).
   std::string now = "1990-03-07 12:00:00";
   // Pin the date with libfaketime. Off where the test needs the process's descriptors exactly

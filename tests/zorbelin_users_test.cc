@@ -1,0 +1,173 @@
+// The zorbelin-users program: making, listing and refusing user databases.
+#include <gtest/gtest.h>
+
+#include "terminal_run.h"
+#include "user_file_builder.h"
+
+namespace zorbelin::testing {
+namespace {
+
+class UsersTool : public ::testing::Test {
+ protected:
+  RunResult Tool(std::vector<std::string> args) {
+    RunOptions o;
+    o.program = ZORBELIN_USERS_BINARY;
+    o.terminal = false;
+    o.args = std::move(args);
+    return RunZorbelin(dir_.Path(), o);
+  }
+  ScratchDirectory dir_;
+};
+
+TEST_F(UsersTool, MakeWritesRecordZeroAndOneRecordPerRow) {
+  dir_.Write("u.csv",
+             "name,birthdate\nJohn Smith,1970-03-08\nZo\xC3\xAB,\n\"Lee, Bob\",1600-01-01\n");
+  const RunResult r = Tool({"make", "u.csv", "USERFILE.DAT"});
+  ASSERT_EQ(r.status, 0) << r.standardError;
+  std::string expected(258, '\0');
+  const auto record = [](const std::string& name, DayNumber dn) {
+    std::string rec(258, '\0');
+    rec[4] = static_cast<char>(name.size());
+    rec.replace(5, name.size(), name);
+    for (int i = 0; i < 4; ++i)
+      rec[static_cast<std::size_t>(224 + i)] =
+          static_cast<char>((static_cast<uint32_t>(dn) >> (8 * i)) & 0xFF);
+    return rec;
+  };
+  expected += record("John Smith", 135140 + 66) + record("Zo\x89", -1) + record("Lee, Bob", 0);
+  EXPECT_EQ(dir_.Read("USERFILE.DAT"), expected);
+  EXPECT_EQ(dir_.Read("USERFILE.DAT").substr(258 + 224, 4), std::string("\x26\x10\x02\x00", 4));
+}
+
+TEST_F(UsersTool, ListShowsRecordsDatesAndOddities) {
+  std::string file = ToString(UserFile({{"Ann", Day(8, 3, 1970)},
+                                        {"Abcdefghijklmnopqrstuvwxyz0123", Day(1, 1, 1600)},
+                                        {"Nobody", BadDate},
+                                        {"Broken", 876582}}));
+  file += std::string(100, 'x');
+  dir_.Write("USERFILE.DAT", file);
+  const RunResult text = Tool({"list", "USERFILE.DAT"});
+  ASSERT_EQ(text.status, 0);
+  EXPECT_EQ(text.standardOutput,
+            "record  name                      birth date  note\n"
+            "     0                                        record 0 is no user: skipped\n"
+            "     1  Ann                       1970-03-08\n"
+            "     2  Abcdefghijklmnopqrstuvwx  1600-01-01  name length 30 above 24: first 24 used\n"
+            "     3  Nobody                              \n"
+            "     4  Broken                                birth date 876582 is no valid day: "
+            "never listed\n"
+            "     5                                        partial record of 100 bytes: zorbelin "
+            "stops with error 100\n");
+  const RunResult csv = Tool({"list", "--csv", "USERFILE.DAT"});
+  ASSERT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.standardOutput,
+            "record,name,birthdate,note\n"
+            "0,,,record 0 is no user: skipped\n"
+            "1,Ann,1970-03-08,\n"
+            "2,Abcdefghijklmnopqrstuvwx,1600-01-01,name length 30 above 24: first 24 used\n"
+            "3,Nobody,,\n"
+            "4,Broken,,birth date 876582 is no valid day: never listed\n"
+            "5,,,partial record of 100 bytes: zorbelin stops with error 100\n");
+}
+
+TEST_F(UsersTool, ListEscapesControlCharactersForTheTerminalOnly) {
+  dir_.Write("USERFILE.DAT", ToString(UserFile({{"Evil\x1b[2J", Day(8, 3, 1970)}})));
+  EXPECT_NE(Tool({"list", "USERFILE.DAT"}).standardOutput.find("Evil?[2J"), std::string::npos);
+  EXPECT_NE(Tool({"list", "--csv", "USERFILE.DAT"}).standardOutput.find("Evil\x1b[2J"),
+            std::string::npos);
+}
+
+TEST_F(UsersTool, RoundTripGivesTheCsvBack) {
+  const std::string csv =
+      "name,birthdate\n"
+      "John Smith,1970-03-08\n"
+      "\"Smith, John\",1999-12-31\n"
+      "Zo\xC3\xAB Br\xC3\xB6nt\xC3\xAB,2000-02-29\n"
+      ",1600-01-01\n"
+      "No Date,\n"
+      "Stra\xC3\x9F"
+      "e,3999-12-31\n";
+  dir_.Write("in.csv", csv);
+  ASSERT_EQ(Tool({"make", "in.csv", "A.DAT"}).status, 0);
+  const RunResult listed = Tool({"list", "--csv", "A.DAT"});
+  ASSERT_EQ(listed.status, 0);
+  // Dropping record 0 and the record and note columns gives the input back.
+  std::string back = "name,birthdate\n";
+  std::size_t pos = listed.standardOutput.find('\n') + 1;
+  pos = listed.standardOutput.find('\n', pos) + 1;  // record 0
+  for (std::size_t eol; (eol = listed.standardOutput.find('\n', pos)) != std::string::npos;
+       pos = eol + 1) {
+    std::string line = listed.standardOutput.substr(pos, eol - pos);
+    line = line.substr(line.find(',') + 1);  // the record number
+    line = line.substr(0, line.rfind(','));  // the note
+    back += line + "\n";
+  }
+  EXPECT_EQ(back, csv);
+  // And the listing itself is accepted by make, giving the same file.
+  dir_.Write("listed.csv", listed.standardOutput);
+  ASSERT_EQ(Tool({"make", "listed.csv", "B.DAT"}).status, 0);
+  EXPECT_EQ(dir_.Read("B.DAT"), dir_.Read("A.DAT"));
+}
+
+TEST_F(UsersTool, RefusalsWriteNothing) {
+  const struct {
+    const char* what;
+    std::string csv;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"bad date", "name,birthdate\nAnn,1970-03-08\nBob,1990-02-30\n", 2, "u.csv:3: "},
+      {"two-digit year", "Ann,70-03-08\n", 2, "u.csv:1: "},
+      {"year before 1600", "Ann,1599-12-31\n", 2, "u.csv:1: "},
+      {"unrepresentable name", "Ann,1970-03-08\nS\xC3\xB8ren,1970-03-08\n", 2, "u.csv:2: "},
+      {"missing column", "Ann\n", 2, "u.csv:1: "},
+      {"unclosed quote", "\"Ann,1970-03-08\n", 2, "u.csv:1: "},
+  };
+  for (const auto& c : cases) {
+    dir_.Write("u.csv", c.csv);
+    const RunResult r = Tool({"make", "u.csv", "NEW.DAT"});
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(r.standardError.rfind(c.message, 0), 0u) << c.what << ": " << r.standardError;
+    EXPECT_FALSE(dir_.Exists("NEW.DAT")) << c.what;
+  }
+  // Only the named inputs are left: no temporary file either.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.Path())) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(UsersTool, AnExistingFileIsReplacedOnlyWithForce) {
+  dir_.Write("u.csv", "Ann,1970-03-08\n");
+  dir_.Write("USERFILE.DAT", "the board's real users");
+  const RunResult refused = Tool({"make", "u.csv", "USERFILE.DAT"});
+  EXPECT_EQ(refused.status, 4);
+  EXPECT_NE(refused.standardError.find("--force"), std::string::npos);
+  EXPECT_EQ(dir_.Read("USERFILE.DAT"), "the board's real users");
+  EXPECT_EQ(Tool({"make", "--force", "u.csv", "USERFILE.DAT"}).status, 0);
+  EXPECT_EQ(dir_.Read("USERFILE.DAT").size(), 2u * 258);
+}
+
+TEST_F(UsersTool, CommandLine) {
+  const RunResult help = Tool({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.standardOutput.rfind("usage: zorbelin-users", 0), 0u);
+  const RunResult version = Tool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.standardOutput, "zorbelin-users 1.1\n");
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{},
+                                              {"list"},
+                                              {"make", "a.csv"},
+                                              {"frob", "x"},
+                                              {"list", "--bogus", "x"}}) {
+    const RunResult r = Tool(bad);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.standardOutput, "");
+    EXPECT_NE(r.standardError, "");
+  }
+  EXPECT_EQ(Tool({"list", "NO-SUCH-FILE"}).status, 3);
+  EXPECT_EQ(Tool({"make", "NO-SUCH.csv", "X.DAT"}).status, 3);
+  EXPECT_FALSE(dir_.Exists("X.DAT"));
+}
+
+}  // namespace
+}  // namespace zorbelin::testing
