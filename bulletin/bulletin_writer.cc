@@ -122,13 +122,18 @@ Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind)
 
   unsigned char buffer[kBulletinBufferSize];
   TextFileWriter file(platform, buffer, sizeof buffer);
-  if (Stop s = Checked(file.Create(ZeroTerminatedName(parts.fileName).CStr()), parts.sites.create))
+  // The new bulletin takes the old one's name only once it is complete: a failure leaves
+  // callers yesterday's bulletin, never half of today's.
+  if (Stop s = Checked(file.CreateReplacement(ZeroTerminatedName(parts.fileName).CStr()),
+                       parts.sites.create))
     return s;
   const Stop s = week ? WriteBox(file, state, parts, state.WeekList)
                       : WriteBox(file, state, parts, state.MonthList);
   if (s) return s;
   if (Stop f = Checked(file.Flush(), parts.sites.flush)) return f;
-  return Checked(file.Close(), parts.sites.close);
+  if (Stop f = Checked(file.Sync(), parts.sites.sync)) return f;
+  if (Stop f = Checked(file.Close(), parts.sites.close)) return f;
+  return Checked(file.Commit(), parts.sites.replace);
 }
 
 }  // namespace zorbelin

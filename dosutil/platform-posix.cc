@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "dosutil/errno_map-posix.h"
@@ -40,6 +43,43 @@ bool WriteAll(int fd, const unsigned char* bytes, std::size_t count) {
     count -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+bool Copy(char (&to)[kMaxPathLength], const char* from) {
+  const std::size_t n = std::strlen(from);
+  if (n >= kMaxPathLength) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  std::memcpy(to, from, n + 1);
+  return true;
+}
+
+// Follows symbolic links from name to the file they lead to (which may not exist yet), so
+// that replacing a bulletin replaces the link's target and keeps the link.
+bool ResolveLinks(const char* name, char (&resolved)[kMaxPathLength]) {
+  if (!Copy(resolved, name)) return false;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(resolved, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char link[kMaxPathLength];
+    const ssize_t n = readlink(resolved, link, sizeof link - 1);
+    if (n < 0) return false;
+    link[n] = '\0';
+    if (link[0] == '/') {
+      std::memcpy(resolved, link, static_cast<std::size_t>(n) + 1);
+      continue;
+    }
+    char* slash = std::strrchr(resolved, '/');
+    const std::size_t dir = slash == nullptr ? 0 : static_cast<std::size_t>(slash - resolved) + 1;
+    if (dir + static_cast<std::size_t>(n) >= kMaxPathLength) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    std::memcpy(resolved + dir, link, static_cast<std::size_t>(n) + 1);
+  }
+  errno = ELOOP;
+  return false;
 }
 
 class PosixPlatform final : public Platform {
@@ -107,6 +147,82 @@ class PosixPlatform final : public Platform {
     return kNoError;
   }
 
+  DosError CreateReplacement(const char* name, Replacement& r, FileHandle& handle) override {
+    r = Replacement{};
+    if (!ResolveLinks(name, r.target)) return DosErrorFromErrno(errno, name, IoContext::kOther);
+    struct stat st;
+    const bool exists = stat(r.target, &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return Create(r.target, handle);  // devices, FIFOs
+    // A bulletin that may not be written stays refused, as it was when written in place.
+    if (exists && access(r.target, W_OK) != 0)
+      return DosErrorFromErrno(errno, r.target, IoContext::kOther);
+
+    const char* slash = std::strrchr(r.target, '/');
+    const std::size_t dir = slash == nullptr ? 0 : static_cast<std::size_t>(slash - r.target) + 1;
+    const char* base = r.target + dir;
+    if (dir + std::strlen(base) + 9 >= kMaxPathLength)
+      return DosErrorFromErrno(ENAMETOOLONG, r.target, IoContext::kOther);
+    std::memcpy(r.temporary, r.target, dir);
+    r.temporary[dir] = '.';
+    std::strcpy(r.temporary + dir + 1, base);
+    std::strcat(r.temporary, ".XXXXXX");
+    const int fd = mkostemp(r.temporary, O_CLOEXEC);
+    if (fd < 0) {
+      const int err = errno;
+      // A directory that takes no new files, holding a bulletin that may be written: the old
+      // way, in place, still works there.
+      if ((err == EACCES || err == EPERM) && exists) return Create(r.target, handle);
+      return DosErrorFromErrno(err, r.target, IoContext::kOther);
+    }
+    mode_t mode;
+    if (exists) {
+      mode = st.st_mode & 07777;
+    } else {
+      const mode_t mask = umask(0);
+      umask(mask);
+      mode = 0666 & ~mask;
+    }
+    if (fchmod(fd, mode) != 0) {
+      const int err = errno;
+      ::close(fd);
+      ::unlink(r.temporary);
+      return DosErrorFromErrno(err, r.target, IoContext::kOther);
+    }
+    // Keeping the owner works only for root, and matters only there; elsewhere it is moot.
+    if (exists && (st.st_uid != geteuid() || st.st_gid != getegid()))
+      (void)!fchown(fd, st.st_uid, st.st_gid);
+    r.inPlace = false;
+    r.pending = true;
+    handle = fd;
+    return kNoError;
+  }
+
+  DosError CommitReplacement(Replacement& r) override {
+    if (!r.pending) return kNoError;
+    r.pending = false;
+    if (std::rename(r.temporary, r.target) == 0) return kNoError;
+    const int err = errno;
+    ::unlink(r.temporary);
+    return DosErrorFromErrno(err, r.target, IoContext::kOther);
+  }
+
+  void DiscardReplacement(Replacement& r) override {
+    if (r.pending) ::unlink(r.temporary);
+    r.pending = false;
+  }
+
+  DosError Sync(FileHandle handle) override {
+    while (fsync(handle) != 0) {
+      if (errno != EINTR) return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
+    }
+    return kNoError;
+  }
+
+  void Pause() override {
+    const timespec ms{0, 1000000};
+    nanosleep(&ms, nullptr);
+  }
+
   DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
                 std::size_t& got) override {
     for (;;) {
@@ -172,6 +288,9 @@ class PosixPlatform final : public Platform {
     // not a silent death.
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
+    // A terminal that goes away makes the next console write fail, which ends the run
+    // through the failure stop (and removes a half-written bulletin) instead of killing it.
+    signal(SIGHUP, SIG_IGN);
   }
 
   void OpenConsole() {

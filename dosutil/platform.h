@@ -27,6 +27,19 @@ inline constexpr uint16_t kAttrDirectory = 0x10;
 inline constexpr uint16_t kAttrArchive = 0x20;
 inline constexpr uint16_t kAttrDevice = 0x40;
 
+// A file being replaced: the new content is written to a file of its own beside the old
+// one and takes the old one's name only once complete (CommitReplacement), so that a failure
+// never costs the old file and nobody ever sees a half-written one. A name that is no regular
+// file (a device, a FIFO), or whose directory refuses new files while the file itself may be
+// written, is written in place instead.
+inline constexpr std::size_t kMaxPathLength = 4096;
+struct Replacement {
+  bool inPlace = true;
+  bool pending = false;  // a new file exists that has not taken the name yet
+  char target[kMaxPathLength] = {};
+  char temporary[kMaxPathLength] = {};
+};
+
 // DOS open-mode bytes for reading: shared (deny none) on DOS 3.0 and later, else compatibility.
 inline constexpr uint8_t kOpenReadDenyNone = 0x40;
 inline constexpr uint8_t kOpenReadCompatibility = 0x00;
@@ -49,6 +62,16 @@ class Platform {
   virtual DosError OpenRead(const char* name, uint8_t mode, FileHandle& handle) = 0;
   // Creates a file for writing, or empties an existing one.
   virtual DosError Create(const char* name, FileHandle& handle) = 0;
+  // Creates the new file that is to replace name (see Replacement); a symbolic link's target
+  // is replaced, not the link, and an existing file's permissions carry over.
+  virtual DosError CreateReplacement(const char* name, Replacement& replacement,
+                                     FileHandle& handle) = 0;
+  // After the new file is closed: gives it the name, in one step.
+  virtual DosError CommitReplacement(Replacement& replacement) = 0;
+  // Removes a new file that will not be committed; the old file stays as it was.
+  virtual void DiscardReplacement(Replacement& replacement) = 0;
+  // Makes what was written durable before the file takes its name.
+  virtual DosError Sync(FileHandle handle) = 0;
   // Reads up to count bytes; got is 0 only at the end of the file.
   virtual DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
                         std::size_t& got) = 0;
@@ -62,6 +85,8 @@ class Platform {
   virtual uint16_t GetDosVersion() = 0;
   // The local date.
   virtual SystemDate GetSystemDate() = 0;
+  // Waits about a millisecond.
+  virtual void Pause() = 0;
 };
 
 // The real host's implementation (POSIX or Windows, chosen by the build).

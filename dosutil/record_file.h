@@ -14,6 +14,8 @@
 
 namespace zorbelin {
 
+inline constexpr int kPartialRecordRetries = 3;
+
 template <std::size_t kRecordSize, std::size_t kRecordsAhead>
 class RecordFileReader {
   static_assert(kRecordSize > 0 && kRecordsAhead > 0);
@@ -42,11 +44,17 @@ class RecordFileReader {
   }
 
   // Copies the next whole record into record; kShortRead when fewer bytes than a record remain.
+  // A partial record at the end is asked for again a few times, a pause apart, first: a
+  // record that another program is appending at this moment is seen whole, not as an error.
   [[nodiscard]] DosError Read(unsigned char (&record)[kRecordSize]) {
+    int retries = 0;
     while (filled_ - pos_ < kRecordSize) {
       const std::size_t before = filled_ - pos_;
       if (DosError e = Fill()) return e;
-      if (filled_ - pos_ == before) return kShortRead;
+      if (filled_ - pos_ == before) {
+        if (retries++ == kPartialRecordRetries) return kShortRead;
+        platform_.Pause();
+      }
     }
     for (std::size_t i = 0; i < kRecordSize; ++i) record[i] = buffer_[pos_ + i];
     pos_ += kRecordSize;

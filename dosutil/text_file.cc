@@ -68,11 +68,25 @@ DosError TextFileReader::Close() {
 
 TextFileWriter::~TextFileWriter() {
   if (handle_ != kNoFile) (void)platform_.Close(handle_);
+  if (replacement_.pending) platform_.DiscardReplacement(replacement_);
 }
 
 DosError TextFileWriter::Create(const char* name) {
   used_ = 0;
   return platform_.Create(name, handle_);
+}
+
+DosError TextFileWriter::CreateReplacement(const char* name) {
+  used_ = 0;
+  return platform_.CreateReplacement(name, replacement_, handle_);
+}
+
+DosError TextFileWriter::Sync() {
+  return replacement_.pending ? platform_.Sync(handle_) : kNoError;
+}
+
+DosError TextFileWriter::Commit() {
+  return replacement_.pending ? platform_.CommitReplacement(replacement_) : kNoError;
 }
 
 DosError TextFileWriter::Flush() {
@@ -96,7 +110,6 @@ DosError TextFileWriter::Write(const unsigned char* bytes, std::size_t count) {
 }
 
 DosError TextFileWriter::Close() {
-  if (DosError e = Flush()) return e;
   const FileHandle h = handle_;
   handle_ = kNoFile;
   return platform_.Close(h);

@@ -52,6 +52,8 @@ class TextFileWriter {
 
   // Creates the file, or empties an existing one.
   [[nodiscard]] DosError Create(const char* name);
+  // Starts a new file that replaces name only when Commit succeeds; abandoned, it is removed.
+  [[nodiscard]] DosError CreateReplacement(const char* name);
   [[nodiscard]] DosError Write(const unsigned char* bytes, std::size_t count);
   template <int N>
   [[nodiscard]] DosError Write(const Text<N>& text) {
@@ -60,8 +62,12 @@ class TextFileWriter {
   [[nodiscard]] DosError WriteChar(unsigned char c) { return Write(&c, 1); }
   // Writes out what the buffer holds.
   [[nodiscard]] DosError Flush();
-  // Writes out the buffer, then closes the file.
+  // Makes a replacement durable (nothing to do for a file written in place).
+  [[nodiscard]] DosError Sync();
+  // Closes the file (without writing out the buffer: Flush first).
   [[nodiscard]] DosError Close();
+  // Gives a closed replacement its name.
+  [[nodiscard]] DosError Commit();
 
  private:
   Platform& platform_;
@@ -69,6 +75,7 @@ class TextFileWriter {
   std::size_t size_;
   std::size_t used_ = 0;
   FileHandle handle_ = kNoFile;
+  Replacement replacement_;
 };
 
 }  // namespace zorbelin

@@ -17,6 +17,8 @@ struct FailureCase {
   bool monthWritten;  // the month bulletin was complete before the week bulletin failed
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
+
 class FailureStop : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(FailureStop, ReportsTheCodeAndKeepsTheBoardsFiles) {

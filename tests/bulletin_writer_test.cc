@@ -101,6 +101,12 @@ TEST_F(BulletinWriter, LongPrefixIsCentredWithTheWiderRightMargin) {
             box::Title(9, std::string(32, 'P') + " USER BIRTHDAYS THIS WEEK", 9));
 }
 
+TEST_F(BulletinWriter, DevicesAreWrittenInPlace) {
+  platform_.devices = {"ZORBELIN.WEK"};
+  EXPECT_EQ(Write(BulletinKind::kWeek).size(), 79u * 4 + box::kCredit.size());
+  EXPECT_EQ(platform_.log.front(), "create ZORBELIN.WEK");
+}
+
 TEST_F(BulletinWriter, ReplacesAnExistingFile) {
   platform_.files["ZORBELIN.WEK"] = Bytes(10000, 'x');
   EXPECT_EQ(Write(BulletinKind::kWeek).size(), 79u * 4 + box::kCredit.size());
@@ -108,24 +114,28 @@ TEST_F(BulletinWriter, ReplacesAnExistingFile) {
 
 TEST_F(BulletinWriter, FailuresStopWithTheOperationsOwnSite) {
   for (int i = 1; i <= 2000; ++i) AddMonth("m" + std::to_string(i));
-  // Operations: create, then 4096-byte writes as the buffer fills, then the last write and
-  // the close.
+  // Operations: create, 4096-byte writes as the buffer fills, the last write, the sync, the
+  // close and the rename.
   const std::size_t size = 79u * 504 + box::kCredit.size();
   const int writes = static_cast<int>((size + 4095) / 4096);
-  for (int n = 1; n <= writes + 2; ++n) {
+  for (int n = 1; n <= writes + 4; ++n) {
     MemoryPlatform p;
+    p.files["ZORBELIN.MON"] = ToBytes("yesterday");
     p.failAt = n;
     p.failCode = kDiskFull;
     const Stop s = WriteBulletin(p, *state_, BulletinKind::kMonth);
     ASSERT_TRUE(s) << n;
     EXPECT_EQ(s.code, kDiskFull);
-    EXPECT_EQ(s.site.segment, kMonthBulletinSites.create.segment);
     const OpSite expected = n == 1            ? kMonthBulletinSites.create
-                            : n == writes + 2 ? kMonthBulletinSites.close
+                            : n < writes + 1  ? kMonthBulletinSites.nameRow
                             : n == writes + 1 ? kMonthBulletinSites.flush
-                                              : kMonthBulletinSites.nameRow;
+                            : n == writes + 2 ? kMonthBulletinSites.sync
+                            : n == writes + 3 ? kMonthBulletinSites.close
+                                              : kMonthBulletinSites.replace;
     EXPECT_EQ(s.site, expected) << n;
     EXPECT_EQ(p.OpenHandles(), 0u);  // closed unflushed, as the system would
+    EXPECT_EQ(p.File("ZORBELIN.MON"), "yesterday") << n;
+    EXPECT_EQ(p.files.count("ZORBELIN.MON.new"), 0u) << n;
   }
 }
 

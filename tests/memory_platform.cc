@@ -1,6 +1,7 @@
 #include "memory_platform.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace zorbelin::testing {
 
@@ -56,6 +57,49 @@ DosError MemoryPlatform::Create(const char* name, FileHandle& handle) {
   files[name].clear();
   handle = next_++;
   open_[handle] = {name, 0, true};
+  return kNoError;
+}
+
+// The new file is NAME.new until it is committed.
+DosError MemoryPlatform::CreateReplacement(const char* name, Replacement& r, FileHandle& handle) {
+  r = Replacement{};
+  std::snprintf(r.target, sizeof r.target, "%s", name);
+  if (devices.count(name)) return Create(name, handle);
+  std::snprintf(r.temporary, sizeof r.temporary, "%s.new", name);
+  if (directories.count(name)) {
+    log.push_back(std::string("create ") + r.temporary);
+    DosError e;
+    if (Fails(e)) return e;
+    return kAccessDenied;
+  }
+  if (DosError e = Create(r.temporary, handle)) return e;
+  r.inPlace = false;
+  r.pending = true;
+  return kNoError;
+}
+
+DosError MemoryPlatform::CommitReplacement(Replacement& r) {
+  log.push_back(std::string("rename ") + r.temporary + " " + r.target);
+  DosError e;
+  if (Fails(e)) return e;  // the caller discards the new file
+  r.pending = false;
+  files[r.target] = files[r.temporary];
+  files.erase(r.temporary);
+  return kNoError;
+}
+
+void MemoryPlatform::DiscardReplacement(Replacement& r) {
+  if (!r.pending) return;
+  log.push_back(std::string("remove ") + r.temporary);
+  files.erase(r.temporary);
+  r.pending = false;
+}
+
+DosError MemoryPlatform::Sync(FileHandle handle) {
+  if (!open_.count(handle)) return kInvalidHandle;
+  log.push_back("sync");
+  DosError e;
+  if (Fails(e)) return e;
   return kNoError;
 }
 

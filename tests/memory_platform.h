@@ -60,6 +60,12 @@ class MemoryPlatform final : public Platform {
   }
   DosError OpenRead(const char* name, uint8_t mode, FileHandle& handle) override;
   DosError Create(const char* name, FileHandle& handle) override;
+  DosError CreateReplacement(const char* name, Replacement& r, FileHandle& handle) override;
+  DosError CommitReplacement(Replacement& r) override;
+  void DiscardReplacement(Replacement& r) override;
+  DosError Sync(FileHandle handle) override;
+  void Pause() override { ++pauses; }
+  int pauses = 0;
   DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
                 std::size_t& got) override;
   DosError Write(FileHandle handle, const unsigned char* bytes, std::size_t count) override;

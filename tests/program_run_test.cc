@@ -52,11 +52,13 @@ TEST_F(ProgramRun, NoSettingsFileAndABoard) {
   EXPECT_EQ(platform_.File("ZORBELIN.MON"), box::Top() + box::kMonthTitle + box::Divider() +
                                                 box::Row("Ann Week", "Bob Month", "", "") +
                                                 box::Bottom() + box::kCredit);
-  // The month bulletin is written first.
-  std::vector<std::string> creates;
+  // The month bulletin is written first, each to a new file that then takes its name.
+  std::vector<std::string> steps;
   for (const std::string& e : platform_.log)
-    if (e.rfind("create", 0) == 0) creates.push_back(e);
-  EXPECT_EQ(creates, (std::vector<std::string>{"create ZORBELIN.MON", "create ZORBELIN.WEK"}));
+    if (e.rfind("create", 0) == 0 || e.rfind("rename", 0) == 0) steps.push_back(e);
+  EXPECT_EQ(steps, (std::vector<std::string>{
+                       "create ZORBELIN.MON.new", "rename ZORBELIN.MON.new ZORBELIN.MON",
+                       "create ZORBELIN.WEK.new", "rename ZORBELIN.WEK.new ZORBELIN.WEK"}));
   EXPECT_EQ(platform_.OpenHandles(), 0u);
 }
 
@@ -138,6 +140,8 @@ TEST_F(ProgramRun, BreakRequestEndsAtTheNextConsoleWrite) {
 TEST_F(ProgramRun, EveryCheckedOperationFailedInTurn) {
   Board();
   platform_.files["ZORBELIN.DAT"] = ToBytes("P\r\nW.TXT\r\nM.TXT\r\n");
+  platform_.files["W.TXT"] = ToBytes("yesterday");
+  platform_.files["M.TXT"] = ToBytes("yesterday");
   const auto before = platform_.files;
   std::set<std::string> reports;
   for (bool later : {false, true}) {
@@ -161,11 +165,21 @@ TEST_F(ProgramRun, EveryCheckedOperationFailedInTurn) {
       }
       EXPECT_EQ(p.files.at("USERFILE.DAT"), before.at("USERFILE.DAT"));
       EXPECT_EQ(p.files.at("ZORBELIN.DAT"), before.at("ZORBELIN.DAT"));
+      // Each bulletin is yesterday's or today's whole one, and no new file is left behind.
+      for (const auto& [name, bytes] : p.files) {
+        EXPECT_EQ(name.find(".new"), std::string::npos) << n << ": " << name;
+        if (name == "W.TXT" || name == "M.TXT") {
+          EXPECT_TRUE(ToString(bytes) == "yesterday" || ToString(bytes).ends_with(box::kCredit))
+              << n << ": " << name;
+        }
+      }
       EXPECT_TRUE(p.consoleClosed);
       // Nothing runs after the failure but the closing of abandoned files, unflushed.
       const auto fail = std::find(p.log.begin(), p.log.end(), "fail 150");
       for (auto it = fail + 1; it != p.log.end(); ++it) {
-        EXPECT_TRUE(it->rfind("close ", 0) == 0 || *it == "fail 150") << n << ": " << *it;
+        EXPECT_TRUE(it->rfind("close ", 0) == 0 || it->rfind("remove ", 0) == 0 ||
+                    *it == "fail 150")
+            << n << ": " << *it;
       }
     }
   }

@@ -45,7 +45,7 @@ bool Drain(int fd, std::string& into) {
 }  // namespace
 
 RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& options) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) Fail("posix_openpt");
   const std::string slaveName = ptsname(master);
   // Raw mode: the program's bytes arrive exactly as written (no CR LF translation).
@@ -79,13 +79,20 @@ RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& 
       env.push_back(var);
     }
   }
-  env.push_back(asan);
+
   if (options.pinDate) {
     env.push_back(std::string("LD_PRELOAD=") + FAKETIME_LIBRARY);
     env.push_back("FAKETIME=@" + options.now);
   }
   env.push_back("TZ=UTC");
-  env.insert(env.end(), options.environment.begin(), options.environment.end());
+  for (const std::string& var : options.environment) {
+    if (var.rfind("ASAN_OPTIONS=", 0) == 0) {
+      asan += ":" + var.substr(13);
+    } else {
+      env.push_back(var);
+    }
+  }
+  env.push_back(asan);
   std::vector<char*> cargv, cenv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
@@ -132,6 +139,11 @@ RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& 
     pollfd fds[3] = {{master, POLLIN, 0}, {out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     poll(fds, 3, 20);
     if (terminalOpen) terminalOpen = Drain(master, result.console);
+    if (terminalOpen && options.hangUpWhenBlocked && InWrite(pid)) {
+      ::close(master);
+      master = -1;
+      terminalOpen = false;
+    }
     if (outOpen) outOpen = Drain(out[0], result.standardOutput);
     if (errOpen) errOpen = Drain(err[0], result.standardError);
     if (!exited && waitpid(pid, &wstatus, WNOHANG) == pid) exited = true;
@@ -144,7 +156,7 @@ RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& 
   }
   if (terminalOpen) Drain(master, result.console);
   if (helper.joinable()) helper.join();
-  ::close(master);
+  if (master >= 0) ::close(master);
   ::close(out[0]);
   ::close(err[0]);
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
@@ -157,12 +169,15 @@ void ResumeOutput(int terminal) {
   if (::write(terminal, &xon, 1) != 1) Fail("XON");
 }
 
+bool InWrite(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return f >> number && number == SYS_write;
+}
+
 bool WaitUntilBlockedInWrite(pid_t pid) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
   for (int i = 0; i < 500; ++i) {
-    std::ifstream f(path);
-    long number = -1;
-    if (f >> number && number == SYS_write) return true;
+    if (InWrite(pid)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;

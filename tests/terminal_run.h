@@ -25,6 +25,9 @@ struct RunOptions {
   // Start with terminal output stopped (XOFF); whileRunning may resume it with ResumeOutput.
   bool outputStopped = false;
   bool closeStandardError = false;
+  // Close the terminal's other end once the program is blocked writing to it (with
+  // outputStopped): the terminal goes away under the program.
+  bool hangUpWhenBlocked = false;
   std::vector<std::string> args{};
   // Put in front of the program (strace, prlimit, setpriv ...).
   std::vector<std::string> wrapper{};
@@ -47,6 +50,8 @@ RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& 
 void ResumeOutput(int terminal);
 // Waits until pid is blocked inside a write system call; false after a few seconds.
 bool WaitUntilBlockedInWrite(pid_t pid);
+// Whether pid is inside a write system call now.
+bool InWrite(pid_t pid);
 
 // A fresh temporary directory, removed with everything in it at destruction.
 class ScratchDirectory {

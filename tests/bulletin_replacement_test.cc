@@ -1,0 +1,198 @@
+// How the real binary replaces bulletins, and how it meets real faults: full and read-only
+// file systems, file size and descriptor limits, access denied to root, a terminal that goes
+// away.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "terminal_run.h"
+#include "user_file_builder.h"
+
+namespace zorbelin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kYesterday = "the bulletin of yesterday";
+
+class Replacement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<TestUser> users;
+    for (int i = 0; i < 2000; ++i) users.push_back({"User " + std::to_string(i), Day(20, 3, 1970)});
+    users.push_back({"Ann", Day(8, 3, 1970)});
+    users_ = ToString(UserFile(users));
+    dir_.Write("USERFILE.DAT", users_);
+  }
+  void Settings(const std::string& week, const std::string& month) {
+    dir_.Write("ZORBELIN.DAT", "\r\n" + week + "\r\n" + month + "\r\n");
+  }
+  // No file of the directory but the expected ones: no temporary file left behind.
+  void ExpectOnly(const fs::path& where, std::set<std::string> names) {
+    std::set<std::string> found;
+    for (const auto& e : fs::directory_iterator(where)) found.insert(e.path().filename().string());
+    EXPECT_EQ(found, names);
+  }
+  static bool IsMonthBulletin(const std::string& bytes) {
+    return bytes.size() == 79u * (4 + 500) + box::kCredit.size() && bytes.ends_with(box::kCredit);
+  }
+  static bool Root() { return geteuid() == 0; }
+  static bool CanMount() { return Root() && std::system("unshare -m true >/dev/null 2>&1") == 0; }
+
+  ScratchDirectory dir_;
+  std::string users_;
+};
+
+TEST_F(Replacement, ExistingPermissionsCarryOverAndNewOnesFollowTheUmask) {
+  dir_.Write("ZORBELIN.MON", kYesterday);
+  fs::permissions(dir_.Path() / "ZORBELIN.MON", static_cast<fs::perms>(0604));
+  ASSERT_EQ(RunZorbelin(dir_.Path()).status, 0);
+  EXPECT_TRUE(IsMonthBulletin(dir_.Read("ZORBELIN.MON")));
+  EXPECT_EQ(static_cast<int>(fs::status(dir_.Path() / "ZORBELIN.MON").permissions()), 0604);
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(static_cast<mode_t>(fs::status(dir_.Path() / "ZORBELIN.WEK").permissions()),
+            0666 & ~mask);
+  ExpectOnly(dir_.Path(), {"USERFILE.DAT", "ZORBELIN.MON", "ZORBELIN.WEK"});
+}
+
+TEST_F(Replacement, ASymbolicLinkKeepsPointingAtTheReplacedTarget) {
+  fs::create_directory(dir_.Path() / "pub");
+  dir_.Write("pub/month.txt", kYesterday);
+  fs::create_symlink("pub/month.txt", dir_.Path() / "ZORBELIN.MON");
+  fs::create_symlink("pub/week.txt", dir_.Path() / "ZORBELIN.WEK");  // dangling
+  ASSERT_EQ(RunZorbelin(dir_.Path()).status, 0);
+  EXPECT_TRUE(fs::is_symlink(dir_.Path() / "ZORBELIN.MON"));
+  EXPECT_TRUE(fs::is_symlink(dir_.Path() / "ZORBELIN.WEK"));
+  EXPECT_TRUE(IsMonthBulletin(dir_.Read("pub/month.txt")));
+  EXPECT_EQ(dir_.Read("pub/week.txt").size(), 79u * 5 + box::kCredit.size());
+  ExpectOnly(dir_.Path() / "pub", {"month.txt", "week.txt"});
+}
+
+TEST_F(Replacement, DevicesAndFifosAreWrittenInPlace) {
+  ASSERT_EQ(mkfifo((dir_.Path() / "WEEK.FIFO").c_str(), 0644), 0);
+  Settings("WEEK.FIFO", "/dev/null");
+  std::string received;
+  std::thread reader([&] {
+    const int fd = ::open((dir_.Path() / "WEEK.FIFO").c_str(), O_RDONLY);
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+      received.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+  });
+  const RunResult r = RunZorbelin(dir_.Path());
+  reader.join();
+  EXPECT_EQ(r.status, 0) << r.standardOutput;
+  EXPECT_EQ(received.size(), 79u * 5 + box::kCredit.size());
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_fifo(dir_.Path() / "WEEK.FIFO"));
+}
+
+TEST_F(Replacement, EqualNamesEndWithTheWeekBulletin) {
+  Settings("SAME.TXT", "SAME.TXT");
+  ASSERT_EQ(RunZorbelin(dir_.Path()).status, 0);
+  EXPECT_EQ(dir_.Read("SAME.TXT").substr(79, 79), box::kWeekTitle);
+  ExpectOnly(dir_.Path(), {"USERFILE.DAT", "ZORBELIN.DAT", "SAME.TXT"});
+}
+
+TEST_F(Replacement, AFileSizeLimitStopsWithDiskFullAndKeepsYesterdaysBulletin) {
+  dir_.Write("ZORBELIN.MON", kYesterday);
+  RunOptions o;
+  o.wrapper = {"prlimit", "--fsize=5000", "--"};
+  const RunResult r = RunZorbelin(dir_.Path(), o);
+  EXPECT_EQ(r.status, 101);
+  EXPECT_EQ(r.standardOutput, "Runtime error 101 at 0004:0050.\r\n");
+  EXPECT_EQ(dir_.Read("ZORBELIN.MON"), kYesterday);
+  ExpectOnly(dir_.Path(), {"USERFILE.DAT", "ZORBELIN.MON"});
+}
+
+TEST_F(Replacement, ASmallFileSystemThatFillsMidBulletin) {
+  if (!CanMount()) GTEST_SKIP() << "needs root to mount a file system";
+  fs::create_directory(dir_.Path() / "small");
+  fs::create_directory(dir_.Path() / "after");
+  Settings("small/W.WEK", "small/M.MON");
+  RunOptions o;
+  o.wrapper = {"unshare", "-m", "sh", "-c",
+               "mount -t tmpfs -o size=16k tmpfs small && printf '" + kYesterday +
+                   "' > small/M.MON && \"$0\" \"$@\"; rc=$?; cp -a small/. after/; exit $rc"};
+  const RunResult r = RunZorbelin(dir_.Path(), o);
+  EXPECT_EQ(r.status, 101);
+  EXPECT_EQ(r.standardOutput, "Runtime error 101 at 0004:0050.\r\n");
+  EXPECT_EQ(dir_.Read("after/M.MON"), kYesterday);
+  ExpectOnly(dir_.Path() / "after", {"M.MON"});
+}
+
+TEST_F(Replacement, AReadOnlyFileSystemIsWriteProtected) {
+  if (!CanMount()) GTEST_SKIP() << "needs root to mount a file system";
+  fs::create_directory(dir_.Path() / "ro");
+  Settings("ro/W.WEK", "ro/M.MON");
+  RunOptions o;
+  o.wrapper = {"unshare", "-m", "sh", "-c",
+               "mount -t tmpfs tmpfs ro && printf old > ro/M.MON && mount -o remount,ro ro && "
+               "exec \"$0\" \"$@\""};
+  const RunResult r = RunZorbelin(dir_.Path(), o);
+  EXPECT_EQ(r.status, 150);
+  EXPECT_EQ(r.standardOutput, "Runtime error 150 at 0004:0010.\r\n");
+  EXPECT_EQ(dir_.Read("USERFILE.DAT"), users_);
+}
+
+// Root without the capabilities that override file permissions.
+const std::vector<std::string> kNoOverride = {
+    "setpriv", "--inh-caps=-dac_override,-dac_read_search",
+    "--bounding-set=-dac_override,-dac_read_search", "--"};
+
+TEST_F(Replacement, AccessDeniedEvenToRoot) {
+  if (!Root()) GTEST_SKIP() << "shows access denied to root";
+  fs::create_directory(dir_.Path() / "pub");
+  Settings("pub/W.WEK", "pub/M.MON");
+  fs::permissions(dir_.Path() / "pub", static_cast<fs::perms>(0555));
+  const RunResult r = RunZorbelin(dir_.Path(), {.wrapper = kNoOverride});
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.standardOutput, "Runtime error 005 at 0004:0010.\r\n");
+
+  fs::permissions(dir_.Path() / "USERFILE.DAT", fs::perms::none);
+  const RunResult unreadable = RunZorbelin(dir_.Path(), {.wrapper = kNoOverride});
+  EXPECT_EQ(unreadable.status, 5);
+  EXPECT_EQ(unreadable.standardOutput, "Runtime error 005 at 0003:0010.\r\n");
+}
+
+TEST_F(Replacement, ADirectoryThatTakesNoNewFilesStillHasItsBulletinsWritten) {
+  if (!Root()) GTEST_SKIP() << "shows access denied to root";
+  fs::create_directory(dir_.Path() / "pub");
+  dir_.Write("pub/W.WEK", kYesterday);
+  dir_.Write("pub/M.MON", kYesterday);
+  fs::permissions(dir_.Path() / "pub/W.WEK", static_cast<fs::perms>(0666));
+  fs::permissions(dir_.Path() / "pub/M.MON", static_cast<fs::perms>(0666));
+  fs::permissions(dir_.Path() / "pub", static_cast<fs::perms>(0555));
+  Settings("pub/W.WEK", "pub/M.MON");
+  const RunResult r = RunZorbelin(dir_.Path(), {.wrapper = kNoOverride});
+  EXPECT_EQ(r.status, 0) << r.standardOutput;
+  EXPECT_TRUE(IsMonthBulletin(dir_.Read("pub/M.MON")));
+}
+
+TEST_F(Replacement, TooManyOpenFiles) {
+  RunOptions o;
+  o.pinDate = false;  // libfaketime would hold a descriptor of its own
+  o.wrapper = {"prlimit", "--nofile=4", "--"};
+  const RunResult r = RunZorbelin(dir_.Path(), o);
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.standardOutput, "Runtime error 004 at 0003:0010.\r\n");
+}
+
+TEST_F(Replacement, ATerminalThatGoesAwayStopsTheRun) {
+  dir_.Write("ZORBELIN.MON", kYesterday);
+  RunOptions o;
+  o.outputStopped = true;
+  o.hangUpWhenBlocked = true;
+  const RunResult r = RunZorbelin(dir_.Path(), o);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 160);
+  EXPECT_EQ(r.standardOutput, "Runtime error 160 at 0001:0010.\r\n");
+  EXPECT_EQ(dir_.Read("ZORBELIN.MON"), kYesterday);
+}
+
+}  // namespace
+}  // namespace zorbelin::testing
