@@ -120,6 +120,7 @@ RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& 
     if (options.closeStandardError) ::close(2);
     if (chdir(directory.c_str()) != 0) _exit(121);
     signal(SIGPIPE, SIG_DFL);
+    close_range(3, ~0u, 0);  // the program starts with only its three standard descriptors
     execvpe(cargv[0], cargv.data(), cenv.data());
     _exit(122);
   }
