@@ -131,8 +131,8 @@ class PosixPlatform final : public Platform {
     const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return DosErrorFromErrno(errno, name, IoContext::kOther);
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-      const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    const int err = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (err != 0) {
       ::close(fd);
       return DosErrorFromErrno(err, name, IoContext::kOther);
     }

@@ -1,0 +1,195 @@
+// Every system call the run makes, failed in turn with strace's fault injection: once alone,
+// and once with every later call of that kind failing too.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "terminal_run.h"
+#include "user_file_builder.h"
+
+namespace zorbelin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kYesterday = "the bulletin of yesterday";
+
+struct Call {
+  std::string name;   // the system call
+  int ordinal = 0;    // which call of that name, from 1, over the whole trace
+  std::string label;  // what it does, e.g. "read USERFILE.DAT"
+  std::string line;
+};
+
+// The errno each kind of call is failed with, and the DOS code the stop must report for it.
+struct Injection {
+  const char* error;
+  int code;
+};
+const std::map<std::string, Injection> kInjections = {
+    {"openat", {"EACCES", 5}}, {"read", {"EIO", 161}},    {"write", {"ENOSPC", 101}},
+    {"close", {"EIO", 162}},   {"fsync", {"EIO", 160}},   {"rename", {"EROFS", 150}},
+    {"fchmod", {"EPERM", 5}},  {"access", {"EACCES", 5}}, {"newfstatat", {"EIO", 162}},
+    {"fcntl", {"EMFILE", 4}},
+};
+
+class FaultInjection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<TestUser> users;
+    for (int i = 0; i < 400; ++i)
+      users.push_back({"User " + std::to_string(i), Day(1 + i % 28, 1 + i % 12, 1970)});
+    dir_.Write("USERFILE.DAT", ToString(UserFile(users)));
+    dir_.Write("ZORBELIN.DAT", "P\r\nW.TXT\r\nM.TXT\r\n");
+    Yesterday();
+  }
+  void Yesterday() {
+    dir_.Write("W.TXT", kYesterday);
+    dir_.Write("M.TXT", kYesterday);
+  }
+  RunResult Run(std::vector<std::string> strace) {
+    RunOptions o;
+    o.now = "1990-03-07 12:00:00";
+    o.wrapper = {"strace"};
+    o.wrapper.insert(o.wrapper.end(), strace.begin(), strace.end());
+    o.wrapper.push_back("--");
+    o.environment = {"ASAN_OPTIONS=detect_leaks=0"};  // LeakSanitizer cannot run under ptrace
+    return RunZorbelin(dir_.Path(), o);
+  }
+  // The run's own calls: those after it installs its break handler, less the ones that are
+  // no checked operation (looking for a terminal, the standard-descriptor checks).
+  std::vector<Call> Trace(const std::string& path, int& consoleFd) {
+    std::ifstream in(path);
+    std::map<std::string, int> counts;
+    std::map<int, std::string> fds;
+    std::vector<Call> calls;
+    bool ours = false;
+    const std::regex openRe(R"re(^openat\(AT_FDCWD, "([^"]*)".*\) = (\d+))re");
+    const std::regex fdRe(R"(^\w+\((\d+)[,)])");
+    for (std::string line; std::getline(in, line);) {
+      const std::string name = line.substr(0, line.find('('));
+      const int ordinal = ++counts[name];
+      if (line.rfind("rt_sigaction(SIGINT", 0) == 0) ours = true;
+      if (!ours || !kInjections.count(name)) continue;
+      // Each call is labelled with the checked operation it belongs to: an open is also the
+      // look at what was opened, the creation of a bulletin also the permission checks.
+      std::smatch m;
+      std::string label;
+      if (std::regex_search(line, m, openRe)) {
+        std::string opened = m[1];
+        if (opened == "/dev/tty") {  // looking for a terminal is no failure
+          consoleFd = std::stoi(m[2]);
+          continue;
+        }
+        const bool created = opened.rfind('.', 0) == 0;
+        if (created) opened = opened.substr(1, opened.rfind('.') - 1);
+        fds[std::stoi(m[2])] = opened;
+        label = (created ? "create " : "open ") + opened;
+      } else if (name == "fcntl") {
+        if (line.find("F_DUPFD") == std::string::npos) continue;  // descriptor checks
+        consoleFd = std::stoi(line.substr(line.rfind('=') + 2));
+        label = "console";
+      } else if (std::regex_search(line, m, fdRe)) {
+        const int fd = std::stoi(m[1]);
+        const std::string target = fd == consoleFd ? std::string("console") : fds[fd];
+        const std::string verb = name == "newfstatat" ? "open"
+                                 : name == "fchmod"   ? "create"
+                                 : name == "fsync"    ? "sync"
+                                                      : name;
+        label = verb + " " + target;
+      } else {
+        // Path calls: the existence and link queries, the write check, the rename.
+        const std::size_t q = line.find('"');
+        const std::string named = line.substr(q + 1, line.find('"', q + 1) - q - 1);
+        label = (name == "access" ? "create " : name == "rename" ? "rename " : "query ") + named;
+      }
+      calls.push_back({name, ordinal, label, line});
+    }
+    return calls;
+  }
+
+  ScratchDirectory dir_;
+};
+
+TEST_F(FaultInjection, EveryCallFailedInTurn) {
+  const std::string trace = (dir_.Path() / "trace.txt").string();
+  const RunResult clean = Run({"-o", trace});
+  ASSERT_EQ(clean.status, 0) << clean.standardError;
+  const std::string week = dir_.Read("W.TXT"), month = dir_.Read("M.TXT");
+  ASSERT_TRUE(week.ends_with(box::kCredit));
+  const std::string users = dir_.Read("USERFILE.DAT"), settings = dir_.Read("ZORBELIN.DAT");
+  int consoleFd = -1;
+  const std::vector<Call> calls = Trace(trace, consoleFd);
+  fs::remove(trace);
+  ASSERT_GE(calls.size(), 30u);
+
+  std::map<std::string, std::set<std::string>> labelsOfSite;
+  int stops = 0;
+  for (bool later : {false, true}) {
+    for (const Call& call : calls) {
+      Yesterday();
+      // Refused access to a new bulletin's directory is met by writing in place; a read-only
+      // file system is not.
+      const Injection injection = call.name == "openat" && call.label.rfind("create", 0) == 0
+                                      ? Injection{"EROFS", 150}
+                                      : kInjections.at(call.name);
+      const std::string spec = "inject=" + call.name + ":error=" + injection.error +
+                               ":when=" + std::to_string(call.ordinal) + (later ? "+" : "");
+      const RunResult r = Run({"-o", "/dev/null", "-e", spec});
+      const std::string what = spec + "  (" + call.line.substr(0, 90) + ")";
+
+      // Queries that report nothing: whether a file exists, whether a bulletin is a link or
+      // is there; and closing the console at the very end.
+      const bool query =
+          call.name == "newfstatat" && call.line.find("AT_EMPTY_PATH") == std::string::npos;
+      const bool consoleClose = call.name == "close" && call.label == "close console";
+      ASSERT_EQ(r.signal, 0) << what;
+      if (query || consoleClose) {
+        EXPECT_EQ(r.status, 0) << what;
+      } else {
+        EXPECT_EQ(r.status, injection.code) << what << "\n" << r.standardOutput;
+        const std::regex report(R"(Runtime error \d{3} at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n)");
+        if (!later) {
+          ASSERT_TRUE(std::regex_match(r.standardOutput, report)) << what << r.standardOutput;
+          char code[4];
+          std::snprintf(code, sizeof code, "%03d", injection.code);
+          EXPECT_EQ(r.standardOutput.substr(14, 3), code) << what;
+          labelsOfSite[r.standardOutput.substr(21, 9)].insert(call.label);
+          ++stops;
+        } else {
+          // The report itself is a write: when every later write fails, it cannot appear.
+          EXPECT_TRUE(r.standardOutput.empty() || std::regex_match(r.standardOutput, report))
+              << what;
+        }
+      }
+      EXPECT_EQ(dir_.Read("USERFILE.DAT"), users) << what;
+      EXPECT_EQ(dir_.Read("ZORBELIN.DAT"), settings) << what;
+      const std::string w = dir_.Read("W.TXT"), m = dir_.Read("M.TXT");
+      EXPECT_TRUE(w == kYesterday || w == week) << what;
+      EXPECT_TRUE(m == kYesterday || m == month) << what;
+      std::set<std::string> left;
+      for (const auto& e : fs::directory_iterator(dir_.Path())) left.insert(e.path().filename());
+      std::set<std::string> expected{"USERFILE.DAT", "ZORBELIN.DAT", "W.TXT", "M.TXT"};
+      if (query && left.count("ZORBELIN.WEK")) {
+        // The settings file looked missing: the bulletins went to their default names.
+        expected.insert({"ZORBELIN.WEK", "ZORBELIN.MON"});
+        fs::remove(dir_.Path() / "ZORBELIN.WEK");
+        fs::remove(dir_.Path() / "ZORBELIN.MON");
+      }
+      EXPECT_EQ(left, expected) << what;
+    }
+  }
+  // Different operations never share an address.
+  for (const auto& [site, labels] : labelsOfSite)
+    EXPECT_EQ(labels.size(), 1u) << site << " is shared by " << *labels.begin() << " and "
+                                 << *labels.rbegin();
+  EXPECT_GE(labelsOfSite.size(), 20u);
+  std::printf("failed %zu calls in turn (%d stops at %zu addresses)\n", calls.size(), stops,
+              labelsOfSite.size());
+}
+
+}  // namespace
+}  // namespace zorbelin::testing
