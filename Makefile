@@ -16,7 +16,12 @@ RUN_DIR ?= $(BUILD)/sample-board
 ZORBELIN_DATE ?=
 PIN_DATE = $(if $(ZORBELIN_DATE),faketime "$(ZORBELIN_DATE)",)
 
-.PHONY: all deps build test test-sanitize run install clean
+# make fuzz: each fuzzer runs this long, from its committed seeds.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZERS = settings date_picture bulletin record_walk
+
+.PHONY: all deps build test test-sanitize run install clean fuzz
 
 all: build
 
@@ -51,8 +56,21 @@ run: build
 	@iconv -f CP437 -t UTF-8 $(RUN_DIR)/ZORBELIN.MON
 	@echo
 
+fuzz:
+	@sh scripts/install-deps fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZORBELIN_FUZZ=ON -DZORBELIN_TESTS=OFF -DZORBELIN_WERROR=$(WERROR)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@for f in $(FUZZERS); do \
+	  work=$(FUZZ_BUILD)/corpus-$$f; mkdir -p $$work; \
+	  echo "--- fuzzing $$f for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/fuzz/$${f}_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    $$work fuzz/corpus/$$f 2>$(FUZZ_BUILD)/$$f.log || { tail -50 $(FUZZ_BUILD)/$$f.log; exit 1; }; \
+	  grep -E '^(Done|stat::number_of_executed_units)' $(FUZZ_BUILD)/$$f.log; \
+	done
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -1,0 +1,55 @@
+// FitName and the bulletin writer on arbitrary name lists and title prefixes.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "bulletin/bulletin_writer.h"
+#include "memory_platform.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace zorbelin;
+  if (size < 3) return 0;
+  auto state = std::make_unique<RunState>();
+  state->WeekFileName = "W";
+  state->MonthFileName = "M";
+  const BulletinKind kind = data[0] & 1 ? BulletinKind::kWeek : BulletinKind::kMonth;
+  const std::size_t prefix = data[1] % 40;
+  state->TitlePrefix = SettingText::FromBytes(data + 2, std::min(prefix, size - 2));
+  // The rest: names separated by byte 0xFF, each up to 24 bytes; the list repeats them to a
+  // count picked by the input.
+  std::size_t pos = 2 + std::min(prefix, size - 2);
+  const int slots = kind == BulletinKind::kWeek ? kWeekSlots : kMonthSlots;
+  const int count = pos < size ? (data[pos++] * 8) % (slots + 1) : 0;
+  std::vector<NameText> names;
+  while (pos < size) {
+    std::size_t end = pos;
+    while (end < size && data[end] != 0xFF) ++end;
+    names.push_back(NameText::FromBytes(data + pos, end - pos));
+    pos = end + 1;
+  }
+  if (names.empty()) names.emplace_back();
+  for (int i = 1; i <= count; ++i) {
+    const NameText& n = names[static_cast<std::size_t>(i) % names.size()];
+    const NameText fitted = FitName(n, kCellWidth);
+    if (fitted.Length() != kCellWidth) std::abort();
+    if (kind == BulletinKind::kWeek) {
+      state->WeekList.slot[i] = n;
+    } else {
+      state->MonthList.slot[i] = n;
+    }
+  }
+  (kind == BulletinKind::kWeek ? state->WeekCount : state->MonthCount) =
+      static_cast<uint16_t>(count);
+
+  testing::MemoryPlatform platform;
+  if (WriteBulletin(platform, *state, kind)) std::abort();
+  const std::string file = platform.File(kind == BulletinKind::kWeek ? "W" : "M");
+  const std::string credit = std::string("Produced by Zorbelin (") + CreditContact + ")  ";
+  const std::size_t rows = static_cast<std::size_t>(count + 3) / 4;
+  if (file.size() != 79 * (4 + rows) + credit.size()) std::abort();
+  for (std::size_t line = 0; line < 4 + rows; ++line) {
+    if (file.compare(line * 79 + 77, 2, "\r\n") != 0) std::abort();
+  }
+  if (file.compare(file.size() - credit.size(), credit.size(), credit) != 0) std::abort();
+  return 0;
+}
