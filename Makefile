@@ -21,7 +21,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS = settings date_picture bulletin record_walk
 
-.PHONY: all deps build test test-sanitize run install clean fuzz
+.PHONY: all deps build test test-sanitize run install clean fuzz bench
 
 all: build
 
@@ -68,6 +68,14 @@ fuzz:
 	    $$work fuzz/corpus/$$f 2>$(FUZZ_BUILD)/$$f.log || { tail -50 $(FUZZ_BUILD)/$$f.log; exit 1; }; \
 	  grep -E '^(Done|stat::number_of_executed_units)' $(FUZZ_BUILD)/$$f.log; \
 	done
+
+bench:
+	@sh scripts/install-deps bench
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORBELIN_WERROR=$(WERROR) \
+	  -DZORBELIN_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	$(BUILD)/bench/micro_bench
+	bench/run-scaling $(BUILD)
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

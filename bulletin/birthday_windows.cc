@@ -33,27 +33,46 @@ void ComputeWindows(RunState& state, DayNumber today) {
   state.WeekEnd = IncDate(state.WeekStart, 7, 0, 0);
   state.MonthStart = DMYtoDayNumber(1, state.TodayDate.month, state.TodayDate.year);
   state.MonthEnd = IncDate(state.MonthStart, 0, 1, 0);
+  state.YearStart = DMYtoDayNumber(1, 1, state.TodayDate.year);
+  state.NextYearStart = IncDate(state.YearStart, 0, 0, 1);
+}
+
+DayNumber BirthdayThisYearByPicture(const RunState& state, DayNumber birthDate) {
+  Text<10> dateText = DayNumberToText(kDatePicture, birthDate);
+  dateText = Join(dateText.First(kMonthAndDayLength), state.YearText);
+  return TextToDayNumber(kDatePicture, dateText);
+}
+
+DayNumber BirthdayThisYear(const RunState& state, DayNumber birthDate) {
+  // Inside the calendar the picture "mm-dd-yyyy" carries the month and day over unchanged,
+  // and YearText reads back as today's year, so the conversion can skip the texts. Anything
+  // else (damaged dates) takes the picture route with all its quirks.
+  if (birthDate < kFirstValidDay || birthDate > kLastValidDay)
+    return BirthdayThisYearByPicture(state, birthDate);
+  const DMY d = DayNumberToDMY(birthDate);
+  return DMYtoDayNumber(d.day, d.month, state.TodayDate.year);
 }
 
 void BirthdayTest(RunState& state, const UserRecord& record) {
   const DayNumber birthDate = BirthDate(record);
-  Text<10> dateText = DayNumberToText(kDatePicture, birthDate);
-  dateText = Join(dateText.First(kMonthAndDayLength), state.YearText);
-  const DayNumber BirthdayThisYear = TextToDayNumber(kDatePicture, dateText);
-  if (birthDate == BadDate || BirthdayThisYear == BadDate) return;
+  if (birthDate == BadDate) return;
+  const DayNumber thisYear = BirthdayThisYear(state, birthDate);
+  if (thisYear == BadDate) return;
+
+  bool inWeek = InWindow(thisYear, state.WeekStart, state.WeekEnd);
   // Next year's birthday finds, while today is still in December, the January days of a week
   // that runs into the new year; last year's finds, once today is in January, the December
-  // days of a week that began in the old year.
-  const DayNumber BirthdayNextYear = IncDate(BirthdayThisYear, 0, 0, 1);
-  const DayNumber BirthdayLastYear = IncDate(BirthdayThisYear, 0, 0, -1);
+  // days of a week that began in the old year. A week inside one year needs neither.
+  if (!inWeek && state.WeekEnd > state.NextYearStart)
+    inWeek = InWindow(IncDate(thisYear, 0, 0, 1), state.WeekStart, state.WeekEnd);
+  if (!inWeek && state.WeekStart < state.YearStart)
+    inWeek = InWindow(IncDate(thisYear, 0, 0, -1), state.WeekStart, state.WeekEnd);
+  const bool inMonth = InWindow(thisYear, state.MonthStart, state.MonthEnd);
+  if (!inWeek && !inMonth) return;
 
   const NameText name = UserName(record);
-  if (InWindow(BirthdayThisYear, state.WeekStart, state.WeekEnd) ||
-      InWindow(BirthdayNextYear, state.WeekStart, state.WeekEnd) ||
-      InWindow(BirthdayLastYear, state.WeekStart, state.WeekEnd))
-    AddName(state.WeekList, state.WeekCount, state.WeekMissed, name);
-  if (InWindow(BirthdayThisYear, state.MonthStart, state.MonthEnd))
-    AddName(state.MonthList, state.MonthCount, state.MonthMissed, name);
+  if (inWeek) AddName(state.WeekList, state.WeekCount, state.WeekMissed, name);
+  if (inMonth) AddName(state.MonthList, state.MonthCount, state.MonthMissed, name);
 }
 
 }  // namespace zorbelin

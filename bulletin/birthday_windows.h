@@ -11,6 +11,12 @@ namespace zorbelin {
 // Sets YearText, TodayDate, WeekStart, WeekEnd, MonthStart and MonthEnd from today.
 void ComputeWindows(RunState& state, DayNumber today);
 
+// The user's birthday in the current year, or BadDate: the month and day of the birth date
+// with today's year, as the date picture "mm-dd-yyyy" carries them (29 February only in leap
+// years). ByPicture takes the route through the texts for every date.
+[[nodiscard]] DayNumber BirthdayThisYear(const RunState& state, DayNumber birthDate);
+[[nodiscard]] DayNumber BirthdayThisYearByPicture(const RunState& state, DayNumber birthDate);
+
 // Appends the record's name to WeekList and/or MonthList when its birthday is in their window.
 // A match that finds its list full is counted in WeekMissed or MonthMissed instead.
 void BirthdayTest(RunState& state, const UserRecord& record);

@@ -50,6 +50,8 @@ struct RunState {
   DayNumber WeekEnd = BadDate;
   DayNumber MonthStart = BadDate;
   DayNumber MonthEnd = BadDate;
+  DayNumber YearStart = BadDate;      // 1 January of the current year
+  DayNumber NextYearStart = BadDate;  // 1 January of the next
 
   UserRecord Record;
 };

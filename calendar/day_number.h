@@ -48,47 +48,44 @@ struct DMY {
   return year % 4 == 0 && year % 4000 != 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
+namespace detail {
+
+inline constexpr int8_t kDaysInMonth[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// ValidDate for a year already widened by the two-digit-year rule; most days need no table.
+[[nodiscard]] constexpr bool ValidWidenedDate(int16_t day, int16_t month, int16_t year) {
+  if (year < kFirstValidYear || year > kLastValidYear || month < 1 || month > 12 || day < 1)
+    return false;
+  if (day <= 28) return true;
+  if (month == 2) return day == 29 && IsLeapYear(year);
+  return day <= kDaysInMonth[month];
+}
+
+}  // namespace detail
+
 // 28 to 31 days, or 0 for a month outside 1..12; the two-digit-year rule applies to year.
 [[nodiscard]] constexpr int16_t DaysInMonth(int16_t month, int16_t year) {
-  year = ExpandTwoDigitYear(year);
-  switch (month) {
-    case 1:
-    case 3:
-    case 5:
-    case 7:
-    case 8:
-    case 10:
-    case 12:
-      return 31;
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-      return 30;
-    case 2:
-      return IsLeapYear(year) ? 29 : 28;
-    default:
-      return 0;
-  }
+  if (month < 1 || month > 12) return 0;
+  if (month == 2 && IsLeapYear(ExpandTwoDigitYear(year))) return 29;
+  return detail::kDaysInMonth[month];
 }
 
 // True when the date exists in the calendar's range 1600..3999 (two-digit-year rule applied).
 [[nodiscard]] constexpr bool ValidDate(int16_t day, int16_t month, int16_t year) {
-  year = ExpandTwoDigitYear(year);
-  return day >= 1 && year >= kFirstValidYear && year <= kLastValidYear && month >= 1 &&
-         month <= 12 && day <= DaysInMonth(month, year);
+  return detail::ValidWidenedDate(day, month, ExpandTwoDigitYear(year));
 }
 
 // The day number of a date, or BadDate when ValidDate is false. March-based count (ACM
 // Algorithm 199) from 1600; January and February 1600 precede its first March and are direct.
 [[nodiscard]] constexpr DayNumber DMYtoDayNumber(int16_t day, int16_t month, int16_t year) {
   year = ExpandTwoDigitYear(year);
-  if (!ValidDate(day, month, year)) return BadDate;
-  if (year == kFirstValidYear && month == 1) return day - 1;     // 0..30
-  if (year == kFirstValidYear && month == 2) return day + 30;    // 31..59
-  int32_t m = month >= 3 ? month - 3 : month + 9;                // 0 = March .. 11 = February
-  int32_t y = (month >= 3 ? year : year - 1) - kFirstValidYear;  // 0..2399
-  return (146097 * (y / 100)) / 4 + (1461 * (y % 100)) / 4 + (153 * m + 2) / 5 + day + 59;
+  if (!detail::ValidWidenedDate(day, month, year)) return BadDate;
+  if (year == kFirstValidYear && month <= 2) return month == 1 ? day - 1 : day + 30;
+  // Every operand is 0 or more here, so unsigned arithmetic divides the same and faster.
+  const uint32_t m = month >= 3 ? uint32_t(month) - 3 : uint32_t(month) + 9;  // 0 = March
+  const uint32_t y = uint32_t(month >= 3 ? year : year - 1) - 1600u;          // 0..2399
+  return static_cast<DayNumber>((146097u * (y / 100)) / 4 + (1461u * (y % 100)) / 4 +
+                                (153u * m + 2) / 5 + uint32_t(day) + 59);
 }
 
 // The date of a day number. BadDate gives 0/0/0; other numbers below 60 (negative ones too)

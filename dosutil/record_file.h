@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "dosutil/dos_error.h"
 #include "dosutil/platform.h"
@@ -56,7 +57,7 @@ class RecordFileReader {
         platform_.Pause();
       }
     }
-    for (std::size_t i = 0; i < kRecordSize; ++i) record[i] = buffer_[pos_ + i];
+    std::memcpy(record, buffer_ + pos_, kRecordSize);
     pos_ += kRecordSize;
     return kNoError;
   }
@@ -71,7 +72,7 @@ class RecordFileReader {
   // Moves what is left to the front of the buffer and reads more behind it.
   [[nodiscard]] DosError Fill() {
     const std::size_t left = filled_ - pos_;
-    for (std::size_t i = 0; i < left; ++i) buffer_[i] = buffer_[pos_ + i];
+    std::memmove(buffer_, buffer_ + pos_, left);
     pos_ = 0;
     filled_ = left;
     std::size_t got = 0;

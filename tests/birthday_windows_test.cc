@@ -163,3 +163,22 @@ TEST_F(BirthdayWindows, FullListsCountWhatTheyCannotHold) {
 
 }  // namespace
 }  // namespace zorbelin::testing
+
+namespace zorbelin::testing {
+namespace {
+
+// The direct conversion gives what the date pictures give, for every birth date of the
+// calendar and a range of damaged ones, in a leap and a common year.
+TEST_F(BirthdayWindows, DirectConversionAgreesWithThePictureRoute) {
+  for (int year : {2024, 2023, 1600, 3999}) {
+    Today(15, 6, year);
+    for (DayNumber b = kFirstValidDay; b <= kLastValidDay; ++b)
+      ASSERT_EQ(BirthdayThisYear(*state_, b), BirthdayThisYearByPicture(*state_, b)) << b;
+    for (DayNumber b : {-2, -31, -65536, -65535, -1000000, 876582, 876583, 1000000, INT32_MAX,
+                        INT32_MIN, 536870912})
+      EXPECT_EQ(BirthdayThisYear(*state_, b), BirthdayThisYearByPicture(*state_, b)) << b;
+  }
+}
+
+}  // namespace
+}  // namespace zorbelin::testing
