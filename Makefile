@@ -21,7 +21,10 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS = settings date_picture bulletin record_walk
 
-.PHONY: all deps build test test-sanitize run install clean fuzz bench
+# make windows: zorbelin.exe and zorbelin-users.exe, cross-built with MinGW-w64.
+WINDOWS_BUILD ?= build-windows
+
+.PHONY: all deps build test test-sanitize run install clean fuzz bench windows test-windows
 
 all: build
 
@@ -77,8 +80,19 @@ bench:
 	$(BUILD)/bench/micro_bench
 	bench/run-scaling $(BUILD)
 
+windows:
+	@sh scripts/install-deps windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DZORBELIN_TESTS=OFF -DZORBELIN_WERROR=$(WERROR)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@ls -l $(WINDOWS_BUILD)/zorbelin.exe $(WINDOWS_BUILD)/zorbelin-users.exe
+
+# The Windows programs under Wine against the Linux ones, on the same inputs and days.
+test-windows: build windows
+	tests/windows/compare-with-linux $(BUILD) $(WINDOWS_BUILD)
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -161,7 +161,7 @@ class NullPlatform final : public Platform {
     return kNoError;
   }
   DosError Close(FileHandle) override { return kNoError; }
-  bool GetFileAttributes(const char*, uint16_t&) override { return false; }
+  bool QueryFileAttributes(const char*, uint16_t&) override { return false; }
   uint16_t GetDosVersion() override { return 0x0500; }
   SystemDate GetSystemDate() override { return {2026, 12, 23}; }
   void Pause() override {}

@@ -24,7 +24,7 @@ void SetPendingIOResult(int16_t code) { g_pendingIOResult = code; }
 bool FileExists(Platform& platform, const FileName& name) {
   if (name.Empty()) return false;
   uint16_t attributes = 0;
-  if (!platform.GetFileAttributes(ZeroTerminatedName(name).CStr(), attributes)) return false;
+  if (!platform.QueryFileAttributes(ZeroTerminatedName(name).CStr(), attributes)) return false;
   const int16_t pending = IOResultHook != nullptr ? IOResultHook() : TakePendingIOResult();
   if (pending != 0) return false;
   return (attributes & (kAttrDirectory | kAttrVolumeLabel | kAttrDevice)) == 0;

@@ -247,7 +247,7 @@ class PosixPlatform final : public Platform {
     return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
   }
 
-  bool GetFileAttributes(const char* name, uint16_t& attributes) override {
+  bool QueryFileAttributes(const char* name, uint16_t& attributes) override {
     struct stat st;
     if (stat(name, &st) != 0) return false;
     if (S_ISDIR(st.st_mode)) {

@@ -80,7 +80,7 @@ class Platform {
   virtual DosError Close(FileHandle handle) = 0;
 
   // The attribute word of a name, false when the name cannot be found or queried.
-  virtual bool GetFileAttributes(const char* name, uint16_t& attributes) = 0;
+  virtual bool QueryFileAttributes(const char* name, uint16_t& attributes) = 0;
   // Major version in the high byte, minor in the low byte.
   virtual uint16_t GetDosVersion() = 0;
   // The local date.

@@ -141,7 +141,7 @@ DosError MemoryPlatform::Close(FileHandle handle) {
   return kNoError;
 }
 
-bool MemoryPlatform::GetFileAttributes(const char* name, uint16_t& attributes) {
+bool MemoryPlatform::QueryFileAttributes(const char* name, uint16_t& attributes) {
   log.push_back(std::string("attributes ") + name);
   if (directories.count(name)) {
     attributes = kAttrDirectory;

@@ -70,7 +70,7 @@ class MemoryPlatform final : public Platform {
                 std::size_t& got) override;
   DosError Write(FileHandle handle, const unsigned char* bytes, std::size_t count) override;
   DosError Close(FileHandle handle) override;
-  bool GetFileAttributes(const char* name, uint16_t& attributes) override;
+  bool QueryFileAttributes(const char* name, uint16_t& attributes) override;
   uint16_t GetDosVersion() override { return dosVersion; }
   SystemDate GetSystemDate() override { return date; }
 

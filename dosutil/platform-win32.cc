@@ -1,0 +1,280 @@
+// The Windows host, through the ANSI entry points of the Win32 API. The console is the
+// process's console (CONOUT$) when it has one, else standard error, as on POSIX.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "dosutil/platform.h"
+#include "dosutil/win32_error.h"
+
+namespace zorbelin {
+
+namespace {
+
+volatile LONG g_breakRequested = 0;
+
+// Runs on a thread of its own when Ctrl-C or Ctrl-Break is pressed: it only sets the flag.
+BOOL WINAPI OnControl(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+    InterlockedExchange(&g_breakRequested, 1);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// DOS 5.0: at least 3.0, so the user database is opened shared, as on POSIX.
+constexpr uint16_t kReportedDosVersion = 0x0500;
+constexpr int kMaxHandles = 16;
+
+DosError LastError() { return DosErrorFromWin32(GetLastError()); }
+
+bool WriteAll(HANDLE h, const unsigned char* bytes, std::size_t count, DosError& error) {
+  while (count > 0) {
+    const DWORD chunk = count > 0x10000000 ? 0x10000000 : static_cast<DWORD>(count);
+    DWORD written = 0;
+    if (!WriteFile(h, bytes, chunk, &written, nullptr)) {
+      error = LastError();
+      return false;
+    }
+    if (written == 0) {
+      error = kDiskFull;
+      return false;
+    }
+    bytes += written;
+    count -= written;
+  }
+  return true;
+}
+
+class Win32Platform final : public Platform {
+ public:
+  Win32Platform() {
+    // A drive with no disk or a failing device is a plain failure, never a dialog box.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    SetConsoleCtrlHandler(OnControl, TRUE);
+    console_ = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ownConsole_ = console_ != INVALID_HANDLE_VALUE;
+    if (!ownConsole_) console_ = GetStdHandle(STD_ERROR_HANDLE);
+    if (console_ == INVALID_HANDLE_VALUE || console_ == nullptr) consoleError_ = kInvalidHandle;
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    realConsole_ = consoleError_ == kNoError && GetConsoleScreenBufferInfo(console_, &info);
+    for (HANDLE& h : handles_) h = INVALID_HANDLE_VALUE;
+  }
+
+  DosError ConsoleClear() override {
+    if (consoleError_ != kNoError) return consoleError_;
+    if (!realConsole_) return kNoError;
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(console_, &info)) return LastError();
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    const COORD home{0, 0};
+    DWORD done = 0;
+    if (!FillConsoleOutputCharacterA(console_, ' ', cells, home, &done) ||
+        !FillConsoleOutputAttribute(console_, info.wAttributes, cells, home, &done) ||
+        !SetConsoleCursorPosition(console_, home))
+      return LastError();
+    return kNoError;
+  }
+
+  DosError ConsoleWrite(const unsigned char* bytes, std::size_t count) override {
+    if (consoleError_ != kNoError) return consoleError_;
+    DosError error = kNoError;
+    return WriteAll(console_, bytes, count, error) ? kNoError : error;
+  }
+
+  void ConsoleClose() override {
+    if (ownConsole_) CloseHandle(console_);
+    ownConsole_ = false;
+    consoleError_ = kInvalidHandle;
+  }
+
+  bool BreakRequested() override {
+    return InterlockedCompareExchange(&g_breakRequested, 0, 0) != 0;
+  }
+
+  void StandardOutputWrite(const char* bytes, std::size_t count) override {
+    DosError error = kNoError;
+    (void)WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), reinterpret_cast<const unsigned char*>(bytes),
+                   count, error);
+  }
+
+  DosError OpenRead(const char* name, uint8_t mode, FileHandle& handle) override {
+    // Deny none shares reading and writing with every other program; compatibility mode's
+    // closest equivalent lets others read.
+    const DWORD share =
+        mode == kOpenReadDenyNone ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+    return Adopt(CreateFileA(name, GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr),
+                 handle);
+  }
+
+  DosError Create(const char* name, FileHandle& handle) override {
+    return Adopt(CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr),
+                 handle);
+  }
+
+  DosError CreateReplacement(const char* name, Replacement& r, FileHandle& handle) override {
+    r = Replacement{};
+    if (std::strlen(name) >= kMaxPathLength) return kPathNotFound;
+    std::strcpy(r.target, name);
+    const DWORD attributes = ::GetFileAttributesA(name);
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return kAccessDenied;
+    if (exists && !IsDiskFile(name)) return Create(name, handle);  // NUL, COM1, pipes
+    // A bulletin that may not be written stays refused, as it was when written in place.
+    if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return kAccessDenied;
+    if (exists) ResolveLinks(r.target);
+
+    char dir[kMaxPathLength];
+    std::strcpy(dir, r.target);
+    char* slash = std::strrchr(dir, '\\');
+    char* forward = std::strrchr(dir, '/');
+    if (forward != nullptr && (slash == nullptr || forward > slash)) slash = forward;
+    if (slash != nullptr) {
+      slash[1] = '\0';
+    } else {
+      std::strcpy(dir, ".");
+    }
+    if (GetTempFileNameA(dir, "zrb", 0, r.temporary) == 0) {
+      const DWORD err = GetLastError();
+      // A directory that takes no new files, holding a bulletin that may be written: the old
+      // way, in place, still works there.
+      if (err == ERROR_ACCESS_DENIED && exists) return Create(r.target, handle);
+      return DosErrorFromWin32(err);
+    }
+    const DWORD keep =
+        exists
+            ? attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE)
+            : FILE_ATTRIBUTE_NORMAL;
+    const DosError e =
+        Adopt(CreateFileA(r.temporary, GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING,
+                          keep ? keep : FILE_ATTRIBUTE_NORMAL, nullptr),
+              handle);
+    if (e != kNoError) {
+      DeleteFileA(r.temporary);
+      return e;
+    }
+    r.inPlace = false;
+    r.pending = true;
+    return kNoError;
+  }
+
+  DosError CommitReplacement(Replacement& r) override {
+    if (!r.pending) return kNoError;
+    r.pending = false;
+    if (MoveFileExA(r.temporary, r.target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return kNoError;
+    const DosError e = LastError();
+    DeleteFileA(r.temporary);
+    return e;
+  }
+
+  void DiscardReplacement(Replacement& r) override {
+    if (r.pending) DeleteFileA(r.temporary);
+    r.pending = false;
+  }
+
+  DosError Sync(FileHandle handle) override {
+    return FlushFileBuffers(handles_[handle]) ? kNoError : LastError();
+  }
+
+  DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
+                std::size_t& got) override {
+    DWORD n = 0;
+    const DWORD want = count > 0x10000000 ? 0x10000000 : static_cast<DWORD>(count);
+    if (!ReadFile(handles_[handle], bytes, want, &n, nullptr)) {
+      if (GetLastError() == ERROR_HANDLE_EOF)
+        n = 0;
+      else
+        return LastError();
+    }
+    got = n;
+    return kNoError;
+  }
+
+  DosError Write(FileHandle handle, const unsigned char* bytes, std::size_t count) override {
+    DosError error = kNoError;
+    return WriteAll(handles_[handle], bytes, count, error) ? kNoError : error;
+  }
+
+  DosError Close(FileHandle handle) override {
+    const HANDLE h = handles_[handle];
+    handles_[handle] = INVALID_HANDLE_VALUE;
+    return CloseHandle(h) ? kNoError : LastError();
+  }
+
+  bool QueryFileAttributes(const char* name, uint16_t& attributes) override {
+    const DWORD a = ::GetFileAttributesA(name);
+    if (a == INVALID_FILE_ATTRIBUTES) return false;
+    attributes = static_cast<uint16_t>(a & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                            FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
+    if (a & FILE_ATTRIBUTE_DIRECTORY) attributes |= kAttrDirectory;
+    if (a & FILE_ATTRIBUTE_DEVICE) attributes |= kAttrDevice;
+    return true;
+  }
+
+  uint16_t GetDosVersion() override { return kReportedDosVersion; }
+
+  SystemDate GetSystemDate() override {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return {static_cast<int16_t>(t.wYear), static_cast<int16_t>(t.wMonth),
+            static_cast<int16_t>(t.wDay)};
+  }
+
+  void Pause() override { Sleep(1); }
+
+ private:
+  DosError Adopt(HANDLE h, FileHandle& handle) {
+    if (h == INVALID_HANDLE_VALUE) return LastError();
+    for (int i = 0; i < kMaxHandles; ++i) {
+      if (handles_[i] == INVALID_HANDLE_VALUE) {
+        handles_[i] = h;
+        handle = i;
+        return kNoError;
+      }
+    }
+    CloseHandle(h);
+    return kTooManyOpenFiles;
+  }
+
+  // Only files on a disk are replaced through a new file; devices and pipes are written to.
+  static bool IsDiskFile(const char* name) {
+    const HANDLE h = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return true;  // the create that follows reports the trouble
+    const bool disk = GetFileType(h) == FILE_TYPE_DISK;
+    CloseHandle(h);
+    return disk;
+  }
+
+  // A symbolic link's target is replaced, not the link.
+  static void ResolveLinks(char (&path)[kMaxPathLength]) {
+    if ((::GetFileAttributesA(path) & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return;
+    const HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    char final[kMaxPathLength];
+    const DWORD n = GetFinalPathNameByHandleA(h, final, sizeof final, FILE_NAME_NORMALIZED);
+    CloseHandle(h);
+    if (n > 0 && n < sizeof final) std::strcpy(path, final);
+  }
+
+  HANDLE console_ = INVALID_HANDLE_VALUE;
+  bool ownConsole_ = false;
+  bool realConsole_ = false;
+  DosError consoleError_ = kNoError;
+  HANDLE handles_[kMaxHandles];
+};
+
+}  // namespace
+
+Platform& HostPlatform() {
+  static Win32Platform platform;
+  return platform;
+}
+
+}  // namespace zorbelin
