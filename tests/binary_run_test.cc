@@ -19,25 +19,6 @@ std::string AfterBanner(const std::string& console) {
   return end == std::string::npos ? "<no banner>" : console.substr(end + 4);
 }
 
-// The names of a bulletin in list order: down the first column, then the next.
-std::vector<std::string> Names(const std::string& bulletin) {
-  std::vector<std::string> lines;
-  std::size_t pos = 0;
-  for (std::size_t eol; (eol = bulletin.find("\r\n", pos)) != std::string::npos; pos = eol + 2)
-    lines.push_back(bulletin.substr(pos, eol - pos));
-  std::vector<std::string> names;
-  if (lines.size() < 4) return {"<not a bulletin>"};
-  const std::size_t rows = lines.size() - 4;
-  for (std::size_t column = 0; column < 4; ++column) {
-    for (std::size_t row = 0; row < rows; ++row) {
-      std::string cell = lines[3 + row].substr(2 + 19 * column, 17);
-      cell.erase(cell.find_last_not_of(' ') + 1);
-      if (!cell.empty()) names.push_back(cell);
-    }
-  }
-  return names;
-}
-
 std::string DateTime(int day, int month, int year) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d 12:00:00", year, month, day);
@@ -91,7 +72,7 @@ TEST_F(Binary, ConsoleOfARunWithoutSettings) {
             "This week's birthdays written to ZORBELIN.WEK\r\n");
   EXPECT_EQ(r.standardOutput, "");
   EXPECT_EQ(r.standardError, "");
-  EXPECT_EQ(Names(dir_.Read("ZORBELIN.WEK")), std::vector<std::string>{"Ann"});
+  EXPECT_EQ(BulletinNames(dir_.Read("ZORBELIN.WEK")), std::vector<std::string>{"Ann"});
 }
 
 TEST_F(Binary, MissingUserDatabase) {
@@ -146,7 +127,7 @@ TEST_F(Binary, SettingsFileCases) {
     ASSERT_GE(week.size(), 158u);
     EXPECT_EQ(week.substr(79, 79), box::Title(static_cast<int>(75 - title.size()) / 2, title,
                                               static_cast<int>(75 - title.size() + 1) / 2));
-    EXPECT_EQ(Names(dir.Read(c.month)), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(BulletinNames(dir.Read(c.month)), std::vector<std::string>{"Ann"});
     EXPECT_EQ(dir.Read("ZORBELIN.DAT"), c.settings);
   }
 }
@@ -166,7 +147,7 @@ TEST_F(Binary, ListCountsGiveTheirRows) {
     const std::string week = dir.Read("ZORBELIN.WEK"), month = dir.Read("ZORBELIN.MON");
     EXPECT_EQ(week.size(), 79 * (4 + weekRows) + box::kCredit.size()) << count;
     EXPECT_EQ(month.size(), 79 * (4 + monthRows) + box::kCredit.size()) << count;
-    EXPECT_EQ(Names(month).size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(BulletinNames(month).size(), static_cast<std::size_t>(count));
     if (count == 5) {
       EXPECT_EQ(week.substr(79 * 3, 158),
                 box::Row("U1", "U3", "U5", "") + box::Row("U2", "U4", "", ""));
@@ -261,8 +242,8 @@ TEST_F(Binary, BirthdayWindows) {
   for (const WindowCase& c : cases) {
     const RunResult r = RunOn(c.day, c.month, c.year);
     ASSERT_EQ(r.status, 0) << c.what;
-    EXPECT_EQ(Names(dir_.Read("ZORBELIN.WEK")), c.week) << c.what;
-    EXPECT_EQ(Names(dir_.Read("ZORBELIN.MON")), c.month_) << c.what;
+    EXPECT_EQ(BulletinNames(dir_.Read("ZORBELIN.WEK")), c.week) << c.what;
+    EXPECT_EQ(BulletinNames(dir_.Read("ZORBELIN.MON")), c.month_) << c.what;
   }
 }
 
@@ -286,8 +267,8 @@ TEST_F(Binary, UserFileSizes) {
     const RunResult r = RunZorbelin(dir.Path());
     EXPECT_EQ(r.status, c.status) << c.file.size();
     if (c.status == 0) {
-      EXPECT_EQ(Names(dir.Read("ZORBELIN.WEK")), c.names);
-      EXPECT_EQ(Names(dir.Read("ZORBELIN.MON")), c.names);
+      EXPECT_EQ(BulletinNames(dir.Read("ZORBELIN.WEK")), c.names);
+      EXPECT_EQ(BulletinNames(dir.Read("ZORBELIN.MON")), c.names);
       EXPECT_EQ(r.standardOutput, "");
     } else {
       EXPECT_EQ(r.standardOutput, "Runtime error 100 at 0003:00" +
@@ -300,16 +281,21 @@ TEST_F(Binary, UserFileSizes) {
   }
 }
 
-TEST_F(Binary, BreakRequestWhileWritingToTheConsole) {
-  Users({{"Ann", Day(8, 3, 1970)}});
+// The first console write blocks on stopped output; Ctrl-C arrives, then output resumes.
+RunOptions BreakWhileWriting() {
   RunOptions o;
-  o.outputStopped = true;  // the first console write blocks until output resumes
+  o.outputStopped = true;
   o.whileRunning = [](pid_t pid, int terminal) {
     EXPECT_TRUE(WaitUntilBlockedInWrite(pid));
     kill(pid, SIGINT);
     ResumeOutput(terminal);
   };
-  const RunResult r = Run(o);
+  return o;
+}
+
+TEST_F(Binary, BreakRequestWhileWritingToTheConsole) {
+  Users({{"Ann", Day(8, 3, 1970)}});
+  const RunResult r = Run(BreakWhileWriting());
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, 255);
   EXPECT_TRUE(r.console.ends_with("^C\r\n")) << r.console;
@@ -319,14 +305,8 @@ TEST_F(Binary, BreakRequestWhileWritingToTheConsole) {
 
 TEST_F(Binary, BreakRequestIsNoticedEvenWhenStartedWithSigintIgnored) {
   Users({{"Ann", Day(8, 3, 1970)}});
-  RunOptions o;
-  o.outputStopped = true;
+  RunOptions o = BreakWhileWriting();
   o.wrapper = {"/bin/sh", "-c", "trap '' INT; exec \"$0\" \"$@\""};
-  o.whileRunning = [](pid_t pid, int terminal) {
-    EXPECT_TRUE(WaitUntilBlockedInWrite(pid));
-    kill(pid, SIGINT);
-    ResumeOutput(terminal);
-  };
   const RunResult r = Run(o);
   EXPECT_EQ(r.status, 255);
   EXPECT_TRUE(r.console.ends_with("^C\r\n"));

@@ -21,23 +21,6 @@ namespace fs = std::filesystem;
 constexpr int kRecords = 300000;
 constexpr int kInMonthEvery = 200;  // 1500 users with a birthday in the month
 
-// The names of a bulletin, in list order.
-std::vector<std::string> MonthNames(const std::string& bulletin) {
-  std::vector<std::string> lines;
-  for (std::size_t pos = 0, eol; (eol = bulletin.find("\r\n", pos)) != std::string::npos;
-       pos = eol + 2)
-    lines.push_back(bulletin.substr(pos, eol - pos));
-  std::vector<std::string> names;
-  const std::size_t rows = lines.size() - 4;
-  for (std::size_t column = 0; column < 4; ++column)
-    for (std::size_t row = 0; row < rows; ++row) {
-      std::string cell = lines[3 + row].substr(2 + 19 * column, 17);
-      cell.erase(cell.find_last_not_of(' ') + 1);
-      if (!cell.empty()) names.push_back(cell);
-    }
-  return names;
-}
-
 class Concurrency : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -115,7 +98,7 @@ TEST_F(Concurrency, RecordsRewrittenAndAppendedWhileRead) {
   EXPECT_TRUE(sawReading);
 
   // Every original in-window user once, in file order, as A or B; then a prefix of the new ones.
-  const std::vector<std::string> names = MonthNames(dir_.Read("ZORBELIN.MON"));
+  const std::vector<std::string> names = BulletinNames(dir_.Read("ZORBELIN.MON"));
   ASSERT_GE(names.size(), static_cast<std::size_t>(kRecords / kInMonthEvery));
   for (int i = 0; i < kRecords / kInMonthEvery; ++i) {
     const std::string base = "U" + std::to_string((i + 1) * kInMonthEvery) + " ";
@@ -140,7 +123,7 @@ TEST_F(Concurrency, AFileCutToARecordBoundaryWhileReadEndsThere) {
   };
   const RunResult r = RunZorbelin(dir_.Path(), o);
   EXPECT_EQ(r.status, 0) << r.standardOutput;
-  const std::vector<std::string> names = MonthNames(dir_.Read("ZORBELIN.MON"));
+  const std::vector<std::string> names = BulletinNames(dir_.Read("ZORBELIN.MON"));
   // Whatever had been read before the cut, in order, and never a user past it.
   ASSERT_GE(names.size(), 1u);
   for (std::size_t i = 0; i < names.size(); ++i)

@@ -66,4 +66,24 @@ inline const std::string kWeekTitle = Title(25, " USER BIRTHDAYS THIS WEEK", 25)
 inline const std::string kMonthTitle = Title(24, " USER BIRTHDAYS THIS MONTH", 25);
 }  // namespace box
 
+// The names of a bulletin in list order: down the first column, then the next; a cell's
+// trailing blanks are not part of its name, and empty cells are left out.
+inline std::vector<std::string> BulletinNames(const std::string& bulletin) {
+  std::vector<std::string> lines;
+  for (std::size_t pos = 0, eol; (eol = bulletin.find("\r\n", pos)) != std::string::npos;
+       pos = eol + 2)
+    lines.push_back(bulletin.substr(pos, eol - pos));
+  if (lines.size() < 4) return {"<not a bulletin>"};
+  std::vector<std::string> names;
+  const std::size_t rows = lines.size() - 4;
+  for (std::size_t column = 0; column < 4; ++column) {
+    for (std::size_t row = 0; row < rows; ++row) {
+      std::string cell = lines[3 + row].substr(2 + 19 * column, 17);
+      cell.erase(cell.find_last_not_of(' ') + 1);
+      if (!cell.empty()) names.push_back(cell);
+    }
+  }
+  return names;
+}
+
 }  // namespace zorbelin::testing
