@@ -136,10 +136,10 @@ TEST_F(FaultInjection, EveryCallFailedInTurn) {
       const Injection injection = call.name == "openat" && call.label.rfind("create", 0) == 0
                                       ? Injection{"EROFS", 150}
                                       : kInjections.at(call.name);
-      const std::string spec = "inject=" + call.name + ":error=" + injection.error +
+      const std::string fault = "inject=" + call.name + ":error=" + injection.error +
                                ":when=" + std::to_string(call.ordinal) + (later ? "+" : "");
-      const RunResult r = Run({"-o", "/dev/null", "-e", spec});
-      const std::string what = spec + "  (" + call.line.substr(0, 90) + ")";
+      const RunResult r = Run({"-o", "/dev/null", "-e", fault});
+      const std::string what = fault + "  (" + call.line.substr(0, 90) + ")";
 
       // Queries that report nothing: whether a file exists, whether a bulletin is a link or
       // is there; and closing the console at the very end.
