@@ -174,6 +174,9 @@ TEST_F(Replacement, ADirectoryThatTakesNoNewFilesStillHasItsBulletinsWritten) {
 }
 
 TEST_F(Replacement, TooManyOpenFiles) {
+#ifdef ZORBELIN_SANITIZED
+  GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own to start";
+#endif
   RunOptions o;
   o.pinDate = false;  // libfaketime would hold a descriptor of its own
   o.wrapper = {"prlimit", "--nofile=4", "--"};

@@ -94,12 +94,15 @@ class FaultInjection : public ::testing::Test {
         label = "console";
       } else if (std::regex_search(line, m, fdRe)) {
         const int fd = std::stoi(m[1]);
+        // Calls on descriptors the program did not open are a sanitizer's own doing.
+        if (fd != consoleFd && !fds.count(fd)) continue;
         const std::string target = fd == consoleFd ? std::string("console") : fds[fd];
         const std::string verb = name == "newfstatat" ? "open"
                                  : name == "fchmod"   ? "create"
                                  : name == "fsync"    ? "sync"
                                                       : name;
         label = verb + " " + target;
+        if (name == "close") fds.erase(fd);
       } else {
         // Path calls: the existence and link queries, the write check, the rename.
         const std::size_t q = line.find('"');
