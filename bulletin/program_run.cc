@@ -1,5 +1,7 @@
 #include "bulletin/program_run.h"
 
+#include <cstdio>
+
 #include "bulletin/birthday_windows.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/console_out.h"
@@ -27,20 +29,10 @@ Message Line(const char* a, const Message& b = {}) {
 
 Stop SayListFull(Platform& platform, const char* which, uint32_t missed, OpSite site) {
   if (missed == 0) return {};
-  char count[16];
-  int n = 0;
-  char digits[12];
-  int k = 0;
-  do {
-    digits[k++] = static_cast<char>('0' + missed % 10);
-    missed /= 10;
-  } while (missed != 0);
-  while (k > 0) count[n++] = digits[--k];
-  count[n] = '\0';
-  Message m = which;
-  m.Append(Message(count));
-  m.Append(Message(" more birthdays not listed\r\n"));
-  return Say(platform, m, site);
+  char line[80];
+  std::snprintf(line, sizeof line, "%s list full: %lu more birthdays not listed\r\n", which,
+                static_cast<unsigned long>(missed));
+  return Say(platform, Message(line), site);
 }
 
 }  // namespace
@@ -90,10 +82,8 @@ Stop RunProgram(Platform& platform, RunState& state) {
 
   if (Stop s = Say(platform, Line("Reading user database"), site::kReadingUserFile)) return s;
   if (Stop s = ReadUserDatabase(platform, state)) return s;
-  if (Stop s = SayListFull(platform, "Week list full: ", state.WeekMissed, site::kWeekListFull))
-    return s;
-  if (Stop s = SayListFull(platform, "Month list full: ", state.MonthMissed, site::kMonthListFull))
-    return s;
+  if (Stop s = SayListFull(platform, "Week", state.WeekMissed, site::kWeekListFull)) return s;
+  if (Stop s = SayListFull(platform, "Month", state.MonthMissed, site::kMonthListFull)) return s;
 
   if (Stop s = WriteBulletin(platform, state, BulletinKind::kMonth)) return s;
   if (Stop s = Say(platform, Line("This month's birthdays written to ", state.MonthFileName),
