@@ -142,7 +142,7 @@ TEST_F(Binary, ListCountsGiveTheirRows) {
     dir.Write("USERFILE.DAT", ToString(UserFile(users)));
     const RunResult r = RunZorbelin(dir.Path());
     ASSERT_EQ(r.status, 0);
-    const std::size_t weekRows = (std::min(count, 500) + 3) / 4;
+    const auto weekRows = static_cast<std::size_t>(std::min(count, 500) + 3) / 4;
     const std::size_t monthRows = (static_cast<std::size_t>(count) + 3) / 4;
     const std::string week = dir.Read("ZORBELIN.WEK"), month = dir.Read("ZORBELIN.MON");
     EXPECT_EQ(week.size(), 79 * (4 + weekRows) + box::kCredit.size()) << count;

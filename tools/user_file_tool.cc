@@ -46,7 +46,7 @@ std::string DateText(DayNumber dn) {
 // A strict YYYY-MM-DD from 1600-01-01 to 3999-12-31.
 std::optional<DayNumber> ParseDate(const std::string& text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+  for (const std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
     if (text[i] < '0' || text[i] > '9') return std::nullopt;
   const auto num = [&](std::size_t at, std::size_t n) {
     return static_cast<int16_t>(std::stoi(text.substr(at, n)));
