@@ -38,12 +38,14 @@ const std::map<std::string, Injection> kInjections = {
 
 class FaultInjection : public ::testing::Test {
  protected:
+  // The bundled sample board, with bulletins of yesterday under names of its own.
   void SetUp() override {
-    std::vector<TestUser> users;
-    for (int i = 0; i < 400; ++i)
-      users.push_back({"User " + std::to_string(i), Day(1 + i % 28, 1 + i % 12, 1970)});
-    dir_.Write("USERFILE.DAT", ToString(UserFile(users)));
-    dir_.Write("ZORBELIN.DAT", "P\r\nW.TXT\r\nM.TXT\r\n");
+    RunOptions make;
+    make.program = ZORBELIN_USERS_BINARY;
+    make.terminal = false;
+    make.args = {"make", SAMPLE_BOARD_DIR "/users.csv", "USERFILE.DAT"};
+    ASSERT_EQ(RunZorbelin(dir_.Path(), make).status, 0);
+    dir_.Write("ZORBELIN.DAT", "THE SAMPLE BOARD\r\nW.TXT\r\nM.TXT\r\n");
     Yesterday();
   }
   void Yesterday() {
@@ -140,7 +142,7 @@ TEST_F(FaultInjection, EveryCallFailedInTurn) {
                                       ? Injection{"EROFS", 150}
                                       : kInjections.at(call.name);
       const std::string fault = "inject=" + call.name + ":error=" + injection.error +
-                               ":when=" + std::to_string(call.ordinal) + (later ? "+" : "");
+                                ":when=" + std::to_string(call.ordinal) + (later ? "+" : "");
       const RunResult r = Run({"-o", "/dev/null", "-e", fault});
       const std::string what = fault + "  (" + call.line.substr(0, 90) + ")";
 
