@@ -71,11 +71,6 @@ TextFileWriter::~TextFileWriter() {
   if (replacement_.pending) platform_.DiscardReplacement(replacement_);
 }
 
-DosError TextFileWriter::Create(const char* name) {
-  used_ = 0;
-  return platform_.Create(name, handle_);
-}
-
 DosError TextFileWriter::CreateReplacement(const char* name) {
   used_ = 0;
   return platform_.CreateReplacement(name, replacement_, handle_);

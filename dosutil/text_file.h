@@ -50,8 +50,6 @@ class TextFileWriter {
   // operating system does for a program that stops.
   ~TextFileWriter();
 
-  // Creates the file, or empties an existing one.
-  [[nodiscard]] DosError Create(const char* name);
   // Starts a new file that replaces name only when Commit succeeds; abandoned, it is removed.
   [[nodiscard]] DosError CreateReplacement(const char* name);
   [[nodiscard]] DosError Write(const unsigned char* bytes, std::size_t count);
@@ -59,7 +57,6 @@ class TextFileWriter {
   [[nodiscard]] DosError Write(const Text<N>& text) {
     return Write(text.Data(), static_cast<std::size_t>(text.Length()));
   }
-  [[nodiscard]] DosError WriteChar(unsigned char c) { return Write(&c, 1); }
   // Writes out what the buffer holds.
   [[nodiscard]] DosError Flush();
   // Makes a replacement durable (nothing to do for a file written in place).
