@@ -55,6 +55,9 @@ class FaultInjection : public ::testing::Test {
   RunResult Run(std::vector<std::string> strace) {
     RunOptions o;
     o.now = "1990-03-07 12:00:00";
+    // The console on a pipe: a terminal may take a write in parts under load, which would
+    // change how many calls a run makes.
+    o.terminal = false;
     o.wrapper = {"strace"};
     o.wrapper.insert(o.wrapper.end(), strace.begin(), strace.end());
     o.wrapper.push_back("--");
@@ -90,6 +93,8 @@ class FaultInjection : public ::testing::Test {
         if (created) opened = opened.substr(1, opened.rfind('.') - 1);
         fds[std::stoi(m[2])] = opened;
         label = (created ? "create " : "open ") + opened;
+      } else if (name == "openat") {
+        continue;  // a failed look for a terminal
       } else if (name == "fcntl") {
         if (line.find("F_DUPFD") == std::string::npos) continue;  // descriptor checks
         consoleFd = std::stoi(line.substr(line.rfind('=') + 2));
