@@ -54,7 +54,9 @@ class FaultInjection : public ::testing::Test {
   }
   RunResult Run(std::vector<std::string> strace) {
     RunOptions o;
-    o.now = "1990-03-07 12:00:00";
+    // No libfaketime: it makes calls of its own, more or fewer under load, which would move
+    // the count strace injects by. The clean run on the same day gives today's bulletins.
+    o.pinDate = false;
     // The console on a pipe: a terminal may take a write in parts under load, which would
     // change how many calls a run makes.
     o.terminal = false;

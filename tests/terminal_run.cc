@@ -84,7 +84,7 @@ RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& 
     env.push_back(std::string("LD_PRELOAD=") + FAKETIME_LIBRARY);
     env.push_back("FAKETIME=@" + options.now);
   }
-  env.push_back("TZ=UTC");
+  env.push_back("TZ=UTC0");  // a rule, not a zone file: the C library reads nothing for it
   for (const std::string& var : options.environment) {
     if (var.rfind("ASAN_OPTIONS=", 0) == 0) {
       asan += ":" + var.substr(13);

@@ -15,7 +15,7 @@ namespace zorbelin::testing {
 
 struct RunOptions {
   std::string program = ZORBELIN_BINARY;
-  // Local date and time the program sees (TZ=UTC).
+  // Local date and time the program sees (TZ=UTC0).
   std::string now = "1990-03-07 12:00:00";
   // Pin the date with libfaketime. Off where the test needs the process's descriptors exactly
   // as it starts them: libfaketime opens files of its own before main.
