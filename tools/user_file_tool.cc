@@ -190,8 +190,12 @@ int MakeUsers(const std::string& csvFile, const std::string& userFile, bool forc
                  std::to_string(at + 1) + ")");
     if (name.size() > 255) return bad("a name of more than 255 characters");
     DayNumber birth = BadDate;
-    if (!fields[dateColumn].empty()) {
-      const std::optional<DayNumber> dn = ParseDate(fields[dateColumn]);
+    // Blanks around a date are a spreadsheet's; a name is taken exactly as it stands.
+    std::string& date = fields[dateColumn];
+    date.erase(0, date.find_first_not_of(' '));
+    date.erase(date.find_last_not_of(' ') + 1);
+    if (!date.empty()) {
+      const std::optional<DayNumber> dn = ParseDate(date);
       if (!dn)
         return bad("\"" + fields[dateColumn] +
                    "\" is no date from 1600-01-01 to 3999-12-31 in the form YYYY-MM-DD");
