@@ -21,7 +21,7 @@ class UsersTool : public ::testing::Test {
 
 TEST_F(UsersTool, MakeWritesRecordZeroAndOneRecordPerRow) {
   dir_.Write("u.csv",
-             "name,birthdate\nJohn Smith,1970-03-08\nZo\xC3\xAB,\n\"Lee, Bob\",1600-01-01\n");
+             "name,birthdate\nJohn Smith, 1970-03-08\nZo\xC3\xAB, \n\"Lee, Bob\",1600-01-01 \n");
   const RunResult r = Tool({"make", "u.csv", "USERFILE.DAT"});
   ASSERT_EQ(r.status, 0) << r.standardError;
   std::string expected(258, '\0');
