@@ -12,8 +12,6 @@ constexpr unsigned char UpperCase(unsigned char c) {
   return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-int FirstOf(const Picture& p, unsigned char c) { return p.Find(c); }
-
 bool IsFieldChar(unsigned char c, unsigned char lower) { return UpperCase(c) == UpperCase(lower); }
 
 // Decimal with an optional sign and '$'-hexadecimal, as a 32-bit integer; false on anything
@@ -55,8 +53,8 @@ bool ParseNumber(const unsigned char* s, int n, int32_t& value) {
 
 void WriteDateField(Picture& picture, char letter, int16_t value) {
   const auto lower = static_cast<unsigned char>(letter);
-  int pos = FirstOf(picture, lower);
-  if (pos < 0) pos = FirstOf(picture, UpperCase(lower));
+  int pos = picture.Find(lower);
+  if (pos < 0) pos = picture.Find(UpperCase(lower));
   if (pos < 0) return;
   int first = pos;
   int last = pos;
@@ -91,8 +89,8 @@ void ReplacePictureChar(Picture& picture, unsigned char ch, unsigned char replac
 int16_t ReadDateField(const Picture& picture, const Picture& text, char letter, int16_t errorValue,
                       int16_t defaultValue) {
   const auto lower = static_cast<unsigned char>(letter);
-  const int atLower = FirstOf(picture, lower);
-  const int atUpper = FirstOf(picture, UpperCase(lower));
+  const int atLower = picture.Find(lower);
+  const int atUpper = picture.Find(UpperCase(lower));
   int pos = atLower;
   if (pos < 0 || (atUpper >= 0 && atUpper < pos)) pos = atUpper;
   if (pos < 0 || text.Length() != picture.Length()) return defaultValue;

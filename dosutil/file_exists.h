@@ -19,11 +19,6 @@ extern IOResultHookFn IOResultHook;
 // Start-up of the DOS utilities: IOResultHook becomes none.
 void InitDosUtil();
 
-// The pending I/O error code, cleared by this read. Nothing in the run leaves one pending,
-// because every file operation is tested at once.
-[[nodiscard]] int16_t TakePendingIOResult();
-void SetPendingIOResult(int16_t code);
-
 // True when name denotes an existing entry that is neither a directory, a volume label nor a
 // host device; false for the empty name (without asking the host) and whenever the query
 // fails. Never reports anything.

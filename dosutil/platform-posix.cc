@@ -191,7 +191,6 @@ class PosixPlatform final : public Platform {
     // Keeping the owner works only for root, and matters only there; elsewhere it is moot.
     if (exists && (st.st_uid != geteuid() || st.st_gid != getegid()))
       (void)!fchown(fd, st.st_uid, st.st_gid);
-    r.inPlace = false;
     r.pending = true;
     handle = fd;
     return kNoError;

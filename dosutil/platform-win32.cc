@@ -157,7 +157,6 @@ class Win32Platform final : public Platform {
       DeleteFileA(r.temporary);
       return e;
     }
-    r.inPlace = false;
     r.pending = true;
     return kNoError;
   }

@@ -34,8 +34,7 @@ inline constexpr uint16_t kAttrDevice = 0x40;
 // written, is written in place instead.
 inline constexpr std::size_t kMaxPathLength = 4096;
 struct Replacement {
-  bool inPlace = true;
-  bool pending = false;  // a new file exists that has not taken the name yet
+  bool pending = false;  // a new file exists that has not taken the name yet (else in place)
   char target[kMaxPathLength] = {};
   char temporary[kMaxPathLength] = {};
 };

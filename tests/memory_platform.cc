@@ -73,7 +73,6 @@ DosError MemoryPlatform::CreateReplacement(const char* name, Replacement& r, Fil
     return kAccessDenied;
   }
   if (DosError e = Create(r.temporary, handle)) return e;
-  r.inPlace = false;
   r.pending = true;
   return kNoError;
 }

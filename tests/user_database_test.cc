@@ -6,6 +6,7 @@
 
 #include "bulletin/birthday_windows.h"
 #include "calendar/today.h"
+#include "dosutil/record_file.h"
 #include "user_file_builder.h"
 
 namespace zorbelin::testing {
@@ -71,6 +72,25 @@ TEST_F(UserDatabase, FileSizes) {
     }
     EXPECT_EQ(MonthNames(), c.names) << c.file.size();
   }
+}
+
+TEST_F(UserDatabase, APartialRecordIsAskedForAgainBeforeItCountsAsShort) {
+  Bytes file = UserFile({{"One", kInMonth}});
+  file.resize(file.size() + 100, 0);
+  platform_.files["USERFILE.DAT"] = file;
+  EXPECT_EQ(Read().code, kShortRead);
+  EXPECT_EQ(platform_.pauses, kPartialRecordRetries);
+
+  // A record whose second half arrives while the reader waits is read whole.
+  SetUp();
+  const Bytes whole = UserFile({{"One", kInMonth}, {"Two", kInMonth}});
+  platform_.files["USERFILE.DAT"] = Bytes(whole.begin(), whole.end() - 100);
+  int reads = 0;
+  platform_.beforeRead = [&](const std::string& name) {
+    if (++reads == 3) platform_.files[name] = whole;
+  };
+  EXPECT_FALSE(Read());
+  EXPECT_EQ(MonthNames(), (std::vector<std::string>{"One", "Two"}));
 }
 
 TEST_F(UserDatabase, NameLengthByteAndCharactersAreTakenAsTheyAre) {
