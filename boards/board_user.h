@@ -1,0 +1,64 @@
+// What every reader of a board's own user database hands on: one user at a time, listed or
+// skipped, with what was read. zorbelin tests the listed users' birthdays; zorbelin-users
+// lists every user with the reason a skipped one is left out.
+#pragma once
+
+#include <cstdint>
+
+#include "bulletin/user_record.h"
+#include "calendar/day_number.h"
+#include "dosutil/platform.h"
+#include "textutil/counted_text.h"
+
+namespace zorbelin {
+
+// The user databases Zorbelin reads; kUserFile is USERFILE.DAT, the default.
+enum class BoardFormat : uint8_t {
+  kUserFile,
+  kSynchronet,
+  kSynchronetDat,
+  kEnigma,
+  kWwiv,
+  kMystic
+};
+
+// The order of day and month in an old date with a two-digit year ("MM/DD/YY" or "DD/MM/YY").
+enum class DateOrder : uint8_t { kFromBoard, kMonthFirst, kDayFirst };
+
+// Why a user is left out of the bulletins; kListed when not.
+enum class SkipReason : uint8_t {
+  kListed,
+  kNoBirthDate,
+  kBirthDateNotBeforeSignup,  // a default the board filled in (the signup day), no birth date
+  kDeleted,
+  kInactive,
+  kGuest,
+  kNetworkNode,
+  kDamaged,
+};
+
+struct BoardUser {
+  uint32_t number = 0;            // the board's own user number
+  NameText name;                  // what the bulletin shows: code page 437, its first 24 characters
+  DayNumber birthDate = BadDate;  // BadDate when there is none
+  Text<40> birthDateAsRead;       // the stored birth date as it stands, for zorbelin-users list
+  SkipReason skip = SkipReason::kListed;
+};
+
+// Receives the users of a board in the order the board stores them. Methods added later get an
+// empty default, so that existing visitors keep compiling.
+class BoardUserVisitor {
+ public:
+  virtual ~BoardUserVisitor() = default;
+  virtual void Visit(const BoardUser& user) = 0;
+};
+
+// A user database named on the command line: its format, where it is, and how to read it.
+struct BoardSource {
+  BoardFormat format = BoardFormat::kUserFile;
+  char path[kMaxPathLength] = {};
+  bool realNames = false;  // real names instead of aliases, where the board stores both
+  DateOrder dateOrder = DateOrder::kFromBoard;
+};
+
+}  // namespace zorbelin
