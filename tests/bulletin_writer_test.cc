@@ -164,6 +164,32 @@ TEST(FitName, FitsSeventeenCharacterCells) {
   }
 }
 
+// A name of any length up to 255 is trimmed before it is cut to 24, so that the blanks in
+// front never cost it characters at its end.
+TEST(FitName, TrimsLongNamesBeforeCuttingThemTo24) {
+  const struct {
+    std::string name;
+    int width;
+    std::string cell;
+  } cases[] = {
+      {std::string(18, ' ') + "Ann Lee", 17, "Ann Lee" + std::string(10, ' ')},
+      {std::string(10, ' ') + "ABCDEFGHIJKLMNOPQRSTUVWX", 24, "ABCDEFGHIJKLMNOPQRSTUVWX"},
+      {std::string(231, '\t') + "Ann Montgomery Lee" + std::string(6, ' '), 17,
+       "A. Montgomery Lee"},
+      // The blank past the 24th character is cut off with it, so nothing is shortened.
+      {"  ABCDEFGHIJKLMNOPQRSTUVWXYZ Q", 17, "ABCDEFGHIJKLMNOPQ"},
+      // Exactly 24 once trimmed and cut: it fits 24 without shortening.
+      {"   K ABCDEFGHIJKLMNOPQRSTUVWXYZ", 24, "K ABCDEFGHIJKLMNOPQRSTUV"},
+      {std::string(255, ' '), 17, std::string(17, ' ')},
+      {std::string(255, 'x'), 24, std::string(24, 'x')},
+  };
+  for (const auto& c : cases) {
+    const TextView name(reinterpret_cast<const unsigned char*>(c.name.data()),
+                        static_cast<int>(c.name.size()));
+    EXPECT_EQ(FitName(name, c.width).View(), c.cell) << '"' << c.name << "\" to " << c.width;
+  }
+}
+
 TEST(FitName, OtherWidths) {
   EXPECT_EQ(FitName("John Smith", 0).View(), "");
   EXPECT_EQ(FitName("John Smith", 4).View(), "J. S");
