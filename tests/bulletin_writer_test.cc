@@ -55,26 +55,35 @@ TEST_F(BulletinWriter, EmptyListGivesTheBareBox) {
             box::Top() + box::kMonthTitle + box::Divider() + box::Bottom() + box::kCredit);
 }
 
-TEST_F(BulletinWriter, ColumnsFillTopToBottom) {
-  const struct {
-    int count;
-    std::vector<std::vector<std::string>> rows;
-  } cases[] = {
-      {1, {{"n1", "", "", ""}}},
-      {4, {{"n1", "n2", "n3", "n4"}}},
-      {5, {{"n1", "n3", "n5", ""}, {"n2", "n4", "", ""}}},
-      {6, {{"n1", "n3", "n5", ""}, {"n2", "n4", "n6", ""}}},
-      {9, {{"n1", "n4", "n7", ""}, {"n2", "n5", "n8", ""}, {"n3", "n6", "n9", ""}}},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    for (int i = 1; i <= c.count; ++i) AddWeek("n" + std::to_string(i));
-    std::string expected = box::Top() + box::kWeekTitle + box::Divider();
-    for (const auto& r : c.rows) expected += box::Row(r[0], r[1], r[2], r[3]);
-    expected += box::Bottom() + box::kCredit;
-    EXPECT_EQ(Write(BulletinKind::kWeek), expected) << "count " << c.count;
-  }
+// A list of count names n1, n2, ... and the rows its bulletin shows.
+struct ColumnCase {
+  int count;
+  std::vector<std::vector<std::string>> rows;
+};
+
+void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.count << " names"; }
+
+class BulletinColumns : public BulletinWriter, public ::testing::WithParamInterface<ColumnCase> {};
+
+TEST_P(BulletinColumns, FillTopToBottom) {
+  const ColumnCase& c = GetParam();
+  for (int i = 1; i <= c.count; ++i) AddWeek("n" + std::to_string(i));
+  std::string expected = box::Top() + box::kWeekTitle + box::Divider();
+  for (const auto& r : c.rows) expected += box::Row(r[0], r[1], r[2], r[3]);
+  expected += box::Bottom() + box::kCredit;
+  EXPECT_EQ(Write(BulletinKind::kWeek), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, BulletinColumns,
+    ::testing::Values(
+        ColumnCase{1, {{"n1", "", "", ""}}}, ColumnCase{4, {{"n1", "n2", "n3", "n4"}}},
+        ColumnCase{5, {{"n1", "n3", "n5", ""}, {"n2", "n4", "", ""}}},
+        ColumnCase{6, {{"n1", "n3", "n5", ""}, {"n2", "n4", "n6", ""}}},
+        ColumnCase{9, {{"n1", "n4", "n7", ""}, {"n2", "n5", "n8", ""}, {"n3", "n6", "n9", ""}}}),
+    [](const ::testing::TestParamInfo<ColumnCase>& param) {
+      return std::to_string(param.param.count) + "_names";
+    });
 
 TEST_F(BulletinWriter, FullListsFillEveryRow) {
   for (int i = 1; i <= kWeekSlots; ++i) AddWeek("w" + std::to_string(i));
