@@ -207,5 +207,36 @@ TEST(FitName, OtherWidths) {
   EXPECT_EQ(FitName("ABCDEFGHIJKLMNOPQRSTUV X", 23).View(), "A. X" + std::string(19, ' '));
 }
 
+TEST(NameListView, SeesTheListsOwnSlotsUpToItsCapacity) {
+  auto state = std::make_unique<RunState>();
+  state->MonthList.slot[2000] = "Last";
+  const NameListView week = state->WeekList;
+  const NameListView month = state->MonthList;
+  EXPECT_EQ(week.Capacity(), 500);
+  EXPECT_EQ(month.Capacity(), 2000);
+  EXPECT_EQ(&month[2000], &state->MonthList.slot[2000]);
+  EXPECT_EQ(month[2000].View(), "Last");
+  const MutableNameListView writable = state->WeekList;
+  writable[500] = "Written";
+  EXPECT_EQ(week[500].View(), "Written");
+}
+
+// Slot 0 and slots past the capacity are faults; the asserts that catch them are active in the
+// debug (sanitizer) build only.
+TEST(NameListViewDeathTest, ASlotOutsideTheListIsCaught) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "asserts are compiled out of this build";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  NameList<4> list;
+  const NameListView view = list;
+  const MutableNameListView writable = list;
+  for (int slot : {0, 5, -1}) {
+    EXPECT_DEATH((void)view[slot], "out of range") << slot;
+    EXPECT_DEATH(writable[slot] = "x", "out of range") << slot;
+  }
+#endif
+}
+
 }  // namespace
 }  // namespace zorbelin::testing
