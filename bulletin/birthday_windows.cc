@@ -12,14 +12,13 @@ constexpr int kMonthAndDayLength = 6;  // "mm-dd-"
 
 bool InWindow(DayNumber d, DayNumber start, DayNumber end) { return start <= d && d < end; }
 
-template <int kSlots>
-void AddName(NameList<kSlots>& list, uint16_t& count, uint32_t& missed, const NameText& name) {
-  if (count >= kSlots) {
+void AddName(MutableNameListView list, uint16_t& count, uint32_t& missed, const NameText& name) {
+  if (count >= list.Capacity()) {
     ++missed;
     return;
   }
   ++count;
-  list.slot[count] = name;
+  list[count] = name;
 }
 
 }  // namespace

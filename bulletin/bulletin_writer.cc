@@ -40,14 +40,13 @@ constexpr BoxLine kTopBorder = MakeBorder(0xC9, kDoubleHorizontal, 0xBB);
 constexpr BoxLine kDividerLine = MakeBorder(0xCC, 0xD1, 0xB9);
 constexpr BoxLine kBottomBorder = MakeBorder(0xC8, 0xCF, 0xBC);
 
-template <int kSlots>
-BoxLine NameRow(const NameList<kSlots>& list, int row, int rows) {
+BoxLine NameRow(NameListView list, int row, int rows) {
   BoxLine line{};
   int n = 0;
   for (int column = 0; column < 4; ++column) {
     line.bytes[n++] = column == 0 ? kDoubleVertical : kSingleVertical;
     line.bytes[n++] = kBlank;
-    const NameText cell = FitName(list.slot[row + column * rows], kCellWidth);
+    const NameText cell = FitName(list[row + column * rows], kCellWidth);
     for (int i = 0; i < kCellWidth; ++i) line.bytes[n++] = cell[i];
   }
   line.bytes[n++] = kDoubleVertical;
@@ -59,20 +58,19 @@ BoxLine NameRow(const NameList<kSlots>& list, int row, int rows) {
 struct BulletinParts {
   const char* title;
   const SettingText& fileName;
+  NameListView list;
   uint16_t count;
   const BulletinSites& sites;
 };
 
-template <int kSlots>
-Stop WriteBox(TextFileWriter& file, const RunState& state, const BulletinParts& parts,
-              const NameList<kSlots>& list) {
+Stop WriteBox(TextFileWriter& file, const RunState& state, const BulletinParts& parts) {
   const BulletinSites& sites = parts.sites;
   if (Stop s = Checked(file.Write(kTopBorder.bytes, sizeof kTopBorder.bytes), sites.topBorder))
     return s;
 
   Text<kMaxTextLength> title;
   title.Append(kDoubleVertical);
-  title.Append(Center(Join(state.TitlePrefix, Text<26>(parts.title)), kInnerWidth));
+  title.Append(Center(Join(state.TitlePrefix, parts.title), kInnerWidth));
   title.Append(kDoubleVertical);
   title.Append('\r');
   title.Append('\n');
@@ -82,7 +80,7 @@ Stop WriteBox(TextFileWriter& file, const RunState& state, const BulletinParts& 
     return s;
   const int rows = static_cast<uint16_t>(parts.count + 3u) / 4;
   for (int row = 1; row <= rows; ++row) {
-    const BoxLine line = NameRow(list, row, rows);
+    const BoxLine line = NameRow(parts.list, row, rows);
     if (Stop s = Checked(file.Write(line.bytes, sizeof line.bytes), sites.nameRow)) return s;
   }
   if (Stop s =
@@ -93,7 +91,8 @@ Stop WriteBox(TextFileWriter& file, const RunState& state, const BulletinParts& 
 
 }  // namespace
 
-NameText FitName(const NameText& name, int width) {
+NameText FitName(TextView name, int width) {
+  // Trimmed before it is cut to 24, so that blanks in front never cost a name its end.
   NameText t = Trim(name);
   const int blank = t.Find(kBlank);
   if (t.Length() > width && blank >= 0) {
@@ -108,8 +107,8 @@ NameText FitName(const NameText& name, int width) {
 
 Stop CreditLine(TextFileWriter& file, const BulletinSites& sites) {
   Text<kMaxTextLength> credit = "Produced by Zorbelin (";
-  credit.Append(Text<kMaxTextLength>(CreditContact));
-  credit.Append(Text<3>(")  "));
+  credit.Append(CreditContact);
+  credit.Append(")  ");
   return Checked(file.Write(credit), sites.credit);
 }
 
@@ -117,6 +116,7 @@ Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind)
   const bool week = kind == BulletinKind::kWeek;
   const BulletinParts parts{week ? " USER BIRTHDAYS THIS WEEK" : " USER BIRTHDAYS THIS MONTH",
                             week ? state.WeekFileName : state.MonthFileName,
+                            week ? NameListView(state.WeekList) : NameListView(state.MonthList),
                             week ? state.WeekCount : state.MonthCount,
                             week ? kWeekBulletinSites : kMonthBulletinSites};
 
@@ -127,9 +127,7 @@ Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind)
   if (Stop s = Checked(file.CreateReplacement(ZeroTerminatedName(parts.fileName).CStr()),
                        parts.sites.create))
     return s;
-  const Stop s = week ? WriteBox(file, state, parts, state.WeekList)
-                      : WriteBox(file, state, parts, state.MonthList);
-  if (s) return s;
+  if (Stop s = WriteBox(file, state, parts)) return s;
   if (Stop f = Checked(file.Flush(), parts.sites.flush)) return f;
   if (Stop f = Checked(file.Sync(), parts.sites.sync)) return f;
   if (Stop f = Checked(file.Close(), parts.sites.close)) return f;

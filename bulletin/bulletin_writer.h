@@ -17,6 +17,7 @@
 
 #include "bulletin/run_state.h"
 #include "bulletin/stop.h"
+#include "textutil/text_view.h"
 
 namespace zorbelin {
 
@@ -31,10 +32,10 @@ inline constexpr int kLineWidth = 77;
 inline constexpr int kBulletinBufferSize = 4096;
 inline constexpr char CreditContact[] = "Zorbelin Central BBS: (555) 010-4242 28800,N,8,1";
 
-// The name fitted to exactly width (0 to 24) characters: trimmed; when longer than width and
-// holding a blank, its first word shortened once to an initial and a period; then padded with
-// blanks or cut.
-[[nodiscard]] NameText FitName(const NameText& name, int width);
+// The name (0 to 255 characters) fitted to exactly width (0 to 24) characters: trimmed, then
+// cut to 24; when longer than width and holding a blank, its first word shortened once to an
+// initial and a period; then padded with blanks or cut.
+[[nodiscard]] NameText FitName(TextView name, int width);
 
 // Writes the credit text, with no line end, and checks the outcome.
 [[nodiscard]] Stop CreditLine(TextFileWriter& file, const BulletinSites& sites);

@@ -7,8 +7,9 @@
 #include "bulletin/console_out.h"
 #include "bulletin/settings.h"
 #include "bulletin/user_database.h"
+#include "bulletin/version.h"
 #include "calendar/today.h"
-#include "dosutil/file_exists.h"
+#include "dosutil/dos_queries.h"
 #include "dosutil/platform.h"
 
 namespace zorbelin {

@@ -8,8 +8,6 @@ namespace zorbelin {
 
 class Platform;
 
-inline constexpr char kVersion[] = "1.1";
-
 // Runs every step on the state; the Stop is empty after an orderly end.
 [[nodiscard]] Stop RunProgram(Platform& platform, RunState& state);
 

@@ -2,6 +2,7 @@
 // step; nothing is allocated or released while the run goes on.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "bulletin/user_record.h"
@@ -22,6 +23,44 @@ struct NameList {
   void Clear() {
     for (NameText& s : slot) s = NameText();
   }
+};
+
+// A name list of any capacity seen through its slots, so that the code filling and reading the
+// lists needs no instance per capacity: slots 1 to Capacity(); an index outside them is a fault
+// (asserted). A view owns nothing and must not outlive its list.
+class NameListView {
+ public:
+  template <int kSlots>
+  NameListView(const NameList<kSlots>& list)  // NOLINT(google-explicit-constructor)
+      : slot_(list.slot), capacity_(kSlots) {}
+
+  [[nodiscard]] int Capacity() const { return capacity_; }
+  [[nodiscard]] const NameText& operator[](int i) const {
+    assert(i >= 1 && i <= capacity_ && "name slot out of range");
+    return slot_[i];
+  }
+
+ private:
+  const NameText* slot_;
+  int capacity_;
+};
+
+// The same with slots that may be written.
+class MutableNameListView {
+ public:
+  template <int kSlots>
+  MutableNameListView(NameList<kSlots>& list)  // NOLINT(google-explicit-constructor)
+      : slot_(list.slot), capacity_(kSlots) {}
+
+  [[nodiscard]] int Capacity() const { return capacity_; }
+  [[nodiscard]] NameText& operator[](int i) const {
+    assert(i >= 1 && i <= capacity_ && "name slot out of range");
+    return slot_[i];
+  }
+
+ private:
+  NameText* slot_;
+  int capacity_;
 };
 
 inline constexpr int kWeekSlots = 500;

@@ -1,7 +1,7 @@
 #include "bulletin/user_database.h"
 
 #include "bulletin/birthday_windows.h"
-#include "dosutil/file_exists.h"
+#include "dosutil/dos_queries.h"
 #include "dosutil/file_name.h"
 #include "dosutil/record_file.h"
 

@@ -82,6 +82,9 @@ void WriteDateField(Picture& picture, char letter, int16_t value) {
 
 void ReplacePictureChar(Picture& picture, unsigned char ch, unsigned char replacement) {
   const unsigned char upper = UpperCase(ch);
+  // An upper-case character finds its lower-case form only when the picture also holds the
+  // character itself: "d" stays "d" for 'D'.
+  if (picture.Find(ch) < 0 && picture.Find(upper) < 0) return;
   for (int i = 0; i < picture.Length(); ++i)
     if (UpperCase(picture[i]) == upper) picture.Set(i, replacement);
 }

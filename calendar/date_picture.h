@@ -29,7 +29,8 @@ void WriteDateField(Picture& picture, char letter, int16_t value);
 [[nodiscard]] int16_t ReadDateField(const Picture& picture, const Picture& text, char letter,
                                     int16_t errorValue, int16_t defaultValue);
 
-// Replaces every character whose upper-case form is that of ch by replacement.
+// Nothing when the picture holds neither ch nor its upper-case form; otherwise replaces every
+// character whose upper-case form is that of ch by replacement.
 void ReplacePictureChar(Picture& picture, unsigned char ch, unsigned char replacement);
 
 // The picture with the month, day and year written in (no validity test).

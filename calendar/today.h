@@ -14,7 +14,8 @@ class Platform;
 extern int16_t DefaultYear;
 extern uint8_t DefaultMonth;
 
-// The day number of the local system date; always valid.
+// The day number of the local system date, or BadDate when the host hands back none or one
+// outside the calendar (a clock set before 1600 or after 3999).
 [[nodiscard]] DayNumber Today(Platform& platform);
 
 // Reads the system date once and sets DefaultYear and DefaultMonth from it.

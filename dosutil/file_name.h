@@ -9,8 +9,7 @@ namespace zorbelin {
 // its first NUL byte.
 class ZeroTerminatedName {
  public:
-  template <int N>
-  explicit ZeroTerminatedName(const Text<N>& name) {
+  explicit ZeroTerminatedName(TextView name) {
     for (int i = 0; i < name.Length(); ++i) chars_[i] = static_cast<char>(name[i]);
     chars_[name.Length()] = '\0';
   }

@@ -100,28 +100,32 @@ TEST_F(BirthdayWindows, WeekAcrossTheEndOfTheYearFromDecember) {
   EXPECT_EQ(state_->MonthEnd, Day(1, 1, 1991));
 }
 
-TEST_F(BirthdayWindows, WeekThatBeganInDecemberSeenFromJanuary) {
-  // 1 January 1991 is a Tuesday: the week began on Sunday 30 December 1990.
-  for (int today : {1, 3}) {
-    SetUp();
-    Today(today, 1, 1991);
-    EXPECT_EQ(state_->WeekStart, Day(30, 12, 1990));
-    const Match dec30 = Test(Day(30, 12, 1950));
-    EXPECT_TRUE(dec30.week) << today;
-    EXPECT_FALSE(dec30.month) << today;
-    EXPECT_TRUE(Test(Day(31, 12, 1950)).week);
-    EXPECT_FALSE(Test(Day(29, 12, 1950)).week);
-    EXPECT_TRUE(Test(Day(5, 1, 1950)).week);
-    EXPECT_FALSE(Test(Day(6, 1, 1950)).week);
-  }
+// 1 January 1991 is a Tuesday: the week began on Sunday 30 December 1990. Seen from any
+// January day of that week (the parameter).
+class WeekFromJanuary : public BirthdayWindows, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WeekFromJanuary, FindsTheDecemberDaysOfTheWeek) {
+  Today(GetParam(), 1, 1991);
+  EXPECT_EQ(state_->WeekStart, Day(30, 12, 1990));
+  const Match dec30 = Test(Day(30, 12, 1950));
+  EXPECT_TRUE(dec30.week);
+  EXPECT_FALSE(dec30.month);
+  EXPECT_TRUE(Test(Day(31, 12, 1950)).week);
+  EXPECT_FALSE(Test(Day(29, 12, 1950)).week);
+  EXPECT_TRUE(Test(Day(5, 1, 1950)).week);
+  EXPECT_FALSE(Test(Day(6, 1, 1950)).week);
 }
 
-TEST_F(BirthdayWindows, TwentyNinthOfFebruaryOnlyInLeapYears) {
+INSTANTIATE_TEST_SUITE_P(January1991, WeekFromJanuary, ::testing::Values(1, 3, 5));
+
+TEST_F(BirthdayWindows, TwentyNinthOfFebruaryInALeapYear) {
   Today(27, 2, 2024);  // Tuesday; the week runs 25 February to 2 March
   const Match leap = Test(Day(29, 2, 1996));
   EXPECT_TRUE(leap.week);
   EXPECT_TRUE(leap.month);
-  SetUp();
+}
+
+TEST_F(BirthdayWindows, NoTwentyNinthOfFebruaryInACommonYear) {
   Today(27, 2, 2023);  // Monday; the week runs 26 February to 4 March
   const Match common = Test(Day(29, 2, 1996));
   EXPECT_FALSE(common.week);
@@ -160,12 +164,6 @@ TEST_F(BirthdayWindows, FullListsCountWhatTheyCannotHold) {
   EXPECT_EQ(state_->WeekList.slot[500].View(), "U499");
   EXPECT_EQ(state_->MonthList.slot[2000].View(), "U1999");
 }
-
-}  // namespace
-}  // namespace zorbelin::testing
-
-namespace zorbelin::testing {
-namespace {
 
 // The direct conversion gives what the date pictures give, for every birth date of the
 // calendar and a range of damaged ones, in a leap and a common year.

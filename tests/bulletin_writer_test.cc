@@ -55,26 +55,35 @@ TEST_F(BulletinWriter, EmptyListGivesTheBareBox) {
             box::Top() + box::kMonthTitle + box::Divider() + box::Bottom() + box::kCredit);
 }
 
-TEST_F(BulletinWriter, ColumnsFillTopToBottom) {
-  const struct {
-    int count;
-    std::vector<std::vector<std::string>> rows;
-  } cases[] = {
-      {1, {{"n1", "", "", ""}}},
-      {4, {{"n1", "n2", "n3", "n4"}}},
-      {5, {{"n1", "n3", "n5", ""}, {"n2", "n4", "", ""}}},
-      {6, {{"n1", "n3", "n5", ""}, {"n2", "n4", "n6", ""}}},
-      {9, {{"n1", "n4", "n7", ""}, {"n2", "n5", "n8", ""}, {"n3", "n6", "n9", ""}}},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    for (int i = 1; i <= c.count; ++i) AddWeek("n" + std::to_string(i));
-    std::string expected = box::Top() + box::kWeekTitle + box::Divider();
-    for (const auto& r : c.rows) expected += box::Row(r[0], r[1], r[2], r[3]);
-    expected += box::Bottom() + box::kCredit;
-    EXPECT_EQ(Write(BulletinKind::kWeek), expected) << "count " << c.count;
-  }
+// A list of count names n1, n2, ... and the rows its bulletin shows.
+struct ColumnCase {
+  int count;
+  std::vector<std::vector<std::string>> rows;
+};
+
+void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.count << " names"; }
+
+class BulletinColumns : public BulletinWriter, public ::testing::WithParamInterface<ColumnCase> {};
+
+TEST_P(BulletinColumns, FillTopToBottom) {
+  const ColumnCase& c = GetParam();
+  for (int i = 1; i <= c.count; ++i) AddWeek("n" + std::to_string(i));
+  std::string expected = box::Top() + box::kWeekTitle + box::Divider();
+  for (const auto& r : c.rows) expected += box::Row(r[0], r[1], r[2], r[3]);
+  expected += box::Bottom() + box::kCredit;
+  EXPECT_EQ(Write(BulletinKind::kWeek), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, BulletinColumns,
+    ::testing::Values(
+        ColumnCase{1, {{"n1", "", "", ""}}}, ColumnCase{4, {{"n1", "n2", "n3", "n4"}}},
+        ColumnCase{5, {{"n1", "n3", "n5", ""}, {"n2", "n4", "", ""}}},
+        ColumnCase{6, {{"n1", "n3", "n5", ""}, {"n2", "n4", "n6", ""}}},
+        ColumnCase{9, {{"n1", "n4", "n7", ""}, {"n2", "n5", "n8", ""}, {"n3", "n6", "n9", ""}}}),
+    [](const ::testing::TestParamInfo<ColumnCase>& param) {
+      return std::to_string(param.param.count) + "_names";
+    });
 
 TEST_F(BulletinWriter, FullListsFillEveryRow) {
   for (int i = 1; i <= kWeekSlots; ++i) AddWeek("w" + std::to_string(i));
@@ -164,12 +173,69 @@ TEST(FitName, FitsSeventeenCharacterCells) {
   }
 }
 
+// A name of any length up to 255 is trimmed before it is cut to 24, so that the blanks in
+// front never cost it characters at its end.
+TEST(FitName, TrimsLongNamesBeforeCuttingThemTo24) {
+  const struct {
+    std::string name;
+    int width;
+    std::string cell;
+  } cases[] = {
+      {std::string(18, ' ') + "Ann Lee", 17, "Ann Lee" + std::string(10, ' ')},
+      {std::string(10, ' ') + "ABCDEFGHIJKLMNOPQRSTUVWX", 24, "ABCDEFGHIJKLMNOPQRSTUVWX"},
+      {std::string(231, '\t') + "Ann Montgomery Lee" + std::string(6, ' '), 17,
+       "A. Montgomery Lee"},
+      // The blank past the 24th character is cut off with it, so nothing is shortened.
+      {"  ABCDEFGHIJKLMNOPQRSTUVWXYZ Q", 17, "ABCDEFGHIJKLMNOPQ"},
+      // Exactly 24 once trimmed and cut: it fits 24 without shortening.
+      {"   K ABCDEFGHIJKLMNOPQRSTUVWXYZ", 24, "K ABCDEFGHIJKLMNOPQRSTUV"},
+      {std::string(255, ' '), 17, std::string(17, ' ')},
+      {std::string(255, 'x'), 24, std::string(24, 'x')},
+  };
+  for (const auto& c : cases) {
+    const TextView name(reinterpret_cast<const unsigned char*>(c.name.data()),
+                        static_cast<int>(c.name.size()));
+    EXPECT_EQ(FitName(name, c.width).View(), c.cell) << '"' << c.name << "\" to " << c.width;
+  }
+}
+
 TEST(FitName, OtherWidths) {
   EXPECT_EQ(FitName("John Smith", 0).View(), "");
   EXPECT_EQ(FitName("John Smith", 4).View(), "J. S");
   EXPECT_EQ(FitName("Ab", 24).View(), "Ab" + std::string(22, ' '));
   EXPECT_EQ(FitName("ABCDEFGHIJKLMNOPQRSTUVWX", 24).View(), "ABCDEFGHIJKLMNOPQRSTUVWX");
   EXPECT_EQ(FitName("ABCDEFGHIJKLMNOPQRSTUV X", 23).View(), "A. X" + std::string(19, ' '));
+}
+
+TEST(NameListView, SeesTheListsOwnSlotsUpToItsCapacity) {
+  auto state = std::make_unique<RunState>();
+  state->MonthList.slot[2000] = "Last";
+  const NameListView week = state->WeekList;
+  const NameListView month = state->MonthList;
+  EXPECT_EQ(week.Capacity(), 500);
+  EXPECT_EQ(month.Capacity(), 2000);
+  EXPECT_EQ(&month[2000], &state->MonthList.slot[2000]);
+  EXPECT_EQ(month[2000].View(), "Last");
+  const MutableNameListView writable = state->WeekList;
+  writable[500] = "Written";
+  EXPECT_EQ(week[500].View(), "Written");
+}
+
+// Slot 0 and slots past the capacity are faults; the asserts that catch them are active in the
+// debug (sanitizer) build only.
+TEST(NameListViewDeathTest, ASlotOutsideTheListIsCaught) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "asserts are compiled out of this build";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  NameList<4> list;
+  const NameListView view = list;
+  const MutableNameListView writable = list;
+  for (int slot : {0, 5, -1}) {
+    EXPECT_DEATH((void)view[slot], "out of range") << slot;
+    EXPECT_DEATH(writable[slot] = "x", "out of range") << slot;
+  }
+#endif
 }
 
 }  // namespace

@@ -49,5 +49,23 @@ TEST(CountedText, ComparesByContentAcrossMaxima) {
   EXPECT_FALSE(Text<4>("ab") == Text<200>("abc"));
 }
 
+// A position at or past the length is a fault even inside the storage; the asserts that catch
+// it are active in the debug (sanitizer) build only.
+TEST(CountedTextDeathTest, ReadingOrSettingOutsideTheTextIsCaught) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "asserts are compiled out of this build";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Text<8> t = "abc";
+  const struct { int index; } cases[] = {{3}, {7}, {8}, {-1}};
+  for (const auto& c : cases) {
+    EXPECT_DEATH((void)t[c.index], "out of range") << c.index;
+    EXPECT_DEATH(t.Set(c.index, 'x'), "out of range") << c.index;
+  }
+  t.Set(2, 'x');  // the last position is fine
+  EXPECT_EQ(t.View(), "abx");
+#endif
+}
+
 }  // namespace
 }  // namespace zorbelin

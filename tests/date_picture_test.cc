@@ -154,6 +154,33 @@ TEST_F(DatePicture, ReplacePictureCharMatchesEitherCase) {
   EXPECT_EQ(S(p), "##-dd-#x");
 }
 
+// Nothing changes unless the picture holds the character itself or its upper-case form; then
+// every position of either case is replaced.
+TEST_F(DatePicture, ReplacePictureCharNeedsTheCharacterOrItsUpperCaseForm) {
+  const struct {
+    const char* picture;
+    char ch;
+    char replacement;
+    const char* expected;
+  } cases[] = {
+      {"d", 'D', '#', "d"},     {"dd-mm", 'D', '#', "dd-mm"}, {"yyyy", 'Y', '_', "yyyy"},
+      {"dD", 'D', '#', "##"},   {"Yyyy", 'Y', '_', "____"},   {"D", 'd', '#', "#"},
+      {"d", 'd', '#', "#"},     {"MM/dd", 'm', '#', "##/dd"}, {"mM/dd/Mx", 'm', '#', "##/dd/#x"},
+      {"", 'd', '#', ""},       {"abc", 'q', '!', "abc"},     {"ab/c/", '/', '-', "ab-c-"},
+      {"1a1", '1', '2', "2a2"},
+  };
+  for (const auto& c : cases) {
+    Picture p = c.picture;
+    ReplacePictureChar(p, static_cast<unsigned char>(c.ch),
+                       static_cast<unsigned char>(c.replacement));
+    EXPECT_EQ(S(p), c.expected) << '"' << c.picture << "\" with " << c.ch;
+  }
+  // Codes from 128 on have no case here: each stands only for itself.
+  Picture high = "\x84\x8e";
+  ReplacePictureChar(high, 0x8E, '#');
+  EXPECT_EQ(S(high), "\x84#");
+}
+
 TEST_F(DatePicture, WriteDateFieldPrefersLowerCaseRunAndExtendsBothWays) {
   Picture p = "YYyy";
   WriteDateField(p, 'y', 1990);

@@ -142,7 +142,9 @@ DosError MemoryPlatform::Close(FileHandle handle) {
 
 bool MemoryPlatform::QueryFileAttributes(const char* name, uint16_t& attributes) {
   log.push_back(std::string("attributes ") + name);
-  if (directories.count(name)) {
+  if (const auto word = attributeWords.find(name); word != attributeWords.end()) {
+    attributes = word->second;
+  } else if (directories.count(name)) {
     attributes = kAttrDirectory;
   } else if (devices.count(name)) {
     attributes = kAttrDevice;

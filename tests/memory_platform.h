@@ -25,6 +25,8 @@ class MemoryPlatform final : public Platform {
   std::map<std::string, Bytes> files;
   std::set<std::string> directories;
   std::set<std::string> devices;  // names that exist but are neither file nor directory
+  // Names whose attribute query answers with a chosen word (looked at before the others).
+  std::map<std::string, uint16_t> attributeWords;
   SystemDate date{1990, 3, 7};
   uint16_t dosVersion = 0x0500;
 

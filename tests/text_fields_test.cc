@@ -94,5 +94,21 @@ TEST(Trim, RemovesCodesUpTo32AtBothEndsOnly) {
   for (const Case& c : cases) EXPECT_EQ(S(Trim(T(c.text))), c.expected);
 }
 
+TEST(TextFields, TakeTextsOfEveryMaximumWhole) {
+  // 248 blanks and a name fill a 255-character text; the name lies past every shorter maximum.
+  const std::string padded = std::string(248, ' ') + "Ann Lee";
+  const TextView wide(reinterpret_cast<const unsigned char*>(padded.data()),
+                      static_cast<int>(padded.size()));
+  EXPECT_EQ(S(Trim(wide)), "Ann Lee");
+  EXPECT_EQ(S(PadRight(wide, 3)), padded);
+  EXPECT_EQ(S(Center(wide, 255)), padded);
+  // Short maxima, literals and embedded NUL bytes.
+  EXPECT_EQ(S(PadRight(Text<4>("ab"), 6)), "ab    ");
+  EXPECT_EQ(S(Trim(Text<4>(" ab "))), "ab");
+  EXPECT_EQ(S(Center("ab", 6)), "  ab  ");
+  EXPECT_EQ(S(CenterWith(T(std::string("a\0b", 3)), '\0', 5)), std::string("\0a\0b\0", 5));
+  EXPECT_EQ(S(PadRightWith("", 'x', 255)), std::string(255, 'x'));
+}
+
 }  // namespace
 }  // namespace zorbelin

@@ -44,35 +44,48 @@ TEST_F(UserDatabase, RecordZeroIsNeverTested) {
   EXPECT_EQ(platform_.OpenHandles(), 0u);
 }
 
-TEST_F(UserDatabase, FileSizes) {
+// A user file cut to a size, and what the walk makes of it.
+struct FileSizeCase {
+  const char* what;
+  Bytes file;
+  DosError code;
+  std::vector<std::string> names;
+};
+
+void PrintTo(const FileSizeCase& c, std::ostream* os) { *os << c.what; }
+
+std::vector<FileSizeCase> FileSizeCases() {
   const Bytes three = UserFile({{"One", kInMonth}, {"Two", kInMonth}});
   Bytes partial = three;
   partial.resize(3 * 258 + 100, 0);
-  const struct {
-    Bytes file;
-    DosError code;
-    std::vector<std::string> names;
-  } cases[] = {
-      {{}, kNoError, {}},
-      {Bytes(258, 0), kNoError, {}},
-      {three, kNoError, {"One", "Two"}},
-      {partial, kShortRead, {"One", "Two"}},
-      {Bytes(1, 0), kShortRead, {}},
-      {Bytes(257, 0), kShortRead, {}},
-      {Bytes(259, 0), kShortRead, {}},
+  return {
+      {"empty", {}, kNoError, {}},
+      {"record_0_alone", Bytes(258, 0), kNoError, {}},
+      {"three_records", three, kNoError, {"One", "Two"}},
+      {"a_partial_fourth_record", partial, kShortRead, {"One", "Two"}},
+      {"1_byte", Bytes(1, 0), kShortRead, {}},
+      {"257_bytes", Bytes(257, 0), kShortRead, {}},
+      {"259_bytes", Bytes(259, 0), kShortRead, {}},
   };
-  for (const auto& c : cases) {
-    SetUp();
-    platform_.files["USERFILE.DAT"] = c.file;
-    const Stop s = Read();
-    EXPECT_EQ(s.code, c.code) << c.file.size();
-    if (c.code != kNoError) {
-      EXPECT_EQ(s.site,
-                c.file.size() < 258 ? site::kUserFileReadRecord0 : site::kUserFileReadRecord);
-    }
-    EXPECT_EQ(MonthNames(), c.names) << c.file.size();
-  }
 }
+
+class UserFileSize : public UserDatabase, public ::testing::WithParamInterface<FileSizeCase> {};
+
+TEST_P(UserFileSize, WholeRecordsAreReadAndAPartialOneIsTheShortRead) {
+  const FileSizeCase& c = GetParam();
+  platform_.files["USERFILE.DAT"] = c.file;
+  const Stop s = Read();
+  EXPECT_EQ(s.code, c.code);
+  if (c.code != kNoError) {
+    EXPECT_EQ(s.site, c.file.size() < 258 ? site::kUserFileReadRecord0 : site::kUserFileReadRecord);
+  }
+  EXPECT_EQ(MonthNames(), c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, UserFileSize, ::testing::ValuesIn(FileSizeCases()),
+                         [](const ::testing::TestParamInfo<FileSizeCase>& param) {
+                           return std::string(param.param.what);
+                         });
 
 TEST_F(UserDatabase, APartialRecordIsAskedForAgainBeforeItCountsAsShort) {
   Bytes file = UserFile({{"One", kInMonth}});
@@ -80,9 +93,9 @@ TEST_F(UserDatabase, APartialRecordIsAskedForAgainBeforeItCountsAsShort) {
   platform_.files["USERFILE.DAT"] = file;
   EXPECT_EQ(Read().code, kShortRead);
   EXPECT_EQ(platform_.pauses, kPartialRecordRetries);
+}
 
-  // A record whose second half arrives while the reader waits is read whole.
-  SetUp();
+TEST_F(UserDatabase, ARecordWhoseSecondHalfArrivesWhileTheReaderWaitsIsReadWhole) {
   const Bytes whole = UserFile({{"One", kInMonth}, {"Two", kInMonth}});
   platform_.files["USERFILE.DAT"] = Bytes(whole.begin(), whole.end() - 100);
   int reads = 0;
@@ -170,22 +183,33 @@ TEST_F(UserDatabase, AFileCutToARecordBoundaryWhileReadEndsThereWithoutError) {
   EXPECT_EQ(state_->MonthCount, 3);
 }
 
-TEST_F(UserDatabase, EveryFailingOperationStopsTheWalkWithItsCode) {
+// The Nth checked operation of a walk over one user fails: open, read (fills the buffer),
+// read (finds the end), close.
+struct FailingOperation {
+  int n;
+  OpSite site;
+};
+
+void PrintTo(const FailingOperation& c, std::ostream* os) { *os << "operation " << c.n; }
+
+class UserFileFailure : public UserDatabase,
+                        public ::testing::WithParamInterface<FailingOperation> {};
+
+TEST_P(UserFileFailure, StopsTheWalkWithItsCodeAndSite) {
   platform_.files["USERFILE.DAT"] = UserFile({{"U", kInMonth}});
-  // open, read (fills the buffer), read (finds the end), close
-  const OpSite sites[] = {site::kUserFileOpen, site::kUserFileEndTest0, site::kUserFileEndTest,
-                          site::kUserFileClose};
-  for (int n = 1; n <= 4; ++n) {
-    SetUp();
-    platform_.files["USERFILE.DAT"] = UserFile({{"U", kInMonth}});
-    platform_.failAt = n;
-    platform_.failCode = kReadFault;
-    const Stop s = Read();
-    EXPECT_EQ(s.code, kReadFault) << n;
-    EXPECT_EQ(s.site, sites[n - 1]) << n;
-    EXPECT_EQ(platform_.OpenHandles(), 0u);
-  }
+  platform_.failAt = GetParam().n;
+  platform_.failCode = kReadFault;
+  const Stop s = Read();
+  EXPECT_EQ(s.code, kReadFault);
+  EXPECT_EQ(s.site, GetParam().site);
+  EXPECT_EQ(platform_.OpenHandles(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Operations, UserFileFailure,
+                         ::testing::Values(FailingOperation{1, site::kUserFileOpen},
+                                           FailingOperation{2, site::kUserFileEndTest0},
+                                           FailingOperation{3, site::kUserFileEndTest},
+                                           FailingOperation{4, site::kUserFileClose}));
 
 TEST_F(UserDatabase, MissingFileIsTheOpensFailure) {
   const Stop s = Read();

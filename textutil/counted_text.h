@@ -3,13 +3,14 @@
 // converted; a NUL byte is an ordinary character.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-namespace zorbelin {
+#include "textutil/text_view.h"
 
-inline constexpr int kMaxTextLength = 255;
+namespace zorbelin {
 
 template <int N>
 class Text {
@@ -43,19 +44,26 @@ class Text {
   [[nodiscard]] constexpr bool Empty() const { return length_ == 0; }
   [[nodiscard]] constexpr bool Full() const { return length_ == N; }
   // The character at 0-based position i; 0 <= i < Length().
-  [[nodiscard]] constexpr unsigned char operator[](int i) const { return chars_[i]; }
+  [[nodiscard]] constexpr unsigned char operator[](int i) const {
+    assert(i >= 0 && i < length_ && "text index out of range");
+    return chars_[i];
+  }
   [[nodiscard]] constexpr const unsigned char* Data() const { return chars_; }
   [[nodiscard]] std::string_view View() const {
     return {reinterpret_cast<const char*>(chars_), length_};
   }
 
-  constexpr void Set(int i, unsigned char c) { chars_[i] = c; }
+  // Replaces the character at 0-based position i; 0 <= i < Length().
+  constexpr void Set(int i, unsigned char c) {
+    assert(i >= 0 && i < length_ && "text index out of range");
+    chars_[i] = c;
+  }
   // Appends one character; nothing happens when the text is full.
   constexpr void Append(unsigned char c) {
     if (length_ < N) chars_[length_++] = c;
   }
-  template <int M>
-  constexpr void Append(const Text<M>& other) {
+  // Appends the characters of any text as long as there is room.
+  constexpr void Append(TextView other) {
     for (int i = 0; i < other.Length() && length_ < N; ++i) chars_[length_++] = other[i];
   }
   // Keeps the first n characters (all of them when n >= Length()).
@@ -97,9 +105,9 @@ class Text {
 };
 
 // Joins two texts; what lies beyond 255 characters is dropped.
-template <int A, int B>
-[[nodiscard]] constexpr Text<kMaxTextLength> Join(const Text<A>& a, const Text<B>& b) {
-  Text<kMaxTextLength> t = a;
+[[nodiscard]] constexpr Text<kMaxTextLength> Join(TextView a, TextView b) {
+  Text<kMaxTextLength> t;
+  t.Append(a);
   t.Append(b);
   return t;
 }

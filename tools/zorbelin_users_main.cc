@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "bulletin/program_run.h"
+#include "bulletin/version.h"
 #include "tools/user_file_tool.h"
 
 namespace {

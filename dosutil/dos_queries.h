@@ -1,5 +1,6 @@
-// The two queries made before a file is opened: does a name denote an ordinary file, and which
-// DOS version runs.
+// The DOS queries made before a file is opened: does a name denote an ordinary file, and which
+// DOS version runs; with the optional hook that the existence query asks for a pending I/O
+// error code.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "dosutil/file_exists.h"
+#include "dosutil/dos_queries.h"
 
 #include "dosutil/file_name.h"
 #include "dosutil/platform.h"
