@@ -55,7 +55,7 @@ TEST_F(UsersTool, ListShowsRecordsDatesAndOddities) {
             "     2  Abcdefghijklmnopqrstuvwx  1600-01-01  name length 30 above 24: first 24 used\n"
             "     3  Nobody                              \n"
             "     4  Broken                                birth date 876582 is no valid day: "
-            "never listed\n"
+            "zorbelin lists it on 1 January\n"
             "     5                                        partial record of 100 bytes: zorbelin "
             "stops with error 100\n");
   const RunResult csv = Tool({"list", "--csv", "USERFILE.DAT"});
@@ -66,15 +66,45 @@ TEST_F(UsersTool, ListShowsRecordsDatesAndOddities) {
             "1,Ann,1970-03-08,\n"
             "2,Abcdefghijklmnopqrstuvwx,1600-01-01,name length 30 above 24: first 24 used\n"
             "3,Nobody,,\n"
-            "4,Broken,,birth date 876582 is no valid day: never listed\n"
+            "4,Broken,,birth date 876582 is no valid day: zorbelin lists it on 1 January\n"
             "5,,,partial record of 100 bytes: zorbelin stops with error 100\n");
 }
 
-TEST_F(UsersTool, ListEscapesControlCharactersForTheTerminalOnly) {
-  dir_.Write("USERFILE.DAT", ToString(UserFile({{"Evil\x1b[2J", Day(8, 3, 1970)}})));
-  EXPECT_NE(Tool({"list", "USERFILE.DAT"}).standardOutput.find("Evil?[2J"), std::string::npos);
-  EXPECT_NE(Tool({"list", "--csv", "USERFILE.DAT"}).standardOutput.find("Evil\x1b[2J"),
-            std::string::npos);
+// A caller picks their own name: on the sysop's terminal its control bytes must not reach the
+// screen, in either listing; redirected, every byte is kept so that the CSV gives it back.
+TEST_F(UsersTool, ControlBytesInNamesReachOnlyFilesAndPipes) {
+  const std::string evil = std::string("A\x1b[31mRED\x07\x7f\x00!\x89", 14);
+  dir_.Write("USERFILE.DAT", ToString(UserFile({{evil, Day(8, 3, 1970)}})));
+  const std::string raw = std::string("A\x1b[31mRED\x07\x7f\x00!\xC3\xAB", 15);
+  const std::string safe = "A?[31mRED" + std::string(3, '?') + "!\xC3\xAB";
+  const std::string pad(10, ' ');
+  const struct {
+    bool csv;
+    bool terminal;
+    std::string line;
+  } cases[] = {
+      {false, true, "     1  " + safe + pad + "  1970-03-08\n"},
+      {true, true, "1," + safe + ",1970-03-08,\n"},
+      {false, false, "     1  " + raw + pad + "  1970-03-08\n"},
+      {true, false, "1," + raw + ",1970-03-08,\n"},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.program = ZORBELIN_USERS_BINARY;
+    o.terminal = c.terminal;
+    o.standardOutputToTerminal = c.terminal;
+    o.args = c.csv ? std::vector<std::string>{"list", "--csv", "USERFILE.DAT"}
+                   : std::vector<std::string>{"list", "USERFILE.DAT"};
+    const RunResult r = RunZorbelin(dir_.Path(), o);
+    ASSERT_EQ(r.status, 0) << r.standardError;
+    const std::string& shown = c.terminal ? r.console : r.standardOutput;
+    EXPECT_NE(shown.find(c.line), std::string::npos)
+        << "csv " << c.csv << " terminal " << c.terminal << ": " << shown;
+    if (c.terminal) {
+      EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+      EXPECT_EQ(r.standardOutput, "");
+    }
+  }
 }
 
 TEST_F(UsersTool, RoundTripGivesTheCsvBack) {
