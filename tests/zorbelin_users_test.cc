@@ -1,5 +1,14 @@
 // The zorbelin-users program: making, listing and refusing user databases.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "terminal_run.h"
 #include "user_file_builder.h"
@@ -197,6 +206,169 @@ TEST_F(UsersTool, CommandLine) {
   EXPECT_EQ(Tool({"list", "NO-SUCH-FILE"}).status, 3);
   EXPECT_EQ(Tool({"make", "NO-SUCH.csv", "X.DAT"}).status, 3);
   EXPECT_FALSE(dir_.Exists("X.DAT"));
+}
+
+
+// Every read and write failure: status 3 and one line naming the file and the reason.
+TEST_F(UsersTool, ReadAndWriteFailuresNameTheFileAndTheReason) {
+  std::filesystem::create_directory(dir_.Path() / "DIR");
+  dir_.Write("u.csv", "Ann,1970-03-08\nBob,1970-03-09\nCid,1970-03-10\nDee,1970-03-11\n");
+  dir_.Write("USERFILE.DAT", ToString(UserFile({{"Ann", Day(8, 3, 1970)}})));
+  // Standard output on a full disk; a file size limit that a new user file exceeds.
+  const std::vector<std::string> toFull = {"sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+  const std::vector<std::string> sizeLimit = {"prlimit", "--fsize=1000", "--"};
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> wrapper;
+    std::string message;
+  } cases[] = {
+      {{"list", "DIR"}, {}, "cannot read DIR: Is a directory"},
+      {{"list", "--csv", "DIR"}, {}, "cannot read DIR: Is a directory"},
+      {{"make", "DIR", "OUT.DAT"}, {}, "cannot read DIR: Is a directory"},
+      {{"list", "NO-SUCH"}, {}, "cannot open NO-SUCH: No such file or directory"},
+      {{"make", "NO-SUCH", "OUT.DAT"}, {}, "cannot open NO-SUCH: No such file or directory"},
+      {{"make", "u.csv", "NODIR/OUT.DAT"}, {}, "cannot write NODIR/OUT.DAT: No such file or directory"},
+      {{"make", "u.csv", "OUT.DAT"}, sizeLimit, "cannot write OUT.DAT: File too large"},
+      {{"make", "--force", "u.csv", "DIR"}, {}, "cannot put DIR in place: Is a directory"},
+      {{"list", "USERFILE.DAT"}, toFull, "cannot write standard output: No space left on device"},
+      {{"list", "--csv", "USERFILE.DAT"}, toFull, "cannot write standard output: No space left on device"},
+      {{"--help"}, toFull, "cannot write standard output: No space left on device"},
+      {{"--version"}, toFull, "cannot write standard output: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.program = ZORBELIN_USERS_BINARY;
+    o.terminal = false;
+    o.args = c.args;
+    o.wrapper = c.wrapper;
+    const RunResult r = RunZorbelin(dir_.Path(), o);
+    EXPECT_EQ(r.status, 3) << c.message;
+    EXPECT_EQ(r.signal, 0) << c.message;
+    EXPECT_EQ(r.standardError, "zorbelin-users: " + c.message + "\n");
+    EXPECT_FALSE(dir_.Exists("OUT.DAT"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.Path() / "DIR"));
+  }
+  int entries = 0;  // no temporary file is left behind
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.Path())) ++entries;
+  EXPECT_EQ(entries, 3);
+}
+
+// Bad input is quoted in messages with its control characters written out.
+TEST_F(UsersTool, MessagesQuoteBadInputVisibly) {
+  const struct {
+    std::string csv;
+    std::string message;
+  } cases[] = {
+      {"name,birthdate\rAnn,1990-01-02\rBob,x\n",
+       "u.csv:1: \"birthdate\\rAnn\" is no date from 1600-01-01 to 3999-12-31 in the form "
+       "YYYY-MM-DD"},
+      {"Ann,1990-01-02\rB\n",
+       "u.csv:1: \"1990-01-02\\rB\" is no date from 1600-01-01 to 3999-12-31 in the form "
+       "YYYY-MM-DD"},
+      {"Ann,\"19\"\"90\t\x1b[2J\"\n",
+       "u.csv:1: \"19\\\"90\\t\\x1b[2J\" is no date from 1600-01-01 to 3999-12-31 in the form "
+       "YYYY-MM-DD"},
+      {"Ann,\xC2\x9B" "1\xFF\n",
+       "u.csv:1: \"\\xc2\\x9b" "1\\xff\" is no date from 1600-01-01 to 3999-12-31 in the form "
+       "YYYY-MM-DD"},
+      {"\x1b]0;pwned\x07S\xC3\xB8ren,1970-01-01\n",
+       "u.csv:1: the name \"\\x1b]0;pwned\\x07S\xC3\xB8ren\" has a character that code page 437 "
+       "lacks (at byte 12)"},
+  };
+  for (const auto& c : cases) {
+    dir_.Write("u.csv", c.csv);
+    const RunResult r = Tool({"make", "u.csv", "NEW.DAT"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.standardError, c.message + "; nothing written\n");
+    EXPECT_FALSE(dir_.Exists("NEW.DAT"));
+  }
+}
+
+TEST_F(UsersTool, ALineOverTheLimitIsABadLine) {
+  const std::size_t limit = 64 * 1024;
+  const struct {
+    std::string what;
+    std::string csv;
+    int status;
+  } cases[] = {
+      {"a name field just under the limit", "," + std::string(limit - 2, ' ') + "\n", 0},
+      {"one byte over", "Ann,1970-01-01\n," + std::string(limit, ' ') + "\n", 2},
+  };
+  for (const auto& c : cases) {
+    dir_.Write("u.csv", c.csv);
+    const RunResult r = Tool({"make", "--force", "u.csv", "NEW.DAT"});
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.standardError;
+    if (c.status == 2) {
+      EXPECT_EQ(r.standardError, "u.csv:2: a line of more than 65536 bytes; nothing written\n");
+    }
+  }
+  // An endless line: refused once it passes the limit, however much input follows.
+  const RunResult zero = Tool({"make", "/dev/zero", "ZERO.DAT"});
+  EXPECT_EQ(zero.status, 2);
+  EXPECT_EQ(zero.standardError, "/dev/zero:1: a line of more than 65536 bytes; nothing written\n");
+  EXPECT_FALSE(dir_.Exists("ZERO.DAT"));
+}
+
+// The peak resident memory of a process, in KiB.
+long PeakResidentKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// Like cat, list prints an endless file's records as it reads them, and its memory stays put.
+TEST(UsersToolStream, ListingAnEndlessFilePrintsAsItReads) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  const char* argv[] = {ZORBELIN_USERS_BINARY, "list", "--csv", "/dev/zero", nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+
+  // Reads until `lines` lines have come; the records are the zero record: an empty name, day 0.
+  std::string pending;
+  std::uint64_t seen = 0;
+  const auto readLines = [&](std::uint64_t lines) {
+    char buf[65536];
+    while (seen < lines) {
+      const ssize_t n = read(out[0], buf, sizeof buf);
+      if (n <= 0) return false;
+      pending.append(buf, static_cast<std::size_t>(n));
+      std::size_t pos = 0;
+      for (std::size_t eol; (eol = pending.find('\n', pos)) != std::string::npos; pos = eol + 1) {
+        const std::string line = pending.substr(pos, eol - pos);
+        const std::string expected = seen == 0   ? "record,name,birthdate,note"
+                                     : seen == 1 ? "0,,,record 0 is no user: skipped"
+                                                 : std::to_string(seen - 1) + ",,1600-01-01,";
+        if (line != expected) {
+          ADD_FAILURE() << "line " << seen << ": " << line;
+          return false;
+        }
+        ++seen;
+      }
+      pending.erase(0, pos);
+    }
+    return true;
+  };
+  EXPECT_TRUE(readLines(10000));
+  const long early = PeakResidentKiB(pid);
+  EXPECT_TRUE(readLines(2000000));  // half a gigabyte of records read by now
+  const long late = PeakResidentKiB(pid);
+  close(out[0]);
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+#ifndef ZORBELIN_SANITIZED  // the sanitizer's quarantine grows memory of its own
+  EXPECT_LT(late - early, 1024) << "peak resident memory grew from " << early << " to " << late
+                                << " KiB";
+#endif
 }
 
 }  // namespace
