@@ -126,9 +126,8 @@ TEST(Csv, ARecordOverTheLimitIsABadLine) {
       {"at the limit, no line end", std::string(limit, 'a'), true},
       {"one byte over", std::string(limit, 'a') + "\n", false},
       {"far over, no line end", std::string(3 * limit, '\0'), false},
-      {"quoted over lines", "\"" + std::string(limit / 2, 'a') + "\n" + std::string(limit / 2, 'b') +
-                                "\"\n",
-       false},
+      {"quoted over lines",
+       "\"" + std::string(limit / 2, 'a') + "\n" + std::string(limit / 2, 'b') + "\"\n", false},
   };
   for (const auto& c : cases) {
     for (const Read& r : {ReadText("x\n" + c.text), ReadFile("x\n" + c.text)}) {

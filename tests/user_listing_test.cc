@@ -28,9 +28,9 @@ Promise Parse(const std::string& note) {
   static const std::regex listed(
       "birth date -?[0-9]+ is no valid day: zorbelin lists it on ([0-9]+) ([A-Za-z]+)"
       "(, in leap years only)?");
-  static const char* months[] = {"January", "February", "March",     "April",   "May",
-                                 "June",    "July",     "August",    "September", "October",
-                                 "November", "December"};
+  static const char* months[] = {"January",   "February", "March",    "April",
+                                 "May",       "June",     "July",     "August",
+                                 "September", "October",  "November", "December"};
   Promise p;
   std::smatch m;
   if (std::regex_match(note, std::regex("birth date -?[0-9]+ is no valid day: zorbelin never "
@@ -58,9 +58,10 @@ chr::sys_days Civil(DayNumber dn) {
 // year, and in the week list exactly when it is one of the seven days of today's week, Sunday
 // to Saturday, as the standard library's calendar counts them.
 TEST(BirthDateNote, SaysWhatTheBirthdayTestDoes) {
-  const DayNumber odd[] = {INT_MIN, INT_MIN + 1, -1000000, -367, -366, -60, -59, -31, -30,
-                           -29,     -11,         -2,       876582, 876582 + 31, 876582 + 59,
-                           876582 + 60, 876582 + 365, 1000000, 1234567, 2000000000, INT_MAX};
+  const DayNumber odd[] = {INT_MIN, INT_MIN + 1, -1000000,    -367,        -366,         -60,
+                           -59,     -31,         -30,         -29,         -11,          -2,
+                           876582,  876582 + 31, 876582 + 59, 876582 + 60, 876582 + 365, 1000000,
+                           1234567, 2000000000,  INT_MAX};
   auto state = std::make_unique<RunState>();
   for (const DayNumber b : odd) {
     const std::string note = BirthDateNote(b);
@@ -86,10 +87,15 @@ TEST(BirthDateNote, SaysWhatTheBirthdayTestDoes) {
         bool inWeek = false;
         const chr::sys_days sunday = today - (chr::weekday{today} - chr::Sunday);
         for (int k = 0; k < 7; ++k) inWeek |= isTheDay(chr::year_month_day{sunday + chr::days{k}});
-        const bool dayExists = chr::year_month_day{t.year(), chr::month{p.month}, chr::day{p.day}}.ok();
+        const bool dayExists =
+            chr::year_month_day{t.year(), chr::month{p.month}, chr::day{p.day}}.ok();
         const bool inMonth = !p.never && unsigned{t.month()} == p.month && dayExists;
-        ASSERT_EQ(state->WeekCount == 1, inWeek) << b << " (" << note << ") on " << int{t.year()} << "-" << unsigned{t.month()} << "-" << unsigned{t.day()};
-        ASSERT_EQ(state->MonthCount == 1, inMonth) << b << " (" << note << ") on " << int{t.year()} << "-" << unsigned{t.month()} << "-" << unsigned{t.day()};
+        ASSERT_EQ(state->WeekCount == 1, inWeek)
+            << b << " (" << note << ") on " << int{t.year()} << "-" << unsigned{t.month()} << "-"
+            << unsigned{t.day()};
+        ASSERT_EQ(state->MonthCount == 1, inMonth)
+            << b << " (" << note << ") on " << int{t.year()} << "-" << unsigned{t.month()} << "-"
+            << unsigned{t.day()};
         listed += state->MonthCount;
       }
     }
@@ -118,8 +124,10 @@ TEST(MessageText, ControlCharactersAndBadBytesAreWrittenOut) {
       {std::string("\0\x01\x1b[2J\x7f", 7), "\\x00\\x01\\x1b[2J\\x7f"},
       {"back\\slash \"quote\"", "back\\\\slash \\\"quote\\\""},
       {"Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x8E\x82", "Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x8E\x82"},
-      {"\xC2\x9B" "31m", "\\xc2\\x9b31m"},  // the C1 control CSI
-      {"\xC2\xA0", "\xC2\xA0"},             // no-break space, the first after the C1 controls
+      {"\xC2\x9B"
+       "31m",
+       "\\xc2\\x9b31m"},         // the C1 control CSI
+      {"\xC2\xA0", "\xC2\xA0"},  // no-break space, the first after the C1 controls
       {"\xFF\xC3", "\\xff\\xc3"},
       {"\xC0\xAF", "\\xc0\\xaf"},           // overlong
       {"\xED\xA0\x80", "\\xed\\xa0\\x80"},  // a surrogate

@@ -1,11 +1,10 @@
 // The zorbelin-users program: making, listing and refusing user databases.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -208,7 +207,6 @@ TEST_F(UsersTool, CommandLine) {
   EXPECT_FALSE(dir_.Exists("X.DAT"));
 }
 
-
 // Every read and write failure: status 3 and one line naming the file and the reason.
 TEST_F(UsersTool, ReadAndWriteFailuresNameTheFileAndTheReason) {
   std::filesystem::create_directory(dir_.Path() / "DIR");
@@ -227,11 +225,15 @@ TEST_F(UsersTool, ReadAndWriteFailuresNameTheFileAndTheReason) {
       {{"make", "DIR", "OUT.DAT"}, {}, "cannot read DIR: Is a directory"},
       {{"list", "NO-SUCH"}, {}, "cannot open NO-SUCH: No such file or directory"},
       {{"make", "NO-SUCH", "OUT.DAT"}, {}, "cannot open NO-SUCH: No such file or directory"},
-      {{"make", "u.csv", "NODIR/OUT.DAT"}, {}, "cannot write NODIR/OUT.DAT: No such file or directory"},
+      {{"make", "u.csv", "NODIR/OUT.DAT"},
+       {},
+       "cannot write NODIR/OUT.DAT: No such file or directory"},
       {{"make", "u.csv", "OUT.DAT"}, sizeLimit, "cannot write OUT.DAT: File too large"},
       {{"make", "--force", "u.csv", "DIR"}, {}, "cannot put DIR in place: Is a directory"},
       {{"list", "USERFILE.DAT"}, toFull, "cannot write standard output: No space left on device"},
-      {{"list", "--csv", "USERFILE.DAT"}, toFull, "cannot write standard output: No space left on device"},
+      {{"list", "--csv", "USERFILE.DAT"},
+       toFull,
+       "cannot write standard output: No space left on device"},
       {{"--help"}, toFull, "cannot write standard output: No space left on device"},
       {{"--version"}, toFull, "cannot write standard output: No space left on device"},
   };
@@ -268,8 +270,10 @@ TEST_F(UsersTool, MessagesQuoteBadInputVisibly) {
       {"Ann,\"19\"\"90\t\x1b[2J\"\n",
        "u.csv:1: \"19\\\"90\\t\\x1b[2J\" is no date from 1600-01-01 to 3999-12-31 in the form "
        "YYYY-MM-DD"},
-      {"Ann,\xC2\x9B" "1\xFF\n",
-       "u.csv:1: \"\\xc2\\x9b" "1\\xff\" is no date from 1600-01-01 to 3999-12-31 in the form "
+      {"Ann,\xC2\x9B"
+       "1\xFF\n",
+       "u.csv:1: \"\\xc2\\x9b"
+       "1\\xff\" is no date from 1600-01-01 to 3999-12-31 in the form "
        "YYYY-MM-DD"},
       {"\x1b]0;pwned\x07S\xC3\xB8ren,1970-01-01\n",
        "u.csv:1: the name \"\\x1b]0;pwned\\x07S\xC3\xB8ren\" has a character that code page 437 "

@@ -156,8 +156,8 @@ int MakeUsers(const std::string& csvFile, const std::string& userFile, bool forc
             users, err);
       },
       err);
-  if (status == kToolOk) err << "zorbelin-users: wrote " << Escaped(userFile) << ": " << users
-                             << " users\n";
+  if (status == kToolOk)
+    err << "zorbelin-users: wrote " << Escaped(userFile) << ": " << users << " users\n";
   return status;
 }
 

@@ -17,9 +17,9 @@ namespace zorbelin {
 
 namespace {
 
-constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",
-                                       "May",     "June",     "July",      "August",
-                                       "September", "October", "November", "December"};
+constexpr const char* kMonthNames[] = {"January",   "February", "March",    "April",
+                                       "May",       "June",     "July",     "August",
+                                       "September", "October",  "November", "December"};
 
 // What a terminal is shown: control characters would act on it, so they become '?'.
 std::string ShownName(std::string_view cp437, bool terminal) {
@@ -124,9 +124,9 @@ int ListUserFile(const std::string& userFile, UserListing& listing, std::ostream
     const std::string record = std::to_string(k);
     bool written;
     if (got < kUserRecordSize) {
-      written = listing.Line(record, "", "",
-                             "partial record of " + std::to_string(got) +
-                                 " bytes: zorbelin stops with error 100");
+      written = listing.Line(
+          record, "", "",
+          "partial record of " + std::to_string(got) + " bytes: zorbelin stops with error 100");
     } else if (k == 0) {
       written = listing.Line(record, "", "", "record 0 is no user: skipped");
     } else {
