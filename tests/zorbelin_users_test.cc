@@ -255,6 +255,38 @@ TEST_F(UsersTool, ReadAndWriteFailuresNameTheFileAndTheReason) {
   EXPECT_EQ(entries, 3);
 }
 
+// Real file systems that refuse the new user file: it is never left behind, half or whole.
+TEST_F(UsersTool, FileSystemsThatRefuseTheNewFile) {
+  if (geteuid() != 0 || std::system("unshare -m true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs root to mount a file system";
+  std::string csv;
+  for (int i = 0; i < 200; ++i) csv += "User " + std::to_string(i) + ",1970-03-08\n";
+  dir_.Write("u.csv", csv);  // 201 records, 51858 bytes
+  std::filesystem::create_directory(dir_.Path() / "fs");
+  std::filesystem::create_directory(dir_.Path() / "after");
+  const struct {
+    std::string mount;
+    std::string message;
+  } cases[] = {
+      {"size=16k", "cannot write fs/OUT.DAT: No space left on device"},
+      {"ro", "cannot write fs/OUT.DAT: Read-only file system"},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.program = ZORBELIN_USERS_BINARY;
+    o.terminal = false;
+    o.args = {"make", "u.csv", "fs/OUT.DAT"};
+    o.wrapper = {
+        "unshare", "-m", "sh", "-c",
+        "mount -t tmpfs -o " + c.mount +
+            " tmpfs fs && \"$0\" \"$@\"; rc=$?; rm -rf after/*; cp -a fs/. after/; exit $rc"};
+    const RunResult r = RunZorbelin(dir_.Path(), o);
+    EXPECT_EQ(r.status, 3) << c.mount;
+    EXPECT_EQ(r.standardError, "zorbelin-users: " + c.message + "\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.Path() / "after")) << c.mount;
+  }
+}
+
 // Bad input is quoted in messages with its control characters written out.
 TEST_F(UsersTool, MessagesQuoteBadInputVisibly) {
   const struct {
