@@ -3,14 +3,21 @@
 #include "tools/user_listing.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
+#include <sstream>
 
 #include "bulletin/birthday_windows.h"
 #include "tools/message_text.h"
+#include "tools/user_file_tool.h"
+#include "user_file_builder.h"
 
 namespace zorbelin {
 namespace {
@@ -112,6 +119,62 @@ TEST(BirthDateNote, NoneForValidDaysAndForNoDateOnFile) {
   EXPECT_EQ(DateText(kLastValidDay + 1), "");
   EXPECT_EQ(DateText(-2), "");
   EXPECT_EQ(DateText(kLastValidDay), "3999-12-31");
+}
+
+// A user database cut to every length: each whole record is listed, a piece after them is
+// noted as the partial record zorbelin stops at, and nothing else is.
+TEST(ListUserFile, EveryLengthOfAFile) {
+  const testing::Bytes whole =
+      testing::UserFile({{"Ann", testing::Day(8, 3, 1970)}, {"Bob", BadDate}, {"Cy", 876582}});
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("list-cut-" + std::to_string(::getpid()));
+  for (std::size_t length = 0; length <= whole.size(); ++length) {
+    {
+      std::ofstream f(path, std::ios::binary | std::ios::trunc);
+      f.write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(length));
+    }
+    std::string out;
+    UserListing listing([&](std::string_view s) { return out.append(s), true; }, true, false);
+    std::ostringstream err;
+    ASSERT_EQ(ListUserFile(path.string(), listing, err), kToolOk);
+    EXPECT_EQ(err.str(), "");
+    std::string expected = "record,name,birthdate,note\n";
+    const std::string lines[] = {
+        "0,,,record 0 is no user: skipped\n", "1,Ann,1970-03-08,\n", "2,Bob,,\n",
+        "3,Cy,,birth date 876582 is no valid day: zorbelin lists it on 1 January\n"};
+    const std::size_t records = length / 258, rest = length % 258;
+    for (std::size_t k = 0; k < records; ++k) expected += lines[k];
+    if (rest != 0)
+      expected += std::to_string(records) + ",,,partial record of " + std::to_string(rest) +
+                  " bytes: zorbelin stops with error 100\n";
+    ASSERT_EQ(out, expected) << length;
+  }
+  std::filesystem::remove(path);
+}
+
+// A listing whose output fails stops at once and says so, naming standard output.
+TEST(ListUserFile, StopsAtTheFirstFailedWrite) {
+  const testing::Bytes file = testing::UserFile({{"Ann", 1}, {"Bob", 2}, {"Cy", 3}});
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("list-fail-" + std::to_string(::getpid()));
+  {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  }
+  for (int failAt = 0; failAt < 5; ++failAt) {
+    int lines = 0;
+    UserListing listing(
+        [&](std::string_view) {
+          errno = ENOSPC;
+          return lines++ < failAt;
+        },
+        false, false);
+    std::ostringstream err;
+    EXPECT_EQ(ListUserFile(path.string(), listing, err), kToolIoError);
+    EXPECT_EQ(lines, failAt + 1) << "no line is tried after the failed one";
+    EXPECT_EQ(err.str(), "zorbelin-users: cannot write standard output: No space left on device\n");
+  }
+  std::filesystem::remove(path);
 }
 
 TEST(MessageText, ControlCharactersAndBadBytesAreWrittenOut) {
