@@ -1,5 +1,5 @@
-// The notes of zorbelin-users' listing against zorbelin's own birthday test, and the quoting
-// of bad input in its messages.
+// zorbelin-users' listing: its notes against zorbelin's own birthday test, the records of a
+// file cut to any length, a failing output; and the quoting of bad input in its messages.
 #include "tools/user_listing.h"
 
 #include <gtest/gtest.h>
