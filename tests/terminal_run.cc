@@ -115,7 +115,11 @@ RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& 
     }
     ::close(slave);
     ::close(master);
-    dup2(out[1], 1);
+    if (options.terminal && options.standardOutputToTerminal) {
+      dup2(0, 1);
+    } else {
+      dup2(out[1], 1);
+    }
     dup2(err[1], 2);
     if (options.closeStandardError) ::close(2);
     if (chdir(directory.c_str()) != 0) _exit(121);

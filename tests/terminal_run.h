@@ -22,6 +22,8 @@ struct RunOptions {
   bool pinDate = true;
   // Give the program a controlling terminal; without one it is a new session with none.
   bool terminal = true;
+  // Standard output goes to the terminal too (with terminal), and so into the console text.
+  bool standardOutputToTerminal = false;
   // Start with terminal output stopped (XOFF); whileRunning may resume it with ResumeOutput.
   bool outputStopped = false;
   bool closeStandardError = false;

@@ -1,5 +1,13 @@
 // The zorbelin-users program: making, listing and refusing user databases.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "terminal_run.h"
 #include "user_file_builder.h"
@@ -55,7 +63,7 @@ TEST_F(UsersTool, ListShowsRecordsDatesAndOddities) {
             "     2  Abcdefghijklmnopqrstuvwx  1600-01-01  name length 30 above 24: first 24 used\n"
             "     3  Nobody                              \n"
             "     4  Broken                                birth date 876582 is no valid day: "
-            "never listed\n"
+            "zorbelin lists it on 1 January\n"
             "     5                                        partial record of 100 bytes: zorbelin "
             "stops with error 100\n");
   const RunResult csv = Tool({"list", "--csv", "USERFILE.DAT"});
@@ -66,15 +74,45 @@ TEST_F(UsersTool, ListShowsRecordsDatesAndOddities) {
             "1,Ann,1970-03-08,\n"
             "2,Abcdefghijklmnopqrstuvwx,1600-01-01,name length 30 above 24: first 24 used\n"
             "3,Nobody,,\n"
-            "4,Broken,,birth date 876582 is no valid day: never listed\n"
+            "4,Broken,,birth date 876582 is no valid day: zorbelin lists it on 1 January\n"
             "5,,,partial record of 100 bytes: zorbelin stops with error 100\n");
 }
 
-TEST_F(UsersTool, ListEscapesControlCharactersForTheTerminalOnly) {
-  dir_.Write("USERFILE.DAT", ToString(UserFile({{"Evil\x1b[2J", Day(8, 3, 1970)}})));
-  EXPECT_NE(Tool({"list", "USERFILE.DAT"}).standardOutput.find("Evil?[2J"), std::string::npos);
-  EXPECT_NE(Tool({"list", "--csv", "USERFILE.DAT"}).standardOutput.find("Evil\x1b[2J"),
-            std::string::npos);
+// A caller picks their own name: on the sysop's terminal its control bytes must not reach the
+// screen, in either listing; redirected, every byte is kept so that the CSV gives it back.
+TEST_F(UsersTool, ControlBytesInNamesReachOnlyFilesAndPipes) {
+  const std::string evil = std::string("A\x1b[31mRED\x07\x7f\x00!\x89", 14);
+  dir_.Write("USERFILE.DAT", ToString(UserFile({{evil, Day(8, 3, 1970)}})));
+  const std::string raw = std::string("A\x1b[31mRED\x07\x7f\x00!\xC3\xAB", 15);
+  const std::string safe = "A?[31mRED" + std::string(3, '?') + "!\xC3\xAB";
+  const std::string pad(10, ' ');
+  const struct {
+    bool csv;
+    bool terminal;
+    std::string line;
+  } cases[] = {
+      {false, true, "     1  " + safe + pad + "  1970-03-08\n"},
+      {true, true, "1," + safe + ",1970-03-08,\n"},
+      {false, false, "     1  " + raw + pad + "  1970-03-08\n"},
+      {true, false, "1," + raw + ",1970-03-08,\n"},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.program = ZORBELIN_USERS_BINARY;
+    o.terminal = c.terminal;
+    o.standardOutputToTerminal = c.terminal;
+    o.args = c.csv ? std::vector<std::string>{"list", "--csv", "USERFILE.DAT"}
+                   : std::vector<std::string>{"list", "USERFILE.DAT"};
+    const RunResult r = RunZorbelin(dir_.Path(), o);
+    ASSERT_EQ(r.status, 0) << r.standardError;
+    const std::string& shown = c.terminal ? r.console : r.standardOutput;
+    EXPECT_NE(shown.find(c.line), std::string::npos)
+        << "csv " << c.csv << " terminal " << c.terminal << ": " << shown;
+    if (c.terminal) {
+      EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+      EXPECT_EQ(r.standardOutput, "");
+    }
+  }
 }
 
 TEST_F(UsersTool, RoundTripGivesTheCsvBack) {
@@ -167,6 +205,206 @@ TEST_F(UsersTool, CommandLine) {
   EXPECT_EQ(Tool({"list", "NO-SUCH-FILE"}).status, 3);
   EXPECT_EQ(Tool({"make", "NO-SUCH.csv", "X.DAT"}).status, 3);
   EXPECT_FALSE(dir_.Exists("X.DAT"));
+}
+
+// Every read and write failure: status 3 and one line naming the file and the reason.
+TEST_F(UsersTool, ReadAndWriteFailuresNameTheFileAndTheReason) {
+  std::filesystem::create_directory(dir_.Path() / "DIR");
+  dir_.Write("u.csv", "Ann,1970-03-08\nBob,1970-03-09\nCid,1970-03-10\nDee,1970-03-11\n");
+  dir_.Write("USERFILE.DAT", ToString(UserFile({{"Ann", Day(8, 3, 1970)}})));
+  // Standard output on a full disk; a file size limit that a new user file exceeds.
+  const std::vector<std::string> toFull = {"sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+  const std::vector<std::string> sizeLimit = {"prlimit", "--fsize=1000", "--"};
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> wrapper;
+    std::string message;
+  } cases[] = {
+      {{"list", "DIR"}, {}, "cannot read DIR: Is a directory"},
+      {{"list", "--csv", "DIR"}, {}, "cannot read DIR: Is a directory"},
+      {{"make", "DIR", "OUT.DAT"}, {}, "cannot read DIR: Is a directory"},
+      {{"list", "NO-SUCH"}, {}, "cannot open NO-SUCH: No such file or directory"},
+      {{"make", "NO-SUCH", "OUT.DAT"}, {}, "cannot open NO-SUCH: No such file or directory"},
+      {{"make", "u.csv", "NODIR/OUT.DAT"},
+       {},
+       "cannot write NODIR/OUT.DAT: No such file or directory"},
+      {{"make", "u.csv", "OUT.DAT"}, sizeLimit, "cannot write OUT.DAT: File too large"},
+      {{"make", "--force", "u.csv", "DIR"}, {}, "cannot put DIR in place: Is a directory"},
+      {{"list", "USERFILE.DAT"}, toFull, "cannot write standard output: No space left on device"},
+      {{"list", "--csv", "USERFILE.DAT"},
+       toFull,
+       "cannot write standard output: No space left on device"},
+      {{"--help"}, toFull, "cannot write standard output: No space left on device"},
+      {{"--version"}, toFull, "cannot write standard output: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.program = ZORBELIN_USERS_BINARY;
+    o.terminal = false;
+    o.args = c.args;
+    o.wrapper = c.wrapper;
+    const RunResult r = RunZorbelin(dir_.Path(), o);
+    EXPECT_EQ(r.status, 3) << c.message;
+    EXPECT_EQ(r.signal, 0) << c.message;
+    EXPECT_EQ(r.standardError, "zorbelin-users: " + c.message + "\n");
+    EXPECT_FALSE(dir_.Exists("OUT.DAT"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.Path() / "DIR"));
+  }
+  int entries = 0;  // no temporary file is left behind
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.Path())) ++entries;
+  EXPECT_EQ(entries, 3);
+}
+
+// Real file systems that refuse the new user file: it is never left behind, half or whole.
+TEST_F(UsersTool, FileSystemsThatRefuseTheNewFile) {
+  if (geteuid() != 0 || std::system("unshare -m true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs root to mount a file system";
+  std::string csv;
+  for (int i = 0; i < 200; ++i) csv += "User " + std::to_string(i) + ",1970-03-08\n";
+  dir_.Write("u.csv", csv);  // 201 records, 51858 bytes
+  std::filesystem::create_directory(dir_.Path() / "fs");
+  std::filesystem::create_directory(dir_.Path() / "after");
+  const struct {
+    std::string mount;
+    std::string message;
+  } cases[] = {
+      {"size=16k", "cannot write fs/OUT.DAT: No space left on device"},
+      {"ro", "cannot write fs/OUT.DAT: Read-only file system"},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.program = ZORBELIN_USERS_BINARY;
+    o.terminal = false;
+    o.args = {"make", "u.csv", "fs/OUT.DAT"};
+    o.wrapper = {
+        "unshare", "-m", "sh", "-c",
+        "mount -t tmpfs -o " + c.mount +
+            " tmpfs fs && \"$0\" \"$@\"; rc=$?; rm -rf after/*; cp -a fs/. after/; exit $rc"};
+    const RunResult r = RunZorbelin(dir_.Path(), o);
+    EXPECT_EQ(r.status, 3) << c.mount;
+    EXPECT_EQ(r.standardError, "zorbelin-users: " + c.message + "\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.Path() / "after")) << c.mount;
+  }
+}
+
+// Bad input is quoted in messages with its control characters written out.
+TEST_F(UsersTool, MessagesQuoteBadInputVisibly) {
+  const struct {
+    std::string csv;
+    std::string message;
+  } cases[] = {
+      {"name,birthdate\rAnn,1990-01-02\rBob,x\n",
+       "u.csv:1: \"birthdate\\rAnn\" is no date from 1600-01-01 to 3999-12-31 in the form "
+       "YYYY-MM-DD"},
+      {"Ann,1990-01-02\rB\n",
+       "u.csv:1: \"1990-01-02\\rB\" is no date from 1600-01-01 to 3999-12-31 in the form "
+       "YYYY-MM-DD"},
+      {"Ann,\"19\"\"90\t\x1b[2J\"\n",
+       "u.csv:1: \"19\\\"90\\t\\x1b[2J\" is no date from 1600-01-01 to 3999-12-31 in the form "
+       "YYYY-MM-DD"},
+      {"Ann,\xC2\x9B"
+       "1\xFF\n",
+       "u.csv:1: \"\\xc2\\x9b"
+       "1\\xff\" is no date from 1600-01-01 to 3999-12-31 in the form "
+       "YYYY-MM-DD"},
+      {"\x1b]0;pwned\x07S\xC3\xB8ren,1970-01-01\n",
+       "u.csv:1: the name \"\\x1b]0;pwned\\x07S\xC3\xB8ren\" has a character that code page 437 "
+       "lacks (at byte 12)"},
+  };
+  for (const auto& c : cases) {
+    dir_.Write("u.csv", c.csv);
+    const RunResult r = Tool({"make", "u.csv", "NEW.DAT"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.standardError, c.message + "; nothing written\n");
+    EXPECT_FALSE(dir_.Exists("NEW.DAT"));
+  }
+}
+
+TEST_F(UsersTool, ALineOverTheLimitIsABadLine) {
+  const std::size_t limit = 64 * 1024;
+  const struct {
+    std::string what;
+    std::string csv;
+    int status;
+  } cases[] = {
+      {"a name field just under the limit", "," + std::string(limit - 2, ' ') + "\n", 0},
+      {"one byte over", "Ann,1970-01-01\n," + std::string(limit, ' ') + "\n", 2},
+  };
+  for (const auto& c : cases) {
+    dir_.Write("u.csv", c.csv);
+    const RunResult r = Tool({"make", "--force", "u.csv", "NEW.DAT"});
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.standardError;
+    if (c.status == 2) {
+      EXPECT_EQ(r.standardError, "u.csv:2: a line of more than 65536 bytes; nothing written\n");
+    }
+  }
+  // An endless line: refused once it passes the limit, however much input follows.
+  const RunResult zero = Tool({"make", "/dev/zero", "ZERO.DAT"});
+  EXPECT_EQ(zero.status, 2);
+  EXPECT_EQ(zero.standardError, "/dev/zero:1: a line of more than 65536 bytes; nothing written\n");
+  EXPECT_FALSE(dir_.Exists("ZERO.DAT"));
+}
+
+// The peak resident memory of a process, in KiB.
+long PeakResidentKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// Like cat, list prints an endless file's records as it reads them, and its memory stays put.
+TEST(UsersToolStream, ListingAnEndlessFilePrintsAsItReads) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  const char* argv[] = {ZORBELIN_USERS_BINARY, "list", "--csv", "/dev/zero", nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+
+  // Reads until `lines` lines have come; the records are the zero record: an empty name, day 0.
+  std::string pending;
+  std::uint64_t seen = 0;
+  const auto readLines = [&](std::uint64_t lines) {
+    char buf[65536];
+    while (seen < lines) {
+      const ssize_t n = read(out[0], buf, sizeof buf);
+      if (n <= 0) return false;
+      pending.append(buf, static_cast<std::size_t>(n));
+      std::size_t pos = 0;
+      for (std::size_t eol; (eol = pending.find('\n', pos)) != std::string::npos; pos = eol + 1) {
+        const std::string line = pending.substr(pos, eol - pos);
+        const std::string expected = seen == 0   ? "record,name,birthdate,note"
+                                     : seen == 1 ? "0,,,record 0 is no user: skipped"
+                                                 : std::to_string(seen - 1) + ",,1600-01-01,";
+        if (line != expected) {
+          ADD_FAILURE() << "line " << seen << ": " << line;
+          return false;
+        }
+        ++seen;
+      }
+      pending.erase(0, pos);
+    }
+    return true;
+  };
+  EXPECT_TRUE(readLines(10000));
+  const long early = PeakResidentKiB(pid);
+  EXPECT_TRUE(readLines(2000000));  // half a gigabyte of records read by now
+  const long late = PeakResidentKiB(pid);
+  close(out[0]);
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+#ifndef ZORBELIN_SANITIZED  // the sanitizer's quarantine grows memory of its own
+  EXPECT_LT(late - early, 1024) << "peak resident memory grew from " << early << " to " << late
+                                << " KiB";
+#endif
 }
 
 }  // namespace

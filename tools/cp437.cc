@@ -34,7 +34,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// Decodes one UTF-8 sequence at s[i]; false for a malformed or overlong one.
+}  // namespace
+
 bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& cp) {
   const auto b0 = static_cast<unsigned char>(s[i]);
   int extra;
@@ -62,8 +63,6 @@ bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& cp) {
   i += static_cast<std::size_t>(extra) + 1;
   return true;
 }
-
-}  // namespace
 
 std::string Utf8FromCp437(std::string_view cp437) {
   std::string out;

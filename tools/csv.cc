@@ -1,30 +1,56 @@
 #include "tools/csv.h"
 
+#include <cerrno>
+
 namespace zorbelin {
 
-bool CsvReader::Next(std::vector<std::string>& fields, std::string& error) {
+bool CsvReader::Fill() {
+  if (pos_ < text_.size()) return true;
+  if (file_ == nullptr || readFailed_) return false;
+  errno = 0;
+  const std::size_t got = std::fread(block_.data(), 1, block_.size(), file_);
+  if (got == 0 && std::ferror(file_)) {
+    readFailed_ = true;
+    readErrno_ = errno;
+    return false;
+  }
+  text_ = std::string_view(block_.data(), got);
+  pos_ = 0;
+  return got > 0;
+}
+
+CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::string& error) {
   fields.clear();
   error.clear();
-  if (pos_ >= text_.size()) return false;
+  const auto ended = [&] { return readFailed_ ? Result::kReadError : Result::kEnd; };
+  if (!Fill()) return ended();
   recordLine_ = line_;
   std::string field;
+  std::size_t bytes = 0;
   bool quoted = false;
   for (;;) {
-    if (pos_ >= text_.size()) {
+    if (!Fill()) {
+      if (readFailed_) return Result::kReadError;
       if (quoted) {
         error = "a quoted field is never closed";
-        return false;
+        return Result::kBadLine;
       }
       fields.push_back(field);
-      return true;
+      return Result::kRecord;
+    }
+    if (++bytes > kMaxRecordBytes) {
+      error = "a line of more than " + std::to_string(kMaxRecordBytes) + " bytes";
+      return Result::kBadLine;
     }
     const char c = text_[pos_++];
     if (quoted) {
       if (c == '"') {
-        if (pos_ < text_.size() && text_[pos_] == '"') {
+        if (Fill() && text_[pos_] == '"') {
           field += '"';
           ++pos_;
+          ++bytes;
         } else {
+          if (readFailed_) return Result::kReadError;
           quoted = false;
         }
       } else {
@@ -36,12 +62,17 @@ bool CsvReader::Next(std::vector<std::string>& fields, std::string& error) {
     } else if (c == ',') {
       fields.push_back(field);
       field.clear();
-    } else if (c == '\n' || (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n')) {
-      if (c == '\r') ++pos_;
+    } else if (c == '\n') {
       ++line_;
       fields.push_back(field);
-      return true;
+      return Result::kRecord;
+    } else if (c == '\r' && Fill() && text_[pos_] == '\n') {
+      ++pos_;
+      ++line_;
+      fields.push_back(field);
+      return Result::kRecord;
     } else {
+      if (readFailed_) return Result::kReadError;
       field += c;
     }
   }

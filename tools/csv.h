@@ -1,8 +1,12 @@
 // Comma-separated values as spreadsheets write them: fields separated by commas, a field in
 // double quotes may hold commas, line ends and doubled quotes; records end with LF or CR LF.
+// The reader takes a text or a file, which it reads as it goes in blocks of its own, so that
+// the memory it needs is bounded by the longest record it accepts, whatever the file's size.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,17 +15,39 @@ namespace zorbelin {
 
 class CsvReader {
  public:
+  // A record of more bytes than this (line ends inside quotes included) is a bad line.
+  static constexpr std::size_t kMaxRecordBytes = 64 * 1024;
+
+  enum class Result {
+    kRecord,     // fields holds the next record
+    kEnd,        // no more records
+    kBadLine,    // a quote never closed, or a record over kMaxRecordBytes; error says which
+    kReadError,  // the file could not be read; readErrno() says why
+  };
+
   explicit CsvReader(std::string_view text) : text_(text) {}
-  // Reads the next record; false at the end of the text, or with error set for a quote that
-  // is never closed. line() is the line the record began on (from 1).
-  bool Next(std::vector<std::string>& fields, std::string& error);
-  [[nodiscard]] int line() const { return recordLine_; }
+  // Reads file (not owned) from its current position.
+  explicit CsvReader(std::FILE* file) : file_(file), block_(kBlockBytes) {}
+
+  [[nodiscard]] Result Next(std::vector<std::string>& fields, std::string& error);
+  // The line the last record began on (from 1).
+  [[nodiscard]] std::uint64_t line() const { return recordLine_; }
+  // The C library's error number of a failed read (0 when it gave none).
+  [[nodiscard]] int readErrno() const { return readErrno_; }
 
  private:
-  std::string_view text_;
+  static constexpr std::size_t kBlockBytes = 64 * 1024;
+  // Makes at least one unread byte available; false at the end or after a read error.
+  bool Fill();
+
+  std::FILE* file_ = nullptr;
+  std::vector<char> block_;
+  std::string_view text_;  // the whole text, or the block read last
   std::size_t pos_ = 0;
-  int line_ = 1;
-  int recordLine_ = 0;
+  bool readFailed_ = false;
+  int readErrno_ = 0;
+  std::uint64_t line_ = 1;
+  std::uint64_t recordLine_ = 0;
 };
 
 // The value as one CSV field, quoted when it holds a comma, a quote or a line end.

@@ -4,17 +4,15 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iomanip>
-#include <iterator>
+#include <memory>
 #include <optional>
 #include <random>
 #include <vector>
 
-#include "bulletin/user_record.h"
-#include "calendar/date_picture.h"
+#include "calendar/day_number.h"
 #include "tools/cp437.h"
-#include "tools/csv.h"
+#include "tools/message_text.h"
+#include "tools/user_listing.h"
 
 namespace zorbelin {
 
@@ -22,34 +20,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kTool = "zorbelin-users: ";
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-std::optional<std::string> ReadWholeFile(const std::string& path, std::ostream& err) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) {
-    err << kTool << "cannot open " << path << ": " << std::strerror(errno) << '\n';
-    return std::nullopt;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    err << kTool << "cannot read " << path << ": " << std::strerror(errno) << '\n';
-    return std::nullopt;
-  }
-  return bytes;
-}
-
-std::string DateText(DayNumber dn) {
-  if (dn < kFirstValidDay || dn > kLastValidDay) return "";
-  return std::string(DayNumberToText("yyyy-mm-dd", dn).View());
+int Cannot(std::ostream& err, const char* what, const std::string& name, int error) {
+  err << "zorbelin-users: cannot " << what << ' ' << Escaped(name) << ": "
+      << (error != 0 ? std::strerror(error) : "failed") << '\n';
+  return kToolIoError;
 }
 
 // A strict YYYY-MM-DD from 1600-01-01 to 3999-12-31.
-std::optional<DayNumber> ParseDate(const std::string& text) {
+std::optional<DayNumber> ParseDate(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
   for (const std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
     if (text[i] < '0' || text[i] > '9') return std::nullopt;
   const auto num = [&](std::size_t at, std::size_t n) {
-    return static_cast<int16_t>(std::stoi(text.substr(at, n)));
+    int value = 0;
+    for (std::size_t i = at; i < at + n; ++i) value = value * 10 + (text[i] - '0');
+    return static_cast<int16_t>(value);
   };
   const int16_t year = num(0, 4);
   if (year < kFirstValidYear) return std::nullopt;  // no two-digit-year widening here
@@ -58,18 +45,6 @@ std::optional<DayNumber> ParseDate(const std::string& text) {
   return dn;
 }
 
-// What the terminal is shown: control characters would act on it, so they become '?'.
-std::string ForTerminal(const std::string& cp437) {
-  std::string safe = cp437;
-  for (char& c : safe)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return Utf8FromCp437(safe);
-}
-
-struct Row {
-  std::string record, name, date, note;
-};
-
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -77,90 +52,43 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
-int ListUsers(const std::string& userFile, bool csv, std::ostream& out, std::ostream& err) {
-  const std::optional<std::string> bytes = ReadWholeFile(userFile, err);
-  if (!bytes) return kToolIoError;
-  const std::size_t records = bytes->size() / kUserRecordSize;
-  const std::size_t partial = bytes->size() % kUserRecordSize;
-
-  std::vector<Row> rows;
-  for (std::size_t k = 0; k < records; ++k) {
-    Row row{std::to_string(k), "", "", ""};
-    if (k == 0) {
-      row.note = "record 0 is no user: skipped";
-      rows.push_back(row);
-      continue;
-    }
-    UserRecord r;
-    std::memcpy(r.bytes, bytes->data() + k * kUserRecordSize, kUserRecordSize);
-    row.name = std::string(UserName(r).View());
-    const DayNumber birth = BirthDate(r);
-    row.date = DateText(birth);
-    std::vector<std::string> notes;
-    if (r.bytes[kNameLengthOffset] > kNameCapacity)
-      notes.push_back("name length " + std::to_string(r.bytes[kNameLengthOffset]) +
-                      " above 24: first 24 used");
-    if (birth != BadDate && row.date.empty())
-      notes.push_back("birth date " + std::to_string(birth) + " is no valid day: never listed");
-    for (std::size_t i = 0; i < notes.size(); ++i) row.note += (i ? "; " : "") + notes[i];
-    rows.push_back(row);
-  }
-  if (partial != 0)
-    rows.push_back(
-        {std::to_string(records), "", "",
-         "partial record of " + std::to_string(partial) + " bytes: zorbelin stops with error 100"});
-
-  if (csv) {
-    out << "record,name,birthdate,note\n";
-    for (const Row& row : rows)
-      out << row.record << ',' << CsvField(Utf8FromCp437(row.name)) << ',' << row.date << ','
-          << CsvField(row.note) << '\n';
-  } else {
-    out << "record  name                      birth date  note\n";
-    for (const Row& row : rows) {
-      const std::string shown = ForTerminal(row.name);
-      out << std::setw(6) << row.record << "  " << shown
-          << std::string(row.name.size() < 24 ? 24 - row.name.size() : 0, ' ') << "  " << std::left
-          << std::setw(10) << row.date << std::right << (row.note.empty() ? "" : "  ") << row.note
-          << '\n';
-    }
-  }
-  out.flush();
-  if (!out) {
-    err << kTool << "cannot write the listing\n";
-    return kToolIoError;
-  }
+int ListUsers(const UserSource& source, bool csv, bool terminal, std::FILE* out,
+              std::ostream& err) {
+  UserListing listing(
+      [out](std::string_view text) {
+        return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+      },
+      csv, terminal);
+  const int status = source(listing, err);
+  if (status != kToolOk) return status;
+  errno = 0;
+  if (std::fflush(out) != 0) return Cannot(err, "write", "standard output", errno);
   return kToolOk;
 }
 
-int MakeUsers(const std::string& csvFile, const std::string& userFile, bool force,
-              std::ostream& err) {
-  std::error_code ec;
-  if (!force && fs::exists(userFile, ec)) {
-    err << kTool << userFile << " exists; give --force to replace it\n";
-    return kToolFileExists;
-  }
-  const std::optional<std::string> text = ReadWholeFile(csvFile, err);
-  if (!text) return kToolIoError;
-  std::string_view view(*text);
-  if (view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);  // a byte-order mark
-
-  CsvReader reader(view);
+int RecordsFromCsv(CsvReader& reader, const std::string& csvName, const RecordWriter& write,
+                   unsigned long long& users, std::ostream& err) {
+  users = 0;
   std::vector<std::string> fields;
   std::string error;
   std::size_t nameColumn = 0, dateColumn = 1;
   std::optional<std::size_t> recordColumn, noteColumn;
   bool first = true;
-  std::string file(kUserRecordSize, '\0');  // record 0
-  int users = 0;
   const auto bad = [&](const std::string& why) {
-    err << csvFile << ':' << reader.line() << ": " << why << "; nothing written\n";
+    err << Escaped(csvName) << ':' << reader.line() << ": " << why << "; nothing written\n";
     return kToolBadInput;
   };
-  while (reader.Next(fields, error)) {
+  for (;;) {
+    const CsvReader::Result got = reader.Next(fields, error);
+    if (got == CsvReader::Result::kEnd) return kToolOk;
+    if (got == CsvReader::Result::kBadLine) return bad(error);
+    if (got == CsvReader::Result::kReadError)
+      return Cannot(err, "read", csvName, reader.readErrno());
+
     if (fields.size() == 1 && fields[0].empty()) continue;  // an empty line
     if (first) {
       first = false;
+      if (fields[0].rfind("\xEF\xBB\xBF", 0) == 0) fields[0].erase(0, 3);  // a byte-order mark
       std::vector<std::string> names;
       for (const std::string& f : fields) names.push_back(Lower(f));
       const auto column = [&](const char* n) -> std::optional<std::size_t> {
@@ -181,32 +109,65 @@ int MakeUsers(const std::string& csvFile, const std::string& userFile, bool forc
     if (noteColumn && *noteColumn < fields.size() && fields[*noteColumn].rfind("partial", 0) == 0)
       continue;
 
+    const std::string& nameField = fields[nameColumn];
     std::string name;
     std::size_t at = 0;
-    if (!Cp437FromUtf8(fields[nameColumn], name, at))
-      return bad("the name \"" + fields[nameColumn] +
-                 "\" has a character that code page 437 lacks"
-                 " (at byte " +
-                 std::to_string(at + 1) + ")");
+    if (!Cp437FromUtf8(nameField, name, at))
+      return bad("the name " + Quoted(nameField) +
+                 " has a character that code page 437 lacks (at byte " + std::to_string(at + 1) +
+                 ")");
     if (name.size() > 255) return bad("a name of more than 255 characters");
     DayNumber birth = BadDate;
     // Blanks around a date are a spreadsheet's; a name is taken exactly as it stands.
-    std::string& date = fields[dateColumn];
-    date.erase(0, date.find_first_not_of(' '));
-    date.erase(date.find_last_not_of(' ') + 1);
+    std::string_view date = fields[dateColumn];
+    date.remove_prefix(std::min(date.find_first_not_of(' '), date.size()));
+    date.remove_suffix(date.size() - (date.find_last_not_of(' ') + 1));
     if (!date.empty()) {
       const std::optional<DayNumber> dn = ParseDate(date);
       if (!dn)
-        return bad("\"" + fields[dateColumn] +
-                   "\" is no date from 1600-01-01 to 3999-12-31 in the form YYYY-MM-DD");
+        return bad(Quoted(fields[dateColumn]) +
+                   " is no date from 1600-01-01 to 3999-12-31 in the form YYYY-MM-DD");
       birth = *dn;
     }
     UserRecord r;
     SetUserFields(r, reinterpret_cast<const unsigned char*>(name.data()), name.size(), birth);
-    file.append(reinterpret_cast<const char*>(r.bytes), kUserRecordSize);
+    if (!write(r, nameField, date)) return kToolIoError;
     ++users;
   }
-  if (!error.empty()) return bad(error);
+}
+
+int MakeUsers(const std::string& csvFile, const std::string& userFile, bool force,
+              std::ostream& err) {
+  errno = 0;
+  const File csv(std::fopen(csvFile.c_str(), "rb"), &std::fclose);
+  if (!csv) return Cannot(err, "open", csvFile, errno);
+  CsvReader reader(csv.get());
+  unsigned long long users = 0;
+  const int status = WriteUserFile(
+      userFile, force,
+      [&](const ByteWriter& writeBytes) {
+        const UserRecord record0;
+        if (!writeBytes(record0.bytes, kUserRecordSize)) return kToolIoError;
+        return RecordsFromCsv(
+            reader, csvFile,
+            [&](const UserRecord& r, std::string_view, std::string_view) {
+              return writeBytes(r.bytes, kUserRecordSize);
+            },
+            users, err);
+      },
+      err);
+  if (status == kToolOk)
+    err << "zorbelin-users: wrote " << Escaped(userFile) << ": " << users << " users\n";
+  return status;
+}
+
+int WriteUserFile(const std::string& userFile, bool force,
+                  const std::function<int(const ByteWriter&)>& fill, std::ostream& err) {
+  std::error_code ec;
+  if (!force && fs::exists(userFile, ec)) {
+    err << "zorbelin-users: " << Escaped(userFile) << " exists; give --force to replace it\n";
+    return kToolFileExists;
+  }
 
   // A temporary file beside the target, renamed into place once it is complete, so that a
   // failure never leaves half a user file.
@@ -214,23 +175,41 @@ int MakeUsers(const std::string& csvFile, const std::string& userFile, bool forc
   std::random_device random;
   const fs::path temp =
       target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(random()));
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(file.data(), static_cast<std::streamsize>(file.size()));
-    out.close();
-    if (!out) {
-      err << kTool << "cannot write " << temp.string() << ": " << std::strerror(errno) << '\n';
-      fs::remove(temp, ec);
-      return kToolIoError;
-    }
+  errno = 0;
+  File out(std::fopen(temp.string().c_str(), "wb"), &std::fclose);
+  if (!out) return Cannot(err, "write", userFile, errno);
+  int writeErrno = 0;
+  bool writeFailed = false;
+  const ByteWriter write = [&](const unsigned char* bytes, std::size_t count) {
+    errno = 0;
+    if (std::fwrite(bytes, 1, count, out.get()) == count) return true;
+    writeFailed = true;
+    writeErrno = errno;
+    return false;
+  };
+  int status = fill(write);
+  if (status == kToolOk && !writeFailed) {
+    errno = 0;
+    const int flushed = std::fflush(out.get());
+    writeErrno = errno;
+    errno = 0;
+    const int closed = std::fclose(out.release());
+    if (closed != 0 && writeErrno == 0) writeErrno = errno;
+    writeFailed = flushed != 0 || closed != 0;
+  }
+  if (writeFailed) status = Cannot(err, "write", userFile, writeErrno);
+  if (status != kToolOk) {
+    out.reset();
+    fs::remove(temp, ec);
+    return status;
   }
   fs::rename(temp, target, ec);
   if (ec) {
-    err << kTool << "cannot put " << userFile << " in place: " << ec.message() << '\n';
+    err << "zorbelin-users: cannot put " << Escaped(userFile) << " in place: " << ec.message()
+        << '\n';
     fs::remove(temp, ec);
     return kToolIoError;
   }
-  err << kTool << "wrote " << userFile << ": " << users << " users\n";
   return kToolOk;
 }
 

@@ -1,8 +1,15 @@
 // zorbelin-users: shows and makes user databases (USERFILE.DAT) for trying Zorbelin.
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
+
+#include "bulletin/user_record.h"
+#include "tools/csv.h"
 
 namespace zorbelin {
 
@@ -13,16 +20,44 @@ inline constexpr int kToolBadInput = 2;    // a CSV line that cannot become a re
 inline constexpr int kToolIoError = 3;     // a file that cannot be read or written
 inline constexpr int kToolFileExists = 4;  // refused to replace a file without --force
 
-// Prints one line per record of a user database: record number, name (UTF-8), birth date
-// (YYYY-MM-DD, empty when none is on file) and a note on oddities; as CSV with a header
-// record,name,birthdate,note when csv is set.
-int ListUsers(const std::string& userFile, bool csv, std::ostream& out, std::ostream& err);
+class UserListing;
 
-// Writes a user database from a CSV of name,birthdate rows (an optional header names the
-// columns; list's CSV is accepted): an empty record 0, then one record per row. Nothing is
-// written unless every row is good, and an existing file is replaced only with force, through
-// a temporary file renamed into place.
+// Lists users from a source, one line each as the source reads them (see UserListing): as CSV
+// when csv is set, with control characters shown as '?' when terminal is set. The source (for
+// instance ListUserFile, for USERFILE.DAT) prints the header and one line per user through the
+// listing and returns a status, with its own message on err. Returns the source's status, or
+// kToolIoError after one line on err when standard output cannot be written.
+using UserSource = std::function<int(UserListing&, std::ostream& err)>;
+int ListUsers(const UserSource& source, bool csv, bool terminal, std::FILE* out, std::ostream& err);
+
+// Takes one record made from a CSV row, with the row's name field as it stands and its date
+// field without the blanks around it; false when the record cannot be written.
+using RecordWriter =
+    std::function<bool(const UserRecord&, std::string_view nameField, std::string_view dateField)>;
+
+// Turns the rows of a CSV of name,birthdate into user records, one at a time, in order. An
+// optional first line names the columns (list's CSV is accepted, its record 0 and partial
+// record skipped); empty lines are skipped. Returns kToolOk; kToolBadInput after one line on err
+// naming csvName and the line; kToolIoError after a line saying why the CSV cannot be read, or
+// with no message when write returned false. users counts the records written.
+int RecordsFromCsv(CsvReader& reader, const std::string& csvName, const RecordWriter& write,
+                   unsigned long long& users, std::ostream& err);
+
+// Writes a user database from a CSV of name,birthdate rows: an empty record 0, then one record
+// per row. Nothing is written unless every row is good, and an existing file is replaced only
+// with force.
 int MakeUsers(const std::string& csvFile, const std::string& userFile, bool force,
               std::ostream& err);
+
+// Takes bytes of the new user file; false when they cannot be written.
+using ByteWriter = std::function<bool(const unsigned char*, std::size_t)>;
+
+// The output of make, all or nothing: fill writes the file's bytes through its argument into a
+// new file beside userFile, which takes userFile's name only when fill returns kToolOk and every
+// byte is written; otherwise the new file is removed and userFile stays as it was. Without force
+// an existing userFile is refused (kToolFileExists). Returns fill's status, kToolFileExists, or
+// kToolIoError after one line on err naming userFile and the reason.
+int WriteUserFile(const std::string& userFile, bool force,
+                  const std::function<int(const ByteWriter&)>& fill, std::ostream& err);
 
 }  // namespace zorbelin

@@ -1,11 +1,17 @@
 // zorbelin-users: list or make a board's user database (USERFILE.DAT).
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "bulletin/version.h"
+#include "dosutil/tool_host.h"
+#include "tools/message_text.h"
 #include "tools/user_file_tool.h"
+#include "tools/user_listing.h"
 
 namespace {
 
@@ -14,49 +20,73 @@ constexpr const char* kUsage =
     "       zorbelin-users make [--force] USERS.CSV USERFILE\n"
     "       zorbelin-users --help | --version\n"
     "\n"
-    "list  prints every record of a user database: record number, name, birth date\n"
-    "      (YYYY-MM-DD, empty when none is on file) and notes on oddities.\n"
+    "list  prints every record of a user database as it reads it: record number, name,\n"
+    "      birth date (YYYY-MM-DD, empty when none is on file or it is no valid day) and\n"
+    "      notes: record 0 (skipped), a name length above 24, a partial record at the\n"
+    "      end, and for a birth date outside the calendar the day zorbelin lists it on\n"
+    "      (or that it does only in leap years, or never).\n"
     "      --csv prints the same as CSV (record,name,birthdate,note).\n"
+    "      On a terminal, control characters in names are shown as ?.\n"
     "make  writes a user database from a CSV of name,birthdate rows (UTF-8; dates\n"
-    "      YYYY-MM-DD or empty). It will not replace an existing file without --force.\n"
+    "      YYYY-MM-DD or empty; a line of at most 65536 bytes). It will not replace\n"
+    "      an existing file without --force.\n"
     "\n"
     "Exit status: 0 done, 1 wrong command line, 2 bad CSV line (nothing written),\n"
     "3 a file could not be read or written, 4 USERFILE exists and --force was not given.\n";
 
-int Usage(const char* why) {
+int Usage(const std::string& why) {
   std::cerr << "zorbelin-users: " << why << "\n\n" << kUsage;
   return zorbelin::kToolUsage;
 }
 
-}  // namespace
+int Print(const std::string& text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+    return zorbelin::kToolOk;
+  std::cerr << "zorbelin-users: cannot write standard output: "
+            << (errno != 0 ? std::strerror(errno) : "failed") << '\n';
+  return zorbelin::kToolIoError;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::vector<std::string> words;
   bool csv = false, force = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
-      return std::cout.flush() ? zorbelin::kToolOk : zorbelin::kToolIoError;
-    }
-    if (a == "--version") {
-      std::cout << "zorbelin-users " << zorbelin::kVersion << '\n';
-      return std::cout.flush() ? zorbelin::kToolOk : zorbelin::kToolIoError;
-    }
+    if (a == "--help" || a == "-h") return Print(kUsage);
+    if (a == "--version") return Print(std::string("zorbelin-users ") + zorbelin::kVersion + "\n");
     if (a == "--csv") {
       csv = true;
     } else if (a == "--force") {
       force = true;
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-      return Usage(("unknown option " + a).c_str());
+      return Usage("unknown option " + zorbelin::Escaped(a));
     } else {
       words.push_back(a);
     }
   }
   if (words.empty()) return Usage("no command given");
   if (words[0] == "list" && words.size() == 2 && !force)
-    return zorbelin::ListUsers(words[1], csv, std::cout, std::cerr);
+    return zorbelin::ListUsers(
+        [&](zorbelin::UserListing& listing, std::ostream& err) {
+          return zorbelin::ListUserFile(words[1], listing, err);
+        },
+        csv, zorbelin::StandardOutputIsTerminal(), stdout, std::cerr);
   if (words[0] == "make" && words.size() == 3 && !csv)
     return zorbelin::MakeUsers(words[1], words[2], force, std::cerr);
   return Usage("wrong command line");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Every failure the commands foresee comes back as a status; this is for running out of
+  // memory, which would otherwise end the program with a core dump.
+  try {
+    zorbelin::PrepareToolHost();
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "zorbelin-users: " << e.what() << '\n';
+    return zorbelin::kToolIoError;
+  }
 }

@@ -1,0 +1,48 @@
+#include "tools/message_text.h"
+
+#include "tools/cp437.h"
+
+namespace zorbelin {
+
+namespace {
+
+void AppendHex(std::string& out, unsigned char b) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  out += "\\x";
+  out += kDigits[b >> 4];
+  out += kDigits[b & 0xF];
+}
+
+}  // namespace
+
+std::string Escaped(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b == '\r' || b == '\n' || b == '\t' || b == '\\' || b == '"') {
+      out += '\\';
+      out += b == '\r' ? 'r' : b == '\n' ? 'n' : b == '\t' ? 't' : static_cast<char>(b);
+      ++i;
+    } else if (b < 0x20 || b == 0x7F) {
+      AppendHex(out, b);
+      ++i;
+    } else if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++i;
+    } else {
+      const std::size_t start = i;
+      char32_t cp = 0;
+      if (DecodeUtf8(text, i, cp) && cp >= 0xA0) {
+        out.append(text.substr(start, i - start));
+      } else {
+        i = start + (i == start ? 1 : i - start);
+        for (std::size_t k = start; k < i; ++k) AppendHex(out, static_cast<unsigned char>(text[k]));
+      }
+    }
+  }
+  return out;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + Escaped(text) + "\""; }
+
+}  // namespace zorbelin

@@ -1,0 +1,145 @@
+#include "tools/user_listing.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <ostream>
+
+#include "bulletin/birthday_windows.h"
+#include "bulletin/user_record.h"
+#include "calendar/date_picture.h"
+#include "tools/cp437.h"
+#include "tools/csv.h"
+#include "tools/message_text.h"
+#include "tools/user_file_tool.h"
+
+namespace zorbelin {
+
+namespace {
+
+constexpr const char* kMonthNames[] = {"January",   "February", "March",    "April",
+                                       "May",       "June",     "July",     "August",
+                                       "September", "October",  "November", "December"};
+
+// What a terminal is shown: control characters would act on it, so they become '?'.
+std::string ShownName(std::string_view cp437, bool terminal) {
+  std::string name(cp437);
+  if (terminal)
+    for (char& c : name)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return Utf8FromCp437(name);
+}
+
+// The windows of a run on 1 June of a leap year and of a common year: all the birthday code
+// needs to say where a birth date lands in either kind of year.
+const RunState& WindowsOf(int16_t year) {
+  static const auto make = [](int16_t y) {
+    auto state = std::make_unique<RunState>();
+    ComputeWindows(*state, DMYtoDayNumber(1, 6, y));
+    return state;
+  };
+  static const std::unique_ptr<RunState> leap = make(2024), common = make(2023);
+  return year == 2024 ? *leap : *common;
+}
+
+// "1 January", or empty when zorbelin's birthday is no date in that kind of year.
+std::string ListedDay(int16_t year, DayNumber birthDate) {
+  const DayNumber birthday = BirthdayThisYear(WindowsOf(year), birthDate);
+  if (birthday == BadDate) return "";
+  const DMY d = DayNumberToDMY(birthday);
+  return std::to_string(d.day) + " " + kMonthNames[d.month - 1];
+}
+
+}  // namespace
+
+std::string DateText(DayNumber birthDate) {
+  if (birthDate < kFirstValidDay || birthDate > kLastValidDay) return "";
+  return std::string(DayNumberToText("yyyy-mm-dd", birthDate).View());
+}
+
+std::string BirthDateNote(DayNumber birthDate) {
+  if (birthDate == BadDate || (birthDate >= kFirstValidDay && birthDate <= kLastValidDay))
+    return "";
+  const std::string leap = ListedDay(2024, birthDate), common = ListedDay(2023, birthDate);
+  std::string note = "birth date " + std::to_string(birthDate) + " is no valid day: zorbelin ";
+  if (leap.empty() && common.empty()) return note + "never lists it";
+  if (leap == common) return note + "lists it on " + leap;
+  if (common.empty()) return note + "lists it on " + leap + ", in leap years only";
+  if (leap.empty()) return note + "lists it on " + common + ", in common years only";
+  return note + "lists it on " + leap + " in leap years and on " + common + " in others";
+}
+
+bool UserListing::Header() {
+  return out_(csv_ ? "record,name,birthdate,note\n"
+                   : "record  name                      birth date  note\n");
+}
+
+bool UserListing::Line(std::string_view record, std::string_view cp437Name, std::string_view date,
+                       std::string_view note) {
+  const std::string name = ShownName(cp437Name, terminal_);
+  std::string line;
+  if (csv_) {
+    line.append(record).append(",").append(CsvField(name)).append(",").append(date);
+    line.append(",").append(CsvField(note));
+  } else {
+    const auto pad = [&](std::size_t used, std::size_t width) {
+      if (used < width) line.append(width - used, ' ');
+    };
+    pad(record.size(), 6);
+    line.append(record).append("  ").append(name);
+    pad(cp437Name.size(), 24);  // one character per byte of code page 437
+    line.append("  ").append(date);
+    pad(date.size(), 10);
+    if (!note.empty()) line.append("  ").append(note);
+  }
+  line += '\n';
+  return out_(line);
+}
+
+bool UserListing::User(std::string_view record, std::string_view cp437Name, DayNumber birthDate,
+                       std::string notes) {
+  const std::string dateNote = BirthDateNote(birthDate);
+  if (!dateNote.empty()) notes += (notes.empty() ? "" : "; ") + dateNote;
+  return Line(record, cp437Name, DateText(birthDate), notes);
+}
+
+int ListUserFile(const std::string& userFile, UserListing& listing, std::ostream& err) {
+  const auto fail = [&](const char* what, const std::string& name, int error) {
+    err << "zorbelin-users: cannot " << what << ' ' << Escaped(name) << ": "
+        << (error != 0 ? std::strerror(error) : "failed") << '\n';
+    return kToolIoError;
+  };
+  const auto cannotWrite = [&] { return fail("write", "standard output", errno); };
+  errno = 0;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(userFile.c_str(), "rb"),
+                                                             &std::fclose);
+  if (!file) return fail("open", userFile, errno);
+  if (!listing.Header()) return cannotWrite();
+  UserRecord r;
+  for (unsigned long long k = 0;; ++k) {
+    errno = 0;
+    const std::size_t got = std::fread(r.bytes, 1, kUserRecordSize, file.get());
+    if (got < kUserRecordSize && std::ferror(file.get())) return fail("read", userFile, errno);
+    if (got == 0) break;
+    const std::string record = std::to_string(k);
+    bool written;
+    if (got < kUserRecordSize) {
+      written = listing.Line(
+          record, "", "",
+          "partial record of " + std::to_string(got) + " bytes: zorbelin stops with error 100");
+    } else if (k == 0) {
+      written = listing.Line(record, "", "", "record 0 is no user: skipped");
+    } else {
+      std::string notes;
+      if (r.bytes[kNameLengthOffset] > kNameCapacity)
+        notes = "name length " + std::to_string(r.bytes[kNameLengthOffset]) +
+                " above 24: first 24 used";
+      written = listing.User(record, UserName(r).View(), BirthDate(r), notes);
+    }
+    if (!written) return cannotWrite();
+    if (got < kUserRecordSize) break;
+  }
+  return kToolOk;
+}
+
+}  // namespace zorbelin

@@ -1,0 +1,57 @@
+// The listing that `zorbelin-users list` prints: one line per record, written as soon as the
+// record is read. A line gives the record's number, the user's name (code page 437, shown as
+// UTF-8), the birth date as YYYY-MM-DD (empty when none is on file or it is no valid day) and
+// notes on oddities; as aligned text under a header, or as CSV (record,name,birthdate,note).
+// On a terminal, control characters in names are shown as '?' so that a name cannot drive the
+// screen; elsewhere every byte is kept, so that the CSV gives the names back exactly.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "calendar/day_number.h"
+
+namespace zorbelin {
+
+// Where the lines go: false, with errno set where the C library sets it, when they cannot be
+// written.
+using ListingOutput = std::function<bool(std::string_view)>;
+
+class UserListing {
+ public:
+  UserListing(ListingOutput out, bool csv, bool terminal)
+      : out_(std::move(out)), csv_(csv), terminal_(terminal) {}
+
+  // The header line; false when it cannot be written.
+  [[nodiscard]] bool Header();
+  // One line as given: the date is already text; false when it cannot be written.
+  [[nodiscard]] bool Line(std::string_view record, std::string_view cp437Name,
+                          std::string_view date, std::string_view note);
+  // One user: its name (code page 437) and stored birth date, with the notes its source has
+  // (empty for none), followed by BirthDateNote; false when it cannot be written.
+  [[nodiscard]] bool User(std::string_view record, std::string_view cp437Name, DayNumber birthDate,
+                          std::string notes);
+
+ private:
+  ListingOutput out_;
+  bool csv_;
+  bool terminal_;
+};
+
+// The birth date as YYYY-MM-DD; empty for BadDate and for day numbers outside the calendar.
+[[nodiscard]] std::string DateText(DayNumber birthDate);
+
+// For a stored birth date outside the calendar (not BadDate), what zorbelin makes of it: on
+// which day of which month it lists the user, whether only in leap years, or that it never
+// does; decided by zorbelin's own birthday code. Empty for BadDate and for valid days.
+[[nodiscard]] std::string BirthDateNote(DayNumber birthDate);
+
+// Lists the records of a user database (USERFILE.DAT): record 0 noted as skipped, a name length
+// byte above 24 and a partial record at the end noted as zorbelin sees them. Returns kToolOk, or
+// kToolIoError after one line on err naming the file (or standard output) and the reason.
+int ListUserFile(const std::string& userFile, UserListing& listing, std::ostream& err);
+
+}  // namespace zorbelin
