@@ -13,6 +13,7 @@ WERROR ?= $(if $(CI),ON,OFF)
 
 # make run: the scratch board, and an optional pinned date ("2024-02-29 12:00:00").
 RUN_DIR ?= $(BUILD)/sample-board
+RUN_CONSOLE ?= $(BUILD)/sample-board.console
 ZORBELIN_DATE ?=
 PIN_DATE = $(if $(ZORBELIN_DATE),faketime "$(ZORBELIN_DATE)",)
 
@@ -32,25 +33,40 @@ deps:
 	@sh scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORBELIN_WERROR=$(WERROR)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORBELIN_WERROR=$(WERROR) \
+	  -DZORBELIN_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
+# After the summary, every skipped test with the reason it gave.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --output-junit ctest-results.xml; \
+	  status=$$?; sh scripts/list-skipped $(BUILD)/ctest-results.xml; exit $$status
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZORBELIN_WERROR=$(WERROR) \
 	  -DZORBELIN_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) \
+	  --output-junit ctest-results.xml; \
+	  status=$$?; sh scripts/list-skipped $(SANITIZE_BUILD)/ctest-results.xml; exit $$status
 
-run: build
+# A plain run needs no test tools: a build directory made here leaves the tests out (make test
+# puts them back). zorbelin runs apart from the terminal, as under cron, so that it does not
+# clear the screen of what was just installed and built; its console messages follow the run.
+run:
+	@sh scripts/install-deps run $(if $(ZORBELIN_DATE),faketime)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORBELIN_WERROR=$(WERROR) \
+	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DZORBELIN_TESTS=OFF)
+	cmake --build $(BUILD) -j $(JOBS) --target zorbelin zorbelin-users
 	rm -rf $(RUN_DIR)
 	mkdir -p $(RUN_DIR)
 	$(BUILD)/zorbelin-users make examples/sample-board/users.csv $(RUN_DIR)/USERFILE.DAT
 	cp examples/sample-board/ZORBELIN.DAT $(RUN_DIR)/
-	cd $(RUN_DIR) && $(PIN_DATE) $(abspath $(BUILD))/zorbelin
+	@echo "--- zorbelin in $(RUN_DIR), its console:"
+	@cd $(RUN_DIR) && $(PIN_DATE) setsid -w $(abspath $(BUILD))/zorbelin 2>$(abspath $(RUN_CONSOLE)); \
+	  status=$$?; cat $(abspath $(RUN_CONSOLE)); echo; echo "--- exit status $$status"; \
+	  exit $$status
 	@echo
 	@echo "--- $(RUN_DIR)/ZORBELIN.WEK, shown as UTF-8:"
 	@iconv -f CP437 -t UTF-8 $(RUN_DIR)/ZORBELIN.WEK
