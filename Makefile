@@ -25,7 +25,15 @@ FUZZERS = settings date_picture bulletin record_walk
 # make windows: zorbelin.exe and zorbelin-users.exe, cross-built with MinGW-w64.
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: all deps build test test-sanitize run install clean fuzz bench windows test-windows
+# make deb and make windows-zip: the packages, named after the project's version.
+VERSION := $(shell sed -n 's/^project.Zorbelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+DEB_BUILD ?= build-deb
+DEB_ARCH = $(shell dpkg --print-architecture)
+DEB_FILE = $(DEB_BUILD)/zorbelin_$(VERSION)_$(DEB_ARCH).deb
+WINDOWS_ZIP = $(WINDOWS_BUILD)/zorbelin-$(VERSION)-windows.zip
+
+.PHONY: all deps build test test-sanitize run install clean fuzz bench windows test-windows \
+  deb check-deb windows-zip
 
 all: build
 
@@ -110,5 +118,32 @@ test-windows: build windows
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The Debian package, built by dpkg-buildpackage from a copy of the tree, since it writes its
+# results beside the source directory: they land in DEB_BUILD.
+deb:
+	@sh scripts/install-deps deb
+	rm -rf $(DEB_BUILD)
+	mkdir -p $(DEB_BUILD)/zorbelin-$(VERSION)
+	tar -c --anchored --exclude=./.git --exclude='./build*' --exclude=./scratch . | \
+	  tar -x -C $(DEB_BUILD)/zorbelin-$(VERSION)
+	cd $(DEB_BUILD)/zorbelin-$(VERSION) && dpkg-buildpackage -b -uc -us -j$(JOBS)
+	@ls -l $(DEB_FILE)
+
+# lintian, the package's file list, and systemd-analyze verify on its units.
+check-deb: deb
+	scripts/check-package $(DEB_FILE) .ci/package-files
+
+# Both programs, the README and the licence in CR LF text, in one zip file.
+windows-zip: windows
+	rm -rf $(WINDOWS_BUILD)/zip $(WINDOWS_ZIP)
+	mkdir -p $(WINDOWS_BUILD)/zip/zorbelin-$(VERSION)
+	cp $(WINDOWS_BUILD)/zorbelin.exe $(WINDOWS_BUILD)/zorbelin-users.exe \
+	  $(WINDOWS_BUILD)/zip/zorbelin-$(VERSION)/
+	sed 's/\r*$$/\r/' README.md > $(WINDOWS_BUILD)/zip/zorbelin-$(VERSION)/README.TXT
+	sed 's/\r*$$/\r/' LICENSE > $(WINDOWS_BUILD)/zip/zorbelin-$(VERSION)/LICENSE.TXT
+	cd $(WINDOWS_BUILD)/zip && cmake -E tar cf $(abspath $(WINDOWS_ZIP)) --format=zip \
+	  zorbelin-$(VERSION)
+	@ls -l $(WINDOWS_ZIP)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(DEB_BUILD)
