@@ -1,5 +1,6 @@
 // The scripts around the programs: run-as-owner, which the systemd service starts zorbelin
-// through, and list-skipped, which names the skipped tests after make test's summary.
+// through, list-skipped, which names the skipped tests after make test's summary, and
+// install-deps, which the two entry points (run, test) and the Makefile install packages with.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -182,6 +183,204 @@ TEST_P(ListSkipped, NamesEachSkippedTestWithItsReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, ListSkipped, ::testing::ValuesIn(kListCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// install-deps against stand-ins for dpkg-query, id, apt-get and sudo on a PATH of their own:
+// which packages it asks for, and what a user without root is told.
+enum class Sudo { kNone, kWorks, kRefuses };
+
+struct DepsCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* uid;
+  Sudo sudo;
+  const char* installed;
+  int status;
+  std::string aptCalls;  // what reached apt-get, a line each ("sudo" before each through sudo)
+  std::string standardError;
+};
+
+const std::string kAskRoot = "install-deps: missing packages; as root, run:\n";
+
+const DepsCase kDepsCases[] = {
+    {"PlainRunNeedsOnlyTheBuildTools",
+     {"run"},
+     "0",
+     Sudo::kNone,
+     "util-linux",
+     0,
+     "apt-get update -qq\napt-get install -y -qq cmake make g++\n",
+     "install-deps: installing: cmake make g++\n"},
+    {"PinnedDateAddsFaketime",
+     {"run", "faketime"},
+     "0",
+     Sudo::kNone,
+     "make",
+     0,
+     "apt-get update -qq\napt-get install -y -qq cmake g++ faketime\n",
+     "install-deps: installing: cmake g++ faketime\n"},
+    {"TestsNeedTheTestTools",
+     {},
+     "0",
+     Sudo::kNone,
+     "cmake make g++ util-linux",
+     0,
+     "apt-get update -qq\napt-get install -y -qq libgtest-dev faketime strace\n",
+     "install-deps: installing: libgtest-dev faketime strace\n"},
+    {"NothingMissingAsksNothing", {"run"}, "1000", Sudo::kNone, "cmake make g++", 0, "", ""},
+    {"UserWithoutSudoGetsTheOneLineAndNothingRuns",
+     {"run"},
+     "1000",
+     Sudo::kNone,
+     "",
+     1,
+     "",
+     kAskRoot + "  apt-get install -y cmake make g++\n"},
+    {"UserWithSudoInstallsThroughIt",
+     {"run"},
+     "1000",
+     Sudo::kWorks,
+     "cmake g++",
+     0,
+     "sudo\napt-get update -qq\nsudo\napt-get install -y -qq make\n",
+     "install-deps: installing through sudo: make\n"},
+    {"SudoRefusedEndsWithTheOneLine",
+     {"run"},
+     "1000",
+     Sudo::kRefuses,
+     "",
+     1,
+     "",
+     "install-deps: installing through sudo: cmake make g++\nsudo: refused\n" + kAskRoot +
+         "  apt-get install -y cmake make g++\n"},
+    {"UnknownGroupIsAnError",
+     {"run", "lunch"},
+     "0",
+     Sudo::kNone,
+     "",
+     2,
+     "",
+     "install-deps: unknown group lunch\n"},
+};
+
+void PrintTo(const DepsCase& c, std::ostream* os) { *os << c.name; }
+
+class InstallDeps : public ::testing::TestWithParam<DepsCase> {};
+
+TEST_P(InstallDeps, AsksForWhatIsMissing) {
+  const DepsCase& c = GetParam();
+  ScratchDirectory dir;
+  const fs::path bin = dir.Path() / "bin";
+  fs::create_directory(bin);
+  const auto stub = [&](const std::string& name, const std::string& body) {
+    dir.Write("bin/" + name, "#!/bin/sh\n" + body);
+    fs::permissions(bin / name, fs::perms::owner_all);
+  };
+  stub("dpkg-query",
+       "for a; do last=$a; done\n"
+       "case \" $STUB_INSTALLED \" in *\" $last \"*) printf 'install ok installed' ;; "
+       "*) exit 1 ;; esac\n");
+  stub("id", "echo \"$STUB_UID\"\n");
+  stub("apt-get", "echo \"apt-get $*\" >>\"$STUB_LOG\"\n");
+  if (c.sudo == Sudo::kWorks) {
+    stub("sudo",
+         "echo sudo >>\"$STUB_LOG\"\n"
+         "while case $1 in *=*) true ;; *) false ;; esac; do export \"$1\"; shift; done\n"
+         "exec \"$@\"\n");
+  } else if (c.sudo == Sudo::kRefuses) {
+    stub("sudo", "echo 'sudo: refused' >&2; exit 1\n");
+  }
+  fs::create_symlink("/bin/grep", bin / "grep");
+  dir.Write("apt.log", "");
+
+  RunOptions o;
+  o.program = "/bin/sh";
+  o.wrapper = {"/usr/bin/env",
+               "-i",
+               "PATH=" + bin.string(),
+               "STUB_LOG=" + (dir.Path() / "apt.log").string(),
+               std::string("STUB_UID=") + c.uid,
+               std::string("STUB_INSTALLED=") + c.installed};
+  o.args = {ZORBELIN_SOURCE_DIR "/scripts/install-deps"};
+  o.args.insert(o.args.end(), c.args.begin(), c.args.end());
+  o.terminal = false;
+  o.pinDate = false;
+  const RunResult r = RunZorbelin(dir.Path(), o);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(dir.Read("apt.log"), c.aptCalls);
+  EXPECT_EQ(r.standardError, c.standardError);
+  EXPECT_EQ(r.standardOutput, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InstallDeps, ::testing::ValuesIn(kDepsCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The two entry points, copied beside a stand-in install-deps, with make a stand-in too: what
+// each asks install-deps for and what it hands over to make.
+struct EntryCase {
+  const char* name;
+  const char* script;
+  std::vector<std::string> args;
+  std::vector<std::string> environment;
+  std::string calls;
+};
+
+const EntryCase kEntryCases[] = {
+    {"PlainRun", "run", {}, {}, "install-deps run\nmake run\n"},
+    {"RunOnADateGivenAsArgument",
+     "run",
+     {"ZORBELIN_DATE=2024-02-29 12:00:00", "JOBS=2"},
+     {},
+     "install-deps run faketime\nmake run ZORBELIN_DATE=2024-02-29 12:00:00 JOBS=2\n"},
+    {"RunOnADateFromTheEnvironment",
+     "run",
+     {},
+     {"ZORBELIN_DATE=2024-02-29 12:00:00"},
+     "install-deps run faketime\nmake run\n"},
+    {"RunWithAnEmptyDate",
+     "run",
+     {"ZORBELIN_DATE="},
+     {},
+     "install-deps run\nmake run ZORBELIN_DATE=\n"},
+    {"Test", "test", {"JOBS=4"}, {}, "install-deps\nmake test JOBS=4\n"},
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+
+class EntryPoint : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(EntryPoint, InstallsThenHandsOverToMake) {
+  const EntryCase& c = GetParam();
+  ScratchDirectory dir;
+  fs::create_directories(dir.Path() / "tree" / "scripts");
+  fs::create_directory(dir.Path() / "bin");
+  fs::copy_file(fs::path(ZORBELIN_SOURCE_DIR) / c.script, dir.Path() / "tree" / c.script);
+  const std::string log = (dir.Path() / "calls.log").string();
+  dir.Write("tree/scripts/install-deps", "printf 'install-deps' >>" + log +
+                                             "\n"
+                                             "for a; do printf ' %s' \"$a\" >>" +
+                                             log +
+                                             "; done\n"
+                                             "echo >>" +
+                                             log + "\n");
+  dir.Write("bin/make", "#!/bin/sh\nprintf make >>" + log + "\nfor a; do printf ' %s' \"$a\" >>" +
+                            log + "; done\necho >>" + log + "\n");
+  fs::permissions(dir.Path() / "bin" / "make", fs::perms::owner_all);
+
+  RunOptions o;
+  o.program = "/bin/sh";
+  o.wrapper = {"/usr/bin/env", "-i", "PATH=" + (dir.Path() / "bin").string() + ":/usr/bin:/bin"};
+  o.wrapper.insert(o.wrapper.end(), c.environment.begin(), c.environment.end());
+  o.args = {(dir.Path() / "tree" / c.script).string()};
+  o.args.insert(o.args.end(), c.args.begin(), c.args.end());
+  o.terminal = false;
+  o.pinDate = false;
+  const RunResult r = RunZorbelin(dir.Path(), o);
+  EXPECT_EQ(r.status, 0) << r.standardError;
+  EXPECT_EQ(dir.Read("calls.log"), c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, EntryPoint, ::testing::ValuesIn(kEntryCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
