@@ -1,8 +1,11 @@
-# Front door for the common jobs; CMake does the real work.
+# Front door for the common jobs; CMake does the real work. On a machine without make, ./run
+# and ./test install it and what else is missing, then come here.
 #   make test           install what is missing, build, run the whole test suite
 #   make test-sanitize  the same suite built with AddressSanitizer + UBSan
 #   make run            try zorbelin on the bundled sample board
-#   make install        install the programs and man pages under PREFIX
+#   make install        install the programs, man pages and systemd units under PREFIX
+#   make deb            the Debian package (make check-deb: and check it as CI does)
+#   make windows-zip    the Windows programs, README and licence in a zip file
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
