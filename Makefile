@@ -1,8 +1,11 @@
-# Front door for the common jobs; CMake does the real work.
+# Front door for the common jobs; CMake does the real work. On a machine without make, ./run
+# and ./test install it and what else is missing, then come here.
 #   make test           install what is missing, build, run the whole test suite
 #   make test-sanitize  the same suite built with AddressSanitizer + UBSan
 #   make run            try zorbelin on the bundled sample board
-#   make install        install the programs and man pages under PREFIX
+#   make install        install the programs, man pages and systemd units under PREFIX
+#   make deb            the Debian package (make check-deb: and check it as CI does)
+#   make windows-zip    the Windows programs, README and licence in a zip file
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
@@ -13,6 +16,7 @@ WERROR ?= $(if $(CI),ON,OFF)
 
 # make run: the scratch board, and an optional pinned date ("2024-02-29 12:00:00").
 RUN_DIR ?= $(BUILD)/sample-board
+RUN_CONSOLE ?= $(BUILD)/sample-board.console
 ZORBELIN_DATE ?=
 PIN_DATE = $(if $(ZORBELIN_DATE),faketime "$(ZORBELIN_DATE)",)
 
@@ -24,7 +28,15 @@ FUZZERS = settings date_picture bulletin record_walk users_csv
 # make windows: zorbelin.exe and zorbelin-users.exe, cross-built with MinGW-w64.
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: all deps build test test-sanitize run install clean fuzz bench windows test-windows
+# make deb and make windows-zip: the packages, named after the project's version.
+VERSION := $(shell sed -n 's/^project.Zorbelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+DEB_BUILD ?= build-deb
+DEB_ARCH = $(shell dpkg --print-architecture)
+DEB_FILE = $(DEB_BUILD)/zorbelin_$(VERSION)_$(DEB_ARCH).deb
+WINDOWS_ZIP = $(WINDOWS_BUILD)/zorbelin-$(VERSION)-windows.zip
+
+.PHONY: all deps build test test-sanitize run install clean fuzz bench windows test-windows \
+  deb check-deb windows-zip
 
 all: build
 
@@ -32,25 +44,40 @@ deps:
 	@sh scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORBELIN_WERROR=$(WERROR)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORBELIN_WERROR=$(WERROR) \
+	  -DZORBELIN_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
+# After the summary, every skipped test with the reason it gave.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --output-junit ctest-results.xml; \
+	  status=$$?; sh scripts/list-skipped $(BUILD)/ctest-results.xml; exit $$status
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZORBELIN_WERROR=$(WERROR) \
 	  -DZORBELIN_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) \
+	  --output-junit ctest-results.xml; \
+	  status=$$?; sh scripts/list-skipped $(SANITIZE_BUILD)/ctest-results.xml; exit $$status
 
-run: build
+# A plain run needs no test tools: a build directory made here leaves the tests out (make test
+# puts them back). zorbelin runs apart from the terminal, as under cron, so that it does not
+# clear the screen of what was just installed and built; its console messages follow the run.
+run:
+	@sh scripts/install-deps run $(if $(ZORBELIN_DATE),faketime)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORBELIN_WERROR=$(WERROR) \
+	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DZORBELIN_TESTS=OFF)
+	cmake --build $(BUILD) -j $(JOBS) --target zorbelin zorbelin-users
 	rm -rf $(RUN_DIR)
 	mkdir -p $(RUN_DIR)
 	$(BUILD)/zorbelin-users make examples/sample-board/users.csv $(RUN_DIR)/USERFILE.DAT
 	cp examples/sample-board/ZORBELIN.DAT $(RUN_DIR)/
-	cd $(RUN_DIR) && $(PIN_DATE) $(abspath $(BUILD))/zorbelin
+	@echo "--- zorbelin in $(RUN_DIR), its console:"
+	@cd $(RUN_DIR) && $(PIN_DATE) setsid -w $(abspath $(BUILD))/zorbelin 2>$(abspath $(RUN_CONSOLE)); \
+	  status=$$?; cat $(abspath $(RUN_CONSOLE)); echo; echo "--- exit status $$status"; \
+	  exit $$status
 	@echo
 	@echo "--- $(RUN_DIR)/ZORBELIN.WEK, shown as UTF-8:"
 	@iconv -f CP437 -t UTF-8 $(RUN_DIR)/ZORBELIN.WEK
@@ -95,5 +122,32 @@ test-windows: build windows
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The Debian package, built by dpkg-buildpackage from a copy of the tree, since it writes its
+# results beside the source directory: they land in DEB_BUILD.
+deb:
+	@sh scripts/install-deps deb
+	rm -rf $(DEB_BUILD)
+	mkdir -p $(DEB_BUILD)/zorbelin-$(VERSION)
+	tar -c --anchored --exclude=./.git --exclude='./build*' --exclude=./scratch . | \
+	  tar -x -C $(DEB_BUILD)/zorbelin-$(VERSION)
+	cd $(DEB_BUILD)/zorbelin-$(VERSION) && dpkg-buildpackage -b -uc -us -j$(JOBS)
+	@ls -l $(DEB_FILE)
+
+# lintian, the package's file list, and systemd-analyze verify on its units.
+check-deb: deb
+	scripts/check-package $(DEB_FILE) .ci/package-files
+
+# Both programs, the README and the licence in CR LF text, in one zip file.
+windows-zip: windows
+	rm -rf $(WINDOWS_BUILD)/zip $(WINDOWS_ZIP)
+	mkdir -p $(WINDOWS_BUILD)/zip/zorbelin-$(VERSION)
+	cp $(WINDOWS_BUILD)/zorbelin.exe $(WINDOWS_BUILD)/zorbelin-users.exe \
+	  $(WINDOWS_BUILD)/zip/zorbelin-$(VERSION)/
+	sed 's/\r*$$/\r/' README.md > $(WINDOWS_BUILD)/zip/zorbelin-$(VERSION)/README.TXT
+	sed 's/\r*$$/\r/' LICENSE > $(WINDOWS_BUILD)/zip/zorbelin-$(VERSION)/LICENSE.TXT
+	cd $(WINDOWS_BUILD)/zip && cmake -E tar cf $(abspath $(WINDOWS_ZIP)) --format=zip \
+	  zorbelin-$(VERSION)
+	@ls -l $(WINDOWS_ZIP)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(DEB_BUILD)

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <thread>
 
 #include "terminal_run.h"
@@ -40,7 +41,20 @@ class Replacement : public ::testing::Test {
     return bytes.size() == 79u * (4 + 500) + box::kCredit.size() && bytes.ends_with(box::kCredit);
   }
   static bool Root() { return geteuid() == 0; }
-  static bool CanMount() { return Root() && std::system("unshare -m true >/dev/null 2>&1") == 0; }
+  // Empty when a test may mount file systems in a mount namespace of its own, otherwise why
+  // not: the probe that failed, in its own words (in a chroot, say, unshare -m fails for root).
+  static std::string WhyNoMount() {
+    if (!Root()) return "needs root to mount a file system";
+    std::string said;
+    FILE* probe = popen("unshare -m true 2>&1", "r");
+    if (probe == nullptr) return "cannot start unshare -m";
+    char buffer[256];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, probe)) > 0;) said.append(buffer, n);
+    if (pclose(probe) == 0) return "";
+    while (!said.empty() && said.back() == '\n') said.pop_back();
+    return "unshare -m fails, so no file system can be mounted: " +
+           (said.empty() ? std::string("(it said nothing)") : said);
+  }
 
   ScratchDirectory dir_;
   std::string users_;
@@ -110,7 +124,7 @@ TEST_F(Replacement, AFileSizeLimitStopsWithDiskFullAndKeepsYesterdaysBulletin) {
 }
 
 TEST_F(Replacement, ASmallFileSystemThatFillsMidBulletin) {
-  if (!CanMount()) GTEST_SKIP() << "needs root to mount a file system";
+  if (const std::string why = WhyNoMount(); !why.empty()) GTEST_SKIP() << why;
   fs::create_directory(dir_.Path() / "small");
   fs::create_directory(dir_.Path() / "after");
   Settings("small/W.WEK", "small/M.MON");
@@ -126,7 +140,7 @@ TEST_F(Replacement, ASmallFileSystemThatFillsMidBulletin) {
 }
 
 TEST_F(Replacement, AReadOnlyFileSystemIsWriteProtected) {
-  if (!CanMount()) GTEST_SKIP() << "needs root to mount a file system";
+  if (const std::string why = WhyNoMount(); !why.empty()) GTEST_SKIP() << why;
   fs::create_directory(dir_.Path() / "ro");
   Settings("ro/W.WEK", "ro/M.MON");
   RunOptions o;

@@ -1,0 +1,387 @@
+// The scripts around the programs: run-as-owner, which the systemd service starts zorbelin
+// through, list-skipped, which names the skipped tests after make test's summary, and
+// install-deps, which the two entry points (run, test) and the Makefile install packages with.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "terminal_run.h"
+#include "user_file_builder.h"
+
+namespace zorbelin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Owners without a user entry, so that the owner's primary group is nobody's but the
+// directory's own.
+constexpr uid_t kBoardUser = 4321;
+constexpr gid_t kBoardGroup = 4322;
+constexpr uid_t kOtherUser = 4444;
+// Stands for the system's "nobody" user, whose numbers vary.
+constexpr uid_t kNobody = static_cast<uid_t>(-2);
+
+struct OwnerCase {
+  const char* name;
+  // Who owns the board's directory.
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+  // Empty: started as root, as by the service. Otherwise already this user (User=).
+  std::vector<std::string> startedAs;
+  int status;
+  // The bulletins' owner and group when written; for kNobody, nobody's own entry.
+  uid_t bulletinOwner;
+  gid_t bulletinGroup;
+};
+
+const OwnerCase kOwnerCases[] = {
+    {"OwnerWithoutUserEntryGetsTheDirectorysGroup",
+     kBoardUser,
+     kBoardGroup,
+     0755,
+     {},
+     0,
+     kBoardUser,
+     kBoardGroup},
+    {"OwnerWithUserEntryGetsItsOwnPrimaryGroup",
+     kNobody,
+     kBoardGroup,
+     0755,
+     {},
+     0,
+     kNobody,
+     kNobody},
+    {"DirectoryOfRootIsRefused", 0, 0, 0755, {}, 5, 0, 0},
+    {"StartedAsAUserAlreadyStaysThatUser",
+     kOtherUser,
+     kBoardGroup,
+     0775,
+     {"setpriv", "--reuid=4321", "--regid=4322", "--clear-groups", "--"},
+     0,
+     kBoardUser,
+     kBoardGroup},
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* os) { *os << c.name; }
+
+class RunAsOwner : public ::testing::TestWithParam<OwnerCase> {};
+
+TEST_P(RunAsOwner, BulletinsBelongToWhomTheRunWasFor) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a directory to another user";
+  const OwnerCase& c = GetParam();
+  const passwd* nobody = getpwnam("nobody");
+  if ((c.owner == kNobody) && nobody == nullptr) GTEST_SKIP() << "no user named nobody";
+  const auto resolveUser = [&](uid_t u) { return u == kNobody ? nobody->pw_uid : u; };
+  const auto resolveGroup = [&](gid_t g) { return g == kNobody ? nobody->pw_gid : g; };
+
+  ScratchDirectory dir;
+  dir.Write("USERFILE.DAT", ToString(UserFile({{"Ann", Day(8, 3, 1970)}})));
+  ASSERT_EQ(chown(dir.Path().c_str(), resolveUser(c.owner), c.group), 0);
+  ASSERT_EQ(chmod(dir.Path().c_str(), c.mode), 0);
+
+  RunOptions o;
+  o.program = RUN_AS_OWNER;
+  o.args = {ZORBELIN_BINARY};
+  o.wrapper = c.startedAs;
+  o.terminal = false;
+  o.pinDate = false;  // libfaketime's shared state is root's; both bulletins come on any day
+  const RunResult r = RunZorbelin(dir.Path(), o);
+  EXPECT_EQ(r.status, c.status) << r.standardError;
+  if (c.status != 0) {
+    EXPECT_NE(r.standardError.find("belongs to root"), std::string::npos) << r.standardError;
+    EXPECT_FALSE(dir.Exists("ZORBELIN.WEK"));
+    EXPECT_EQ(r.standardError.find("ZORBELIN"), std::string::npos) << "zorbelin ran";
+    return;
+  }
+  for (const char* bulletin : {"ZORBELIN.WEK", "ZORBELIN.MON"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((dir.Path() / bulletin).c_str(), &st), 0) << bulletin;
+    EXPECT_EQ(st.st_uid, resolveUser(c.bulletinOwner)) << bulletin;
+    EXPECT_EQ(st.st_gid, resolveGroup(c.bulletinGroup)) << bulletin;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, RunAsOwner, ::testing::ValuesIn(kOwnerCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A JUnit file as ctest writes it, one test case per entry.
+struct JunitTest {
+  std::string name;
+  std::string status;  // run, notrun, disabled
+  std::string skippedMessage;
+  std::string output;
+};
+
+std::string JunitFile(const std::vector<JunitTest>& tests) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuite name=\"Linux\">\n";
+  for (const JunitTest& t : tests) {
+    xml += "\t<testcase name=\"" + t.name + "\" classname=\"" + t.name +
+           "\" time=\"0.01\" status=\"" + t.status + "\">\n";
+    if (!t.skippedMessage.empty()) xml += "\t\t<skipped message=\"" + t.skippedMessage + "\"/>\n";
+    xml += "\t\t<system-out>" + t.output + "</system-out>\n\t</testcase>\n";
+  }
+  return xml + "</testsuite>\n";
+}
+
+std::string GtestOutput(const std::string& name, const std::string& skipLines) {
+  return "Running main() from gtest_main.cc\n[ RUN      ] " + name + "\n" + skipLines +
+         "[  SKIPPED ] " + name + " (1 ms)\n[  PASSED  ] 0 tests.\n";
+}
+
+struct ListCase {
+  const char* name;
+  std::vector<JunitTest> tests;
+  std::string expected;
+};
+
+const std::string kHeader = "\nSkipped tests and why:\n";
+
+const ListCase kListCases[] = {
+    {"EveryTestRanListsNothing",
+     {{"A.Runs", "run", "", "[ RUN      ] A.Runs\nx.cc:3: Skipped\nnot really\n[       OK ]\n"}},
+     ""},
+    {"GoogleTestReasonAfterTheSkippedLine",
+     {{"A.Runs", "run", "", "[       OK ] A.Runs\n"},
+      {"A.Mounts", "notrun", "SKIP_REGULAR_EXPRESSION_MATCHED",
+       GtestOutput("A.Mounts", "/src/tests/a_test.cc:113: Skipped\nneeds root to mount\n")}},
+     kHeader + "  A.Mounts: needs root to mount\n"},
+    {"ReasonOfSeveralLinesWithMarkup",
+     {{"P/B.Case/2", "notrun", "SKIP_REGULAR_EXPRESSION_MATCHED",
+       GtestOutput("P/B.Case/2",
+                   "b.cc:9: Skipped\nunshare: can&apos;t &lt;mount&gt; &amp; &quot;x&quot;\n\n"
+                   "second line\n")}},
+     kHeader + "  P/B.Case/2: unshare: can't <mount> & \"x\" / second line\n"},
+    {"SkipWithoutAMessage",
+     {{"C.Quiet", "notrun", "SKIP_REGULAR_EXPRESSION_MATCHED",
+       GtestOutput("C.Quiet", "c.cc:1: Skipped\n\n")}},
+     kHeader + "  C.Quiet: (no reason given)\n"},
+    {"NotRunByCtestItselfGivesCtestsReason",
+     {{"D.Off", "disabled", "Disabled", ""}, {"E.Gone", "notrun", "Unable to find executable", ""}},
+     kHeader + "  D.Off: Disabled\n  E.Gone: Unable to find executable\n"},
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
+class ListSkipped : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(ListSkipped, NamesEachSkippedTestWithItsReason) {
+  ScratchDirectory dir;
+  dir.Write("results.xml", JunitFile(GetParam().tests));
+  const std::string command =
+      "sh " ZORBELIN_SOURCE_DIR "/scripts/list-skipped " + (dir.Path() / "results.xml").string();
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buffer[512];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+  EXPECT_EQ(pclose(p), 0);
+  EXPECT_EQ(out, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, ListSkipped, ::testing::ValuesIn(kListCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// install-deps against stand-ins for dpkg-query, id, apt-get and sudo on a PATH of their own:
+// which packages it asks for, and what a user without root is told.
+enum class Sudo { kNone, kWorks, kRefuses };
+
+struct DepsCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* uid;
+  Sudo sudo;
+  const char* installed;
+  int status;
+  std::string aptCalls;  // what reached apt-get, a line each ("sudo" before each through sudo)
+  std::string standardError;
+};
+
+const std::string kAskRoot = "install-deps: missing packages; as root, run:\n";
+
+const DepsCase kDepsCases[] = {
+    {"PlainRunNeedsOnlyTheBuildTools",
+     {"run"},
+     "0",
+     Sudo::kNone,
+     "util-linux",
+     0,
+     "apt-get update -qq\napt-get install -y -qq cmake make g++\n",
+     "install-deps: installing: cmake make g++\n"},
+    {"PinnedDateAddsFaketime",
+     {"run", "faketime"},
+     "0",
+     Sudo::kNone,
+     "make",
+     0,
+     "apt-get update -qq\napt-get install -y -qq cmake g++ faketime\n",
+     "install-deps: installing: cmake g++ faketime\n"},
+    {"TestsNeedTheTestTools",
+     {},
+     "0",
+     Sudo::kNone,
+     "cmake make g++ util-linux",
+     0,
+     "apt-get update -qq\napt-get install -y -qq libgtest-dev faketime strace\n",
+     "install-deps: installing: libgtest-dev faketime strace\n"},
+    {"NothingMissingAsksNothing", {"run"}, "1000", Sudo::kNone, "cmake make g++", 0, "", ""},
+    {"UserWithoutSudoGetsTheOneLineAndNothingRuns",
+     {"run"},
+     "1000",
+     Sudo::kNone,
+     "",
+     1,
+     "",
+     kAskRoot + "  apt-get install -y cmake make g++\n"},
+    {"UserWithSudoInstallsThroughIt",
+     {"run"},
+     "1000",
+     Sudo::kWorks,
+     "cmake g++",
+     0,
+     "sudo\napt-get update -qq\nsudo\napt-get install -y -qq make\n",
+     "install-deps: installing through sudo: make\n"},
+    {"SudoRefusedEndsWithTheOneLine",
+     {"run"},
+     "1000",
+     Sudo::kRefuses,
+     "",
+     1,
+     "",
+     "install-deps: installing through sudo: cmake make g++\nsudo: refused\n" + kAskRoot +
+         "  apt-get install -y cmake make g++\n"},
+    {"UnknownGroupIsAnError",
+     {"run", "lunch"},
+     "0",
+     Sudo::kNone,
+     "",
+     2,
+     "",
+     "install-deps: unknown group lunch\n"},
+};
+
+void PrintTo(const DepsCase& c, std::ostream* os) { *os << c.name; }
+
+class InstallDeps : public ::testing::TestWithParam<DepsCase> {};
+
+TEST_P(InstallDeps, AsksForWhatIsMissing) {
+  const DepsCase& c = GetParam();
+  ScratchDirectory dir;
+  const fs::path bin = dir.Path() / "bin";
+  fs::create_directory(bin);
+  const auto stub = [&](const std::string& name, const std::string& body) {
+    dir.Write("bin/" + name, "#!/bin/sh\n" + body);
+    fs::permissions(bin / name, fs::perms::owner_all);
+  };
+  stub("dpkg-query",
+       "for a; do last=$a; done\n"
+       "case \" $STUB_INSTALLED \" in *\" $last \"*) printf 'install ok installed' ;; "
+       "*) exit 1 ;; esac\n");
+  stub("id", "echo \"$STUB_UID\"\n");
+  stub("apt-get", "echo \"apt-get $*\" >>\"$STUB_LOG\"\n");
+  if (c.sudo == Sudo::kWorks) {
+    stub("sudo",
+         "echo sudo >>\"$STUB_LOG\"\n"
+         "while case $1 in *=*) true ;; *) false ;; esac; do export \"$1\"; shift; done\n"
+         "exec \"$@\"\n");
+  } else if (c.sudo == Sudo::kRefuses) {
+    stub("sudo", "echo 'sudo: refused' >&2; exit 1\n");
+  }
+  fs::create_symlink("/bin/grep", bin / "grep");
+  dir.Write("apt.log", "");
+
+  RunOptions o;
+  o.program = "/bin/sh";
+  o.wrapper = {"/usr/bin/env",
+               "-i",
+               "PATH=" + bin.string(),
+               "STUB_LOG=" + (dir.Path() / "apt.log").string(),
+               std::string("STUB_UID=") + c.uid,
+               std::string("STUB_INSTALLED=") + c.installed};
+  o.args = {ZORBELIN_SOURCE_DIR "/scripts/install-deps"};
+  o.args.insert(o.args.end(), c.args.begin(), c.args.end());
+  o.terminal = false;
+  o.pinDate = false;
+  const RunResult r = RunZorbelin(dir.Path(), o);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(dir.Read("apt.log"), c.aptCalls);
+  EXPECT_EQ(r.standardError, c.standardError);
+  EXPECT_EQ(r.standardOutput, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InstallDeps, ::testing::ValuesIn(kDepsCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The two entry points, copied beside a stand-in install-deps, with make a stand-in too: what
+// each asks install-deps for and what it hands over to make.
+struct EntryCase {
+  const char* name;
+  const char* script;
+  std::vector<std::string> args;
+  std::vector<std::string> environment;
+  std::string calls;
+};
+
+const EntryCase kEntryCases[] = {
+    {"PlainRun", "run", {}, {}, "install-deps run\nmake run\n"},
+    {"RunOnADateGivenAsArgument",
+     "run",
+     {"ZORBELIN_DATE=2024-02-29 12:00:00", "JOBS=2"},
+     {},
+     "install-deps run faketime\nmake run ZORBELIN_DATE=2024-02-29 12:00:00 JOBS=2\n"},
+    {"RunOnADateFromTheEnvironment",
+     "run",
+     {},
+     {"ZORBELIN_DATE=2024-02-29 12:00:00"},
+     "install-deps run faketime\nmake run\n"},
+    {"RunWithAnEmptyDate",
+     "run",
+     {"ZORBELIN_DATE="},
+     {},
+     "install-deps run\nmake run ZORBELIN_DATE=\n"},
+    {"Test", "test", {"JOBS=4"}, {}, "install-deps\nmake test JOBS=4\n"},
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+
+class EntryPoint : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(EntryPoint, InstallsThenHandsOverToMake) {
+  const EntryCase& c = GetParam();
+  ScratchDirectory dir;
+  fs::create_directories(dir.Path() / "tree" / "scripts");
+  fs::create_directory(dir.Path() / "bin");
+  fs::copy_file(fs::path(ZORBELIN_SOURCE_DIR) / c.script, dir.Path() / "tree" / c.script);
+  const std::string log = (dir.Path() / "calls.log").string();
+  dir.Write("tree/scripts/install-deps", "printf 'install-deps' >>" + log +
+                                             "\n"
+                                             "for a; do printf ' %s' \"$a\" >>" +
+                                             log +
+                                             "; done\n"
+                                             "echo >>" +
+                                             log + "\n");
+  dir.Write("bin/make", "#!/bin/sh\nprintf make >>" + log + "\nfor a; do printf ' %s' \"$a\" >>" +
+                            log + "; done\necho >>" + log + "\n");
+  fs::permissions(dir.Path() / "bin" / "make", fs::perms::owner_all);
+
+  RunOptions o;
+  o.program = "/bin/sh";
+  o.wrapper = {"/usr/bin/env", "-i", "PATH=" + (dir.Path() / "bin").string() + ":/usr/bin:/bin"};
+  o.wrapper.insert(o.wrapper.end(), c.environment.begin(), c.environment.end());
+  o.args = {(dir.Path() / "tree" / c.script).string()};
+  o.args.insert(o.args.end(), c.args.begin(), c.args.end());
+  o.terminal = false;
+  o.pinDate = false;
+  const RunResult r = RunZorbelin(dir.Path(), o);
+  EXPECT_EQ(r.status, 0) << r.standardError;
+  EXPECT_EQ(dir.Read("calls.log"), c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, EntryPoint, ::testing::ValuesIn(kEntryCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace zorbelin::testing
