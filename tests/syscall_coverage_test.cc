@@ -2,7 +2,8 @@
 // real zorbelin under strace, with a stack trace for each call. From the first call made
 // inside main() on, each one must be a call of the table (its strace name, from CallName);
 // only the exit may follow. What runs before main (the dynamic loader, the C library's and a
-// sanitizer's start-up, reading the time zone) is no part of the run.
+// sanitizer's start-up, reading the time zone) is no part of the run, nor are the checks a
+// sanitizer makes of its own.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,8 +20,17 @@ namespace {
 struct TracedCall {
   std::string name;
   std::string line;
-  bool inMain = false;  // main() is on its stack
+  bool inMain = false;       // main() is on its stack
+  bool bySanitizer = false;  // made by a sanitizer's own runtime (a check of its own)
 };
+
+// A sanitizer's interceptors pass the program's calls on, and name no function of the
+// runtime's own; its own calls (the vptr check probing memory through a pipe) do.
+bool SanitizerFrame(const std::string& frame) {
+  for (const char* space : {"(__sanitizer::", "(__asan::", "(__ubsan::", "(__lsan::"})
+    if (frame.find(space) != std::string::npos) return true;
+  return false;
+}
 
 std::vector<TracedCall> ReadTrace(const std::string& path) {
   std::ifstream in(path);
@@ -28,7 +38,9 @@ std::vector<TracedCall> ReadTrace(const std::string& path) {
   const std::string mainFrame = "/zorbelin(main+";
   for (std::string line; std::getline(in, line);) {
     if (line.rfind(" > ", 0) == 0) {
-      if (!calls.empty() && line.find(mainFrame) != std::string::npos) calls.back().inMain = true;
+      if (calls.empty()) continue;
+      if (line.find(mainFrame) != std::string::npos) calls.back().inMain = true;
+      if (SanitizerFrame(line)) calls.back().bySanitizer = true;
       continue;
     }
     if (line.rfind("+++ ", 0) == 0 || line.rfind("--- ", 0) == 0) continue;  // exit, signals
@@ -70,6 +82,11 @@ TEST(SystemCallCoverage, EveryCallAfterMainStartsIsInTheTable) {
   for (std::size_t i = first; i < calls.size(); ++i) {
     const TracedCall& c = calls[i];
     if (c.name == "exit_group" && i + 1 == calls.size()) continue;
+    if (c.bySanitizer) continue;
+    // mkostemp, an entry of the table, may ask the kernel for its random name first.
+    if (c.name == "getrandom" && i + 1 < calls.size() &&
+        calls[i + 1].line.find("O_CREAT|O_EXCL") != std::string::npos)
+      continue;
     EXPECT_TRUE(table.count(c.name)) << c.name << " is not in the table: " << c.line;
     seen.insert(c.name);
   }
