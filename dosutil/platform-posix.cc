@@ -64,7 +64,10 @@ bool ResolveLinks(const char* name, char (&resolved)[kMaxPathLength]) {
   if (!Copy(resolved, name)) return false;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st;
-    if (sys::Lstat(resolved, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    // A name that cannot be looked at is no reason to take it for a plain file: replacing a
+    // link there would cost the sysop the link.
+    if (sys::Lstat(resolved, &st) != 0) return errno == ENOENT;
+    if (!S_ISLNK(st.st_mode)) return true;
     char link[kMaxPathLength];
     const ssize_t n = sys::Readlink(resolved, link, sizeof link - 1);
     if (n < 0) return false;
@@ -181,6 +184,9 @@ DosError PosixPlatform::CreateReplacement(const char* name, Replacement& r, File
   if (!ResolveLinks(name, r.target)) return DosErrorFromErrno(errno, name, IoContext::kOther);
   struct stat st;
   const bool exists = sys::Stat(r.target, &st) == 0;
+  // Only a bulletin that is not there is a new one; one that cannot be looked at would lose
+  // its permissions and owner.
+  if (!exists && errno != ENOENT) return DosErrorFromErrno(errno, r.target, IoContext::kOther);
   if (exists && !S_ISREG(st.st_mode)) return Create(r.target, handle);  // devices, FIFOs
   // A bulletin that may not be written stays refused, as it was when written in place.
   if (exists && sys::Access(r.target, W_OK) != 0)

@@ -223,10 +223,28 @@ struct Outcome {
   std::array<int, kKinds> counts{};
 };
 
+constexpr mode_t kYesterdayMode = 0640;
+constexpr fs::perms kYesterdayPerms = static_cast<fs::perms>(kYesterdayMode);
+
+// What a bulletin that does not exist reads as.
+const std::string kNone = "(none)";
 const std::string kYesterdayMonth = "yesterday's month bulletin\r\n";
 const std::string kYesterdayWeek = "yesterday's week bulletin\r\n";
 const std::set<std::string> kBoardFiles = {"USERFILE.DAT", "ZORBELIN.DAT", "ZORBELIN.MON",
-                                           "ZORBELIN.WEK"};
+                                           "ZORBELIN.WEK", "MONTH.TXT"};
+
+// The board's bulletins before the run.
+enum class Board : uint8_t { kYesterday, kFirstRun, kLinked };
+struct BoardCase {
+  Board board;
+  const char* name;
+  const char* what;
+};
+const BoardCase kBoards[] = {
+    {Board::kYesterday, "yesterday", "yesterday's bulletins in place"},
+    {Board::kFirstRun, "first", "no bulletins yet"},
+    {Board::kLinked, "linked", "yesterday's month bulletin through a symbolic link to MONTH.TXT"},
+};
 
 class FaultInjection : public ::testing::Test {
  protected:
@@ -262,9 +280,21 @@ class FaultInjection : public ::testing::Test {
   }
 
   // One whole run with a fresh host, as main() makes it, with fault failing calls.
-  Outcome Run(const Fault& fault) {
-    Write("ZORBELIN.MON", kYesterdayMonth);
-    Write("ZORBELIN.WEK", kYesterdayWeek);
+  Outcome Run(Board board, const Fault& fault) {
+    for (const char* name : {"ZORBELIN.MON", "ZORBELIN.WEK", "MONTH.TXT"}) fs::remove(dir_ / name);
+    if (board == Board::kLinked) {
+      Write("MONTH.TXT", kYesterdayMonth);
+      fs::create_symlink("MONTH.TXT", dir_ / "ZORBELIN.MON");
+    } else if (board == Board::kYesterday) {
+      Write("ZORBELIN.MON", kYesterdayMonth);
+    }
+    if (board != Board::kFirstRun) Write("ZORBELIN.WEK", kYesterdayWeek);
+    // Yesterday's bulletins have permissions of their own, which today's must keep.
+    for (const char* name : {"ZORBELIN.WEK", "MONTH.TXT", "ZORBELIN.MON"}) {
+      if (fs::exists(dir_ / name)) fs::permissions(dir_ / name, kYesterdayPerms);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
     int console[2], output[2];
     // Read without waiting once the run is over; the host's ends stay blocking, as a job's.
     if (pipe2(console, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0 ||
@@ -304,8 +334,23 @@ class FaultInjection : public ::testing::Test {
     (void)Drain(console[0]);
     for (int fd : {console[0], console[1], output[0], output[1]}) ::close(fd);
 
-    o.month = Read("ZORBELIN.MON");
-    o.week = Read("ZORBELIN.WEK");
+    if (const mode_t after = ::umask(mask); after != mask) o.left.push_back("umask-changed");
+    for (const char* name : {"ZORBELIN.MON", "ZORBELIN.WEK"}) {
+      struct stat st;
+      if (::stat((dir_ / name).c_str(), &st) != 0) continue;
+      // A new bulletin gets what the mask leaves of rw-rw-rw-, as any new file would.
+      const mode_t expected = board == Board::kFirstRun ? (0666 & ~mask) : kYesterdayMode;
+      if ((st.st_mode & 07777) != expected) {
+        char note[64];
+        std::snprintf(note, sizeof note, "%s-mode-%04o", name,
+                      static_cast<unsigned>(st.st_mode & 07777));
+        o.left.push_back(note);
+      }
+    }
+    o.month = fs::exists(dir_ / "ZORBELIN.MON") ? Read("ZORBELIN.MON") : kNone;
+    o.week = fs::exists(dir_ / "ZORBELIN.WEK") ? Read("ZORBELIN.WEK") : kNone;
+    if (board == Board::kLinked && !fs::is_symlink(dir_ / "ZORBELIN.MON"))
+      o.left.push_back("ZORBELIN.MON-no-longer-a-link");
     for (const auto& e : fs::directory_iterator(dir_)) {
       const std::string name = e.path().filename().string();
       if (kBoardFiles.count(name)) continue;
@@ -328,10 +373,11 @@ class FaultInjection : public ::testing::Test {
 
 std::time_t FaultInjection::s_now = 0;
 
-// yesterday's, today's (the clean run's), another whole bulletin (of another day, or without
+// none, yesterday's, today's (the clean run's), another whole bulletin (of another day, or without
 // the settings' title) or partial, which must never be.
 std::string BulletinState(const std::string& bytes, const std::string& yesterday,
                           const std::string& today) {
+  if (bytes == kNone) return "none";
   if (bytes == yesterday) return "yesterday";
   if (bytes == today) return "today";
   const std::string top = "\xC9" + std::string(75, '\xCD') + "\xBB\r\n";
@@ -343,7 +389,7 @@ std::string BulletinState(const std::string& bytes, const std::string& yesterday
   return "partial";
 }
 
-std::string Row(const Fault& f, const Outcome& o, const Outcome& clean) {
+std::string Row(const BoardCase& board, const Fault& f, const Outcome& o, const Outcome& clean) {
   std::string address = "-";
   if (!o.report.empty()) {
     // The report: "Runtime error NNN at SSSS:OOOO." and CR LF, its code the exit status.
@@ -363,13 +409,16 @@ std::string Row(const Fault& f, const Outcome& o, const Outcome& clean) {
     left += (left.empty() ? "" : " ") + std::to_string(o.descriptorsLeft) + " open";
   }
   char line[256];
-  std::snprintf(line, sizeof line, "%-11s %3d %-9s %-5s | %3d %-10s %-19s | %-9s %-9s | %s%s",
-                sys::CallFunction(f.call), f.nth, ErrnoName(f.error).c_str(),
-                f.later ? "later" : "alone", o.status, address.c_str(),
-                address == "-" ? "" : SiteName(address).c_str(),
-                BulletinState(o.month, kYesterdayMonth, clean.month).c_str(),
-                BulletinState(o.week, kYesterdayWeek, clean.week).c_str(),
-                left.empty() ? "-" : left.c_str(), o.runaway ? " RUNAWAY" : "");
+  std::snprintf(
+      line, sizeof line, "%-9s %-11s %3d %-9s %-5s | %3d %-10s %-19s | %-9s %-9s | %s%s",
+      board.name, sys::CallFunction(f.call), f.nth, ErrnoName(f.error).c_str(),
+      f.later ? "later" : "alone", o.status, address.c_str(),
+      address == "-" ? "" : SiteName(address).c_str(),
+      BulletinState(o.month, board.board == Board::kFirstRun ? kNone : kYesterdayMonth, clean.month)
+          .c_str(),
+      BulletinState(o.week, board.board == Board::kFirstRun ? kNone : kYesterdayWeek, clean.week)
+          .c_str(),
+      left.empty() ? "-" : left.c_str(), o.runaway ? " RUNAWAY" : "");
   std::string s = line;
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
@@ -386,45 +435,44 @@ std::vector<std::string> Lines(const std::string& text) {
 std::string Key(const std::string& row) { return row.substr(0, row.find('|')); }
 
 TEST_F(FaultInjection, EveryCallOfASampleBoardRunFailedInTurn) {
-  const Outcome clean = Run({});
-  ASSERT_EQ(clean.status, 0) << clean.report;
-  ASSERT_TRUE(clean.report.empty());
-  ASSERT_EQ(clean.left, std::vector<std::string>{});
-  ASSERT_EQ(clean.descriptorsLeft, 0);
-  // Today's bulletins: framed boxes whose last line is the credit.
-  for (const std::string* b : {&clean.month, &clean.week}) {
-    ASSERT_GT(b->size(), 4u * 79u);
-    EXPECT_EQ(b->substr(0, 1), "\xC9");
-    EXPECT_TRUE(b->ends_with(")  ")) << *b;
-  }
-
   std::string table =
       "# Each call of a clean run on the sample board (2024-02-29, UTC), failed in turn.\n"
-      "# function, call number, errno, alone or with every later call of the kind |\n"
+      "# board, function, call number, errno, alone or with every later call of the kind |\n"
       "#   exit status, report address, its operation | month and week bulletin afterwards |\n"
-      "#   what the run left behind (a new bulletin's file, descriptors still open)\n"
-      "# Calls of the clean run:";
-  for (int k = 0; k < kKinds; ++k) {
-    if (clean.counts[static_cast<std::size_t>(k)] > 0)
-      table += std::string(" ") + sys::CallFunction(static_cast<Call>(k)) + " " +
-               std::to_string(clean.counts[static_cast<std::size_t>(k)]);
-  }
-  table += "\n";
+      "#   what the run left behind (a new bulletin's file, descriptors still open)\n";
+  for (const BoardCase& board : kBoards) {
+    const Outcome clean = Run(board.board, {});
+    ASSERT_EQ(clean.status, 0) << board.name << clean.report;
+    ASSERT_TRUE(clean.report.empty()) << board.name;
+    ASSERT_EQ(clean.left, std::vector<std::string>{}) << board.name;
+    ASSERT_EQ(clean.descriptorsLeft, 0) << board.name;
+    // Today's bulletins: whole boxes, not yesterday's.
+    ASSERT_EQ(BulletinState(clean.month, kYesterdayMonth, ""), "whole") << board.name;
+    ASSERT_EQ(BulletinState(clean.week, kYesterdayWeek, ""), "whole") << board.name;
 
-  for (int k = 0; k < kKinds; ++k) {
-    const Call call = static_cast<Call>(k);
-    for (const Choice& choice : ChoicesFor(call)) {
-      for (bool later : {false, true}) {
-        if (later && !choice.laterToo) continue;
-        for (int n = 1; n <= clean.counts[static_cast<std::size_t>(k)]; ++n) {
-          const Fault fault{call, n, choice.error, later};
-          const Outcome o = Run(fault);
-          const std::string row = Row(fault, o, clean);
-          // Whatever fails, each bulletin is yesterday's or today's, never a part of one.
-          EXPECT_EQ(row.find("partial"), std::string::npos) << row;
-          EXPECT_EQ(row.find("bad report"), std::string::npos) << row;
-          EXPECT_FALSE(o.runaway) << row;
-          table += row + "\n";
+    table += std::string("# ") + board.name + ": " + board.what + "; calls of the clean run:";
+    for (int k = 0; k < kKinds; ++k) {
+      if (clean.counts[static_cast<std::size_t>(k)] > 0)
+        table += std::string(" ") + sys::CallFunction(static_cast<Call>(k)) + " " +
+                 std::to_string(clean.counts[static_cast<std::size_t>(k)]);
+    }
+    table += "\n";
+
+    for (int k = 0; k < kKinds; ++k) {
+      const Call call = static_cast<Call>(k);
+      for (const Choice& choice : ChoicesFor(call)) {
+        for (bool later : {false, true}) {
+          if (later && !choice.laterToo) continue;
+          for (int n = 1; n <= clean.counts[static_cast<std::size_t>(k)]; ++n) {
+            const Fault fault{call, n, choice.error, later};
+            const Outcome o = Run(board.board, fault);
+            const std::string row = Row(board, fault, o, clean);
+            // Whatever fails, each bulletin is yesterday's or a whole one, never a part of one.
+            EXPECT_EQ(row.find("partial"), std::string::npos) << row;
+            EXPECT_EQ(row.find("bad report"), std::string::npos) << row;
+            EXPECT_FALSE(o.runaway) << row;
+            table += row + "\n";
+          }
         }
       }
     }
