@@ -44,12 +44,15 @@ using sys::Call;
 
 constexpr int kKinds = static_cast<int>(Call::kCount);
 
-// A fault: the nth call of one kind fails with error, and with later every call after it too.
+// A fault: the nth call of one kind fails with error, and with later every call after it too;
+// with cleanupFails every unlink fails with EIO as well, so that what a failure would have
+// removed stays behind.
 struct Fault {
   Call call = Call::kCount;
   int nth = 0;  // from 1; 0 fails nothing
   int error = 0;
   bool later = false;
+  bool cleanupFails = false;
 };
 
 // A run that goes on for this many calls is caught in a loop; every further call then fails
@@ -72,6 +75,7 @@ int CountingHook(Call call) {
   }
   const Fault& f = g_hook.fault;
   if (call == f.call && (n == f.nth || (f.later && n > f.nth))) return f.error;
+  if (f.cleanupFails && call == Call::kUnlink) return EIO;
   return 0;
 }
 
@@ -410,10 +414,10 @@ std::string Row(const BoardCase& board, const Fault& f, const Outcome& o, const 
   }
   char line[256];
   std::snprintf(
-      line, sizeof line, "%-9s %-11s %3d %-9s %-5s | %3d %-10s %-19s | %-9s %-9s | %s%s",
+      line, sizeof line, "%-9s %-11s %3d %-9s %-12s | %3d %-10s %-19s | %-9s %-9s | %s%s",
       board.name, sys::CallFunction(f.call), f.nth, ErrnoName(f.error).c_str(),
-      f.later ? "later" : "alone", o.status, address.c_str(),
-      address == "-" ? "" : SiteName(address).c_str(),
+      (std::string(f.later ? "later" : "alone") + (f.cleanupFails ? "+unlink" : "")).c_str(),
+      o.status, address.c_str(), address == "-" ? "" : SiteName(address).c_str(),
       BulletinState(o.month, board.board == Board::kFirstRun ? kNone : kYesterdayMonth, clean.month)
           .c_str(),
       BulletinState(o.week, board.board == Board::kFirstRun ? kNone : kYesterdayWeek, clean.week)
@@ -437,7 +441,8 @@ std::string Key(const std::string& row) { return row.substr(0, row.find('|')); }
 TEST_F(FaultInjection, EveryCallOfASampleBoardRunFailedInTurn) {
   std::string table =
       "# Each call of a clean run on the sample board (2024-02-29, UTC), failed in turn.\n"
-      "# board, function, call number, errno, alone or with every later call of the kind |\n"
+      "# board, function, call number, errno, alone or with every later call of the kind\n"
+      "#   (+unlink: and every unlink, so that what the failure would remove stays) |\n"
       "#   exit status, report address, its operation | month and week bulletin afterwards |\n"
       "#   what the run left behind (a new bulletin's file, descriptors still open)\n";
   for (const BoardCase& board : kBoards) {
@@ -464,14 +469,21 @@ TEST_F(FaultInjection, EveryCallOfASampleBoardRunFailedInTurn) {
         for (bool later : {false, true}) {
           if (later && !choice.laterToo) continue;
           for (int n = 1; n <= clean.counts[static_cast<std::size_t>(k)]; ++n) {
-            const Fault fault{call, n, choice.error, later};
-            const Outcome o = Run(board.board, fault);
-            const std::string row = Row(board, fault, o, clean);
-            // Whatever fails, each bulletin is yesterday's or a whole one, never a part of one.
-            EXPECT_EQ(row.find("partial"), std::string::npos) << row;
-            EXPECT_EQ(row.find("bad report"), std::string::npos) << row;
-            EXPECT_FALSE(o.runaway) << row;
-            table += row + "\n";
+            Fault fault{call, n, choice.error, later};
+            for (bool cleanupFails : {false, true}) {
+              fault.cleanupFails = cleanupFails;
+              const Outcome o = Run(board.board, fault);
+              // A run that removed nothing is not run again with its removals failing.
+              if (cleanupFails && o.counts[static_cast<std::size_t>(Call::kUnlink)] == 0) break;
+              const std::string row = Row(board, fault, o, clean);
+              // Whatever fails, each bulletin is yesterday's or a whole one, never a part of
+              // one, and a link to a bulletin stays a link.
+              EXPECT_EQ(row.find("partial"), std::string::npos) << row;
+              EXPECT_EQ(row.find("bad report"), std::string::npos) << row;
+              EXPECT_EQ(row.find("no-longer-a-link"), std::string::npos) << row;
+              EXPECT_FALSE(o.runaway) << row;
+              table += row + "\n";
+            }
           }
         }
       }
