@@ -1,8 +1,11 @@
 // Every system call of a run on the sample board, failed in turn in process through the host's
 // table of calls: for each kind of call and each of its calls in a clean run, once alone and
-// once with every later call of that kind failing too. The outcome of each (exit status, the
-// report's address, what became of yesterday's bulletins, what was left behind) must match the
-// reviewed table in fault_table.txt row for row.
+// once with every later call of that kind failing too; where the failure removes a new
+// bulletin's file, once more with that removal failing. The board has yesterday's bulletins,
+// none yet, or a month bulletin behind a symbolic link. Each run has a fresh host, as main()
+// makes it, with its console and standard output on pipes and its clock pinned. The outcome of
+// each (exit status, the report's address, what became of yesterday's bulletins, what was left
+// behind) must match the reviewed table in fault_table.txt row for row.
 //
 // To print the table afresh after the run's calls change, from the top of the tree (and review
 // the difference before committing it):
