@@ -13,6 +13,7 @@
 // writes the table of this run's outcomes to that file instead of comparing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
@@ -105,6 +107,7 @@ const std::map<std::string, std::vector<Choice>> kChoices = {
     {"unlink", {{EIO, true}}},
     {"fsync", {{EIO, true}, {EINTR, false}}},
     {"nanosleep", {{EINTR, true}}},
+    // Not EBADF: the host would take the test's own standard descriptors for closed ones.
     {"fcntl", {{EMFILE, true}}},
     {"dup2", {{EBADF, true}}},
     {"isatty", {{ENOTTY, true}}},
@@ -308,6 +311,13 @@ class FaultInjection : public ::testing::Test {
         fcntl(console[0], F_SETFL, O_NONBLOCK) != 0 || fcntl(output[0], F_SETFL, O_NONBLOCK) != 0)
       ADD_FAILURE() << "pipe: " << std::strerror(errno);
     const std::set<int> before = OpenDescriptors();
+    // The host installs its signal handling; the test process gets its own back afterwards.
+    constexpr int kSignals[] = {SIGINT, SIGPIPE, SIGXFSZ, SIGHUP};
+    struct sigaction actions[std::size(kSignals)];
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+      sigaction(kSignals[i], nullptr, &actions[i]);
+    sigset_t blocked;
+    sigprocmask(SIG_SETMASK, nullptr, &blocked);
     const fs::path home = fs::current_path();
     fs::current_path(dir_);
 
@@ -331,6 +341,9 @@ class FaultInjection : public ::testing::Test {
     o.runaway = g_hook.runaway;
 
     fs::current_path(home);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+      sigaction(kSignals[i], &actions[i], nullptr);
+    sigprocmask(SIG_SETMASK, &blocked, nullptr);
     for (int fd : OpenDescriptors()) {
       if (!before.count(fd)) {
         ++o.descriptorsLeft;
