@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "dosutil/syscalls-posix.h"
+
 namespace zorbelin {
 
 namespace {
@@ -20,7 +22,7 @@ bool DirectoryPartExists(const char* name) {
   std::memcpy(dir, name, len);
   dir[len] = '\0';
   struct stat st;
-  return stat(dir, &st) == 0 && S_ISDIR(st.st_mode);
+  return sys::Stat(dir, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace

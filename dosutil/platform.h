@@ -1,7 +1,8 @@
 // The one interface to the host: console, standard output, files, file attributes, the system
-// date and the DOS version. Only main() creates the real implementation (HostPlatform());
-// tests run the whole program against an in-memory one. Every operation that can fail returns
-// a DosError (kNoError on success), already mapped from the host's own error numbers.
+// date and the DOS version. main() uses the real implementation (HostPlatform()); tests run
+// the whole program against an in-memory one, or against a fresh POSIX host of their own
+// (platform-posix.h). Every operation that can fail returns a DosError (kNoError on success),
+// already mapped from the host's own error numbers.
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,68 @@
+// The POSIX host as a class of its own, so that a test can run the whole program in process
+// against the real system with a fresh host each time. main() uses only HostPlatform(), which
+// holds one made with the default options: the console is the controlling terminal when there
+// is one, else standard error, so that a job started from cron still records what happened;
+// never standard output.
+#pragma once
+
+#include <unistd.h>
+
+#include <ctime>
+
+#include "dosutil/platform.h"
+
+namespace zorbelin {
+
+struct PosixHostOptions {
+  // The terminal tried first as the console; nullptr tries none.
+  const char* terminal = "/dev/tty";
+  // Duplicated as the console when there is no terminal.
+  int consoleFallback = STDERR_FILENO;
+  // Where the failure report goes.
+  int standardOutput = STDOUT_FILENO;
+  // The clock's reading is still taken but replaced by this one, unless it is -1.
+  std::time_t pinnedNow = -1;
+};
+
+class PosixPlatform final : public Platform {
+ public:
+  // Installs the break handler and ignores the signals that would end a run without a
+  // report, opens the console, and puts /dev/null on closed standard descriptors. A break
+  // request seen by an earlier host is forgotten.
+  explicit PosixPlatform(const PosixHostOptions& options = {});
+  // Closes the console if FinishRun has not.
+  ~PosixPlatform() override;
+  PosixPlatform(const PosixPlatform&) = delete;
+  PosixPlatform& operator=(const PosixPlatform&) = delete;
+
+  DosError ConsoleClear() override;
+  DosError ConsoleWrite(const unsigned char* bytes, std::size_t count) override;
+  void ConsoleClose() override;
+  bool BreakRequested() override;
+  void StandardOutputWrite(const char* bytes, std::size_t count) override;
+  DosError OpenRead(const char* name, uint8_t mode, FileHandle& handle) override;
+  DosError Create(const char* name, FileHandle& handle) override;
+  DosError CreateReplacement(const char* name, Replacement& replacement,
+                             FileHandle& handle) override;
+  DosError CommitReplacement(Replacement& replacement) override;
+  void DiscardReplacement(Replacement& replacement) override;
+  DosError Sync(FileHandle handle) override;
+  void Pause() override;
+  DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
+                std::size_t& got) override;
+  DosError Write(FileHandle handle, const unsigned char* bytes, std::size_t count) override;
+  DosError Close(FileHandle handle) override;
+  bool QueryFileAttributes(const char* name, uint16_t& attributes) override;
+  uint16_t GetDosVersion() override;
+  SystemDate GetSystemDate() override;
+
+ private:
+  void OpenConsole();
+
+  PosixHostOptions options_;
+  int consoleFd_ = -1;
+  bool consoleIsTerminal_ = false;
+  DosError consoleError_ = kNoError;
+};
+
+}  // namespace zorbelin
