@@ -82,8 +82,10 @@ bench:
 
 windows:
 	@sh scripts/install-deps windows
+	sh scripts/sqlite-source $(WINDOWS_BUILD)/sqlite
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DZORBELIN_TESTS=OFF -DZORBELIN_WERROR=$(WERROR)
+	  -DCMAKE_BUILD_TYPE=Release -DZORBELIN_TESTS=OFF -DZORBELIN_WERROR=$(WERROR) \
+	  -DZORBELIN_SQLITE_SOURCE=$(abspath $(WINDOWS_BUILD)/sqlite)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@ls -l $(WINDOWS_BUILD)/zorbelin.exe $(WINDOWS_BUILD)/zorbelin-users.exe
 
