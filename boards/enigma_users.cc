@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
 #include "boards/enigma_timestamp.h"
 #include "textutil/cp437.h"
 
@@ -158,19 +160,94 @@ void ReadRow(sqlite3_stmt* statement, const BoardSource& source, BoardUser& user
   }
 }
 
-}  // namespace
+// What the probe learns from the file's first bytes.
+struct Probe {
+  bool closedWal = false;  // a WAL database that no connection has open
+};
 
-Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor) {
+// SQLite's database header: the magic text, then at 18 and 19 the write and read versions, 2
+// for WAL.
+constexpr unsigned char kSqliteMagic[] = "SQLite format 3";
+constexpr std::size_t kHeaderBytes = 20;
+
+Stop ProbeFile(Platform& platform, const char* path, Probe& probe) {
   // The host's own open tells a missing file, a missing directory and a refusal apart, with
   // the codes of every other file; SQLite's open only says it cannot. The probe is closed
   // before SQLite opens the file, so that it cannot drop SQLite's locks.
-  FileHandle probe = kNoFile;
-  if (Stop s = Checked(platform.OpenRead(source.path, kOpenReadDenyNone, probe), site::kEnigmaOpen))
+  FileHandle file = kNoFile;
+  if (Stop s = Checked(platform.OpenRead(path, kOpenReadDenyNone, file), site::kEnigmaOpen))
     return s;
-  if (Stop s = Checked(platform.Close(probe), site::kEnigmaOpen)) return s;
+  unsigned char header[kHeaderBytes] = {};
+  std::size_t got = 0;
+  while (got < kHeaderBytes) {
+    std::size_t part = 0;
+    const DosError e = platform.Read(file, header + got, kHeaderBytes - got, part);
+    if (e != kNoError) {
+      (void)platform.Close(file);
+      return Checked(e, site::kEnigmaOpen);
+    }
+    if (part == 0) break;
+    got += part;
+  }
+  if (Stop s = Checked(platform.Close(file), site::kEnigmaOpen)) return s;
 
+  bool sqlite = got == kHeaderBytes;
+  for (std::size_t i = 0; sqlite && i < sizeof kSqliteMagic; ++i)
+    sqlite = header[i] == kSqliteMagic[i];
+  if (!sqlite || header[18] != 2 || header[19] != 2) return {};
+  // While the board has the database open its WAL file exists; SQLite removes it when the
+  // last connection closes.
+  char wal[kMaxPathLength + 4];
+  std::snprintf(wal, sizeof wal, "%s-wal", path);
+  uint16_t attributes = 0;
+  probe.closedWal = !platform.QueryFileAttributes(wal, attributes);
+  return {};
+}
+
+// "file:" and the path with the characters a URI gives a meaning to escaped, then the query.
+bool UriOf(const char* path, const char* query, char* uri, std::size_t size) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::size_t n = 0;
+  const auto put = [&](char c) {
+    if (n + 1 < size) uri[n] = c;
+    ++n;
+  };
+  for (const char* p = "file:"; *p != '\0'; ++p) put(*p);
+  for (const char* p = path; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+      put('%');
+      put(kHex[c >> 4]);
+      put(kHex[c & 0x0F]);
+    } else {
+      put(*p);
+    }
+  }
+  for (const char* p = query; *p != '\0'; ++p) put(*p);
+  if (n >= size) return false;
+  uri[n] = '\0';
+  return true;
+}
+
+}  // namespace
+
+Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor) {
+  Probe probe;
+  if (Stop s = ProbeFile(platform, source.path, probe)) return s;
+
+  // A WAL database that nobody has open is read as it lies, through a URI that says it will
+  // not change: a read-only connection would otherwise create the -wal and -shm files beside
+  // it, owned by Zorbelin's user, and, being read-only, leave them there for the board to
+  // trip over. Otherwise (the board running, or a rollback-journal database) it is opened
+  // read-only with shared locks, as one more reader.
   Connection c;
-  const int opened = sqlite3_open_v2(source.path, &c.db, SQLITE_OPEN_READONLY, nullptr);
+  char uri[3 * kMaxPathLength + 32];
+  int opened;
+  if (probe.closedWal && UriOf(source.path, "?mode=ro&immutable=1", uri, sizeof uri)) {
+    opened = sqlite3_open_v2(uri, &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  } else {
+    opened = sqlite3_open_v2(source.path, &c.db, SQLITE_OPEN_READONLY, nullptr);
+  }
   if (opened != SQLITE_OK) return Checked(DosErrorFromSqlite(opened), site::kEnigmaOpen);
   if (Stop s =
           Checked(DosErrorFromSqlite(sqlite3_busy_timeout(c.db, kEnigmaBusyTimeoutMilliseconds)),

@@ -152,6 +152,21 @@ class RealFilesPlatform : public MemoryPlatform {
     if (real_.erase(handle) == 0) return MemoryPlatform::Close(handle);
     return ::close(handle) == 0 ? kNoError : DosErrorFromErrno(errno, nullptr, IoContext::kOther);
   }
+  DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
+                std::size_t& got) override {
+    if (real_.count(handle) == 0) return MemoryPlatform::Read(handle, bytes, count, got);
+    const ssize_t n = ::read(handle, bytes, count);
+    if (n < 0) return DosErrorFromErrno(errno, nullptr, IoContext::kRead);
+    got = static_cast<std::size_t>(n);
+    return kNoError;
+  }
+  bool QueryFileAttributes(const char* name, uint16_t& attributes) override {
+    if (name[0] != '/') return MemoryPlatform::QueryFileAttributes(name, attributes);
+    struct stat st {};
+    if (stat(name, &st) != 0) return false;
+    attributes = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
+    return true;
+  }
   [[nodiscard]] std::size_t OpenRealFiles() const { return real_.size(); }
 
  private:

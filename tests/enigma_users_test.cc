@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "boards/enigma_timestamp.h"
 #include "bulletin/birthday_windows.h"
@@ -424,17 +425,109 @@ TEST(EnigmaUsers, FailuresAndTheirCodes) {
   EXPECT_EQ(Bytes(good), before);
 }
 
+std::set<std::string> FilesIn(const TempDir& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path("")))
+    names.insert(e.path().filename().string());
+  return names;
+}
+
+TEST(EnigmaUsers, AClosedWalDatabaseIsReadWithoutLeavingFilesBehind) {
+  TempDir dir;
+  const std::string path = dir.Path("user.sqlite3");
+  MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}, {"Al", "2", At("1984-02-29")}}, "wal");
+  ASSERT_EQ(FilesIn(dir), (std::set<std::string>{"user.sqlite3"}));
+  const std::string before = Bytes(path);
+  const ReadResult r = Read(path);
+  ASSERT_FALSE(r.stop) << r.stop.code;
+  EXPECT_EQ(r.users.size(), 2u);
+  // No -wal or -shm file of Zorbelin's making, which the board would have to share.
+  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"user.sqlite3"}));
+  EXPECT_EQ(Bytes(path), before);
+
+  // With the board running, its own -wal and -shm are there and Zorbelin reads beside it,
+  // seeing what the board committed to its WAL.
+  sqlite3* board = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &board), SQLITE_OK);
+  Exec(board, "UPDATE user SET user_name = 'root' WHERE id = 1");
+  ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+  const ReadResult running = Read(path);
+  sqlite3_close(board);
+  ASSERT_FALSE(running.stop) << running.stop.code;
+  ASSERT_EQ(running.users.size(), 2u);
+  EXPECT_EQ(NameOf(running.users[0]), "root");
+}
+
+TEST(EnigmaUsers, AnotherUserReadsAClosedWalDatabaseInADirectoryItCannotWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the reader as another user";
+  TempDir dir;
+  const std::string path = dir.Path("db/user.sqlite3");
+  std::filesystem::create_directory(dir.Path("db"));
+  MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}}, "wal");
+  std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0755));
+  std::filesystem::permissions(dir.Path("db"), std::filesystem::perms(0555));
+  std::filesystem::permissions(path, std::filesystem::perms(0644));
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(200);
+    const ReadResult r = Read(path);
+    _exit(r.stop ? r.stop.code : r.users.size() == 1 ? 0 : 201);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the DOS code of the stop, 200 or 201";
+  std::filesystem::permissions(dir.Path("db"), std::filesystem::perms(0755));
+}
+
+TEST(EnigmaUsers, PathsWithUriCharactersStillRead) {
+  TempDir dir;
+  for (const char* name : {"100% sure?.sqlite3", "hash#tag.sqlite3", "sp ace&amp=1.sqlite3"}) {
+    const std::string path = dir.Path(name);
+    MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}}, "wal");
+    const ReadResult r = Read(path);
+    EXPECT_FALSE(r.stop) << name << ": " << r.stop.code;
+    EXPECT_EQ(r.users.size(), 1u) << name;
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << name;
+  }
+}
+
+// Runs read as the user nobody when the test runs as root (whose permission overrides would
+// read anything), and gives the DOS code and site of its stop as "CODE SSSS:OOOO".
+template <typename Read>
+std::string AsAnotherUser(Read read) {
+  int link[2];
+  EXPECT_EQ(pipe(link), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(link[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
+    const Stop s = read();
+    char text[32];
+    const int n =
+        std::snprintf(text, sizeof text, "%u %04X:%04X", s.code, s.site.segment, s.site.offset);
+    if (write(link[1], text, static_cast<std::size_t>(n)) != n) _exit(1);
+    _exit(0);
+  }
+  close(link[1]);
+  std::string out;
+  char buffer[64];
+  for (ssize_t n; (n = ::read(link[0], buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<std::size_t>(n));
+  close(link[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return out;
+}
+
 TEST(EnigmaUsers, UnreadableFileIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permissions";
   TempDir dir;
   const std::string path = dir.Path("user.sqlite3");
   MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}});
+  std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0755));
   std::filesystem::permissions(path, std::filesystem::perms::none);
-  const ReadResult r = Read(path);
-  EXPECT_EQ(r.stop.code, kAccessDenied);
-  EXPECT_EQ(r.stop.site, site::kEnigmaOpen);
+  EXPECT_EQ(AsAnotherUser([&] { return Read(path).stop; }), "5 0008:0010");
 }
-
 // A second process that holds the database and answers over a pipe. The child uses only a
 // connection of its own.
 class Board {
