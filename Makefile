@@ -23,7 +23,7 @@ PIN_DATE = $(if $(ZORBELIN_DATE),faketime "$(ZORBELIN_DATE)",)
 # make fuzz: each fuzzer runs this long, from its committed seeds.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZERS = settings date_picture bulletin record_walk users_csv
+FUZZERS = settings date_picture bulletin record_walk users_csv enigma_timestamp
 
 # make windows: zorbelin.exe and zorbelin-users.exe, cross-built with MinGW-w64.
 WINDOWS_BUILD ?= build-windows
@@ -107,11 +107,14 @@ bench:
 	$(BUILD)/bench/micro_bench
 	bench/run-scaling $(BUILD)
 	bench/run-users-memory $(BUILD)
+	bench/run-enigma $(BUILD)
 
 windows:
 	@sh scripts/install-deps windows
+	sh scripts/sqlite-source $(WINDOWS_BUILD)/sqlite
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DZORBELIN_TESTS=OFF -DZORBELIN_WERROR=$(WERROR)
+	  -DCMAKE_BUILD_TYPE=Release -DZORBELIN_TESTS=OFF -DZORBELIN_WERROR=$(WERROR) \
+	  -DZORBELIN_SQLITE_SOURCE=$(abspath $(WINDOWS_BUILD)/sqlite)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@ls -l $(WINDOWS_BUILD)/zorbelin.exe $(WINDOWS_BUILD)/zorbelin-users.exe
 

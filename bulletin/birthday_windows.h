@@ -17,8 +17,10 @@ void ComputeWindows(RunState& state, DayNumber today);
 [[nodiscard]] DayNumber BirthdayThisYear(const RunState& state, DayNumber birthDate);
 [[nodiscard]] DayNumber BirthdayThisYearByPicture(const RunState& state, DayNumber birthDate);
 
-// Appends the record's name to WeekList and/or MonthList when its birthday is in their window.
-// A match that finds its list full is counted in WeekMissed or MonthMissed instead.
+// Appends the name to WeekList and/or MonthList when the birthday of birthDate is in their
+// window. A match that finds its list full is counted in WeekMissed or MonthMissed instead.
+void BirthdayTest(RunState& state, const NameText& name, DayNumber birthDate);
+// The same for a USERFILE.DAT record's name and birth date.
 void BirthdayTest(RunState& state, const UserRecord& record);
 
 }  // namespace zorbelin

@@ -41,6 +41,14 @@ inline constexpr OpSite kUserFileEndTest{0x0003, 0x0040};
 inline constexpr OpSite kUserFileReadRecord{0x0003, 0x0050};
 inline constexpr OpSite kUserFileClose{0x0003, 0x0060};
 
+// ENiGMA½'s SQLite user database (segment 0008).
+inline constexpr OpSite kEnigmaOpen{0x0008, 0x0010};
+inline constexpr OpSite kEnigmaBegin{0x0008, 0x0020};
+inline constexpr OpSite kEnigmaQuery{0x0008, 0x0030};
+inline constexpr OpSite kEnigmaReadUser{0x0008, 0x0040};
+inline constexpr OpSite kEnigmaEnd{0x0008, 0x0050};
+inline constexpr OpSite kEnigmaClose{0x0008, 0x0060};
+
 }  // namespace site
 
 // The operations of writing one bulletin; the month bulletin's are in segment 0004, the

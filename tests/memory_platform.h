@@ -19,7 +19,7 @@ using Bytes = std::vector<unsigned char>;
 inline Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 inline std::string ToString(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
-class MemoryPlatform final : public Platform {
+class MemoryPlatform : public Platform {
  public:
   // Files by name; a name holding '/' lives in the directory before the last '/'.
   std::map<std::string, Bytes> files;

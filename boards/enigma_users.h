@@ -1,0 +1,30 @@
+// ENiGMA½'s user database, db/user.sqlite3, read through the SQLite library: the table
+// user(id, user_name) and the properties user_property(user_id, prop_name, prop_value).
+//
+// The database is opened read-only (never created, never written) with a busy timeout, and
+// every user is read inside one read transaction, so that the board, writing in WAL mode,
+// never waits for Zorbelin, and Zorbelin sees the users as one committed state, never half of
+// a transaction. Users come in the order of their id.
+//
+// For each user: the name shown is user_name (the property real_name instead when real names
+// are asked for and the user gave one), turned from UTF-8 into code page 437 ('?' for a
+// character the code page lacks) and cut to 24 characters. The birth date is the property
+// birthdate, the calendar date of the stored instant in the run's local time zone. A user is
+// skipped when account_status is not 2 (active), when there is no usable birth date, and when
+// the birth date lies in the year of signing up (account_created) or later: the board stores
+// the signup moment as the birth date of a user who gave none.
+#pragma once
+
+#include "boards/board_user.h"
+#include "bulletin/stop.h"
+
+namespace zorbelin {
+
+// Waits this long for a database that another connection holds busy, then gives up with
+// kSharingViolation.
+inline constexpr int kEnigmaBusyTimeoutMilliseconds = 10000;
+
+[[nodiscard]] Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source,
+                                   BoardUserVisitor& visitor);
+
+}  // namespace zorbelin

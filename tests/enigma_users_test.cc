@@ -1,0 +1,816 @@
+// ENiGMA½'s user database through the real SQLite library: what each user reads as, the
+// failures and their codes, and reading while the board writes.
+#include "boards/enigma_users.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include "boards/enigma_timestamp.h"
+#include "bulletin/birthday_windows.h"
+#include "bulletin/bulletin_writer.h"
+#include "bulletin/program_run.h"
+#include "enigma_test_db.h"
+#include "user_file_builder.h"
+
+namespace zorbelin::testing {
+namespace {
+
+// The board in New York: its timestamps carry -05:00 (-04:00 in summer). The real zone, not a
+// fixed rule: the United States began daylight saving on 23 February in 1975.
+constexpr char kBoardZone[] = "America/New_York";
+
+struct ReadResult {
+  Stop stop;
+  std::vector<BoardUser> users;
+};
+
+ReadResult Read(const std::string& path, bool realNames = false) {
+  RealFilesPlatform platform;
+  CollectUsers visitor;
+  const Stop s = ReadEnigmaUsers(platform, EnigmaSource(path, realNames), visitor);
+  EXPECT_EQ(platform.OpenRealFiles(), 0u);
+  return {s, visitor.users};
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// ---- the stored timestamps ----
+
+TEST(EnigmaTimestamp, FormsAndTheirDatesInTheBoardsZone) {
+  const ScopedTimeZone zone(kBoardZone);
+  const struct {
+    const char* text;
+    StoredTimestamp::Form form;
+    DayNumber day;
+  } cases[] = {
+      {"1985-03-10T00:00:00.000-05:00", StoredTimestamp::Form::kInstant, ChronoDay(1985, 3, 10)},
+      {"1985-03-10T05:00:00.000Z", StoredTimestamp::Form::kInstant, ChronoDay(1985, 3, 10)},
+      {"1985-03-10T04:59:59.999Z", StoredTimestamp::Form::kInstant, ChronoDay(1985, 3, 9)},
+      // UTC midnight is still the evening before in New York.
+      {"1972-03-06T00:00:00.000+00:00", StoredTimestamp::Form::kInstant, ChronoDay(1972, 3, 5)},
+      {"1990-06-15T00:30:00.000+09:00", StoredTimestamp::Form::kInstant, ChronoDay(1990, 6, 14)},
+      {"1985-03-10T00:00:00-0500", StoredTimestamp::Form::kInstant, ChronoDay(1985, 3, 10)},
+      {"1985-03-10T06:00+01", StoredTimestamp::Form::kInstant, ChronoDay(1985, 3, 10)},
+      {"1985-03-10 00:00:00.000-05:00", StoredTimestamp::Form::kInstant, ChronoDay(1985, 3, 10)},
+      {"  1985-03-10T00:00:00.000-05:00 ", StoredTimestamp::Form::kInstant, ChronoDay(1985, 3, 10)},
+      {"1975-03-07T00:00:00.000-04:00", StoredTimestamp::Form::kInstant, ChronoDay(1975, 3, 7)},
+      {"1984-02-29T00:00:00.000-05:00", StoredTimestamp::Form::kInstant, ChronoDay(1984, 2, 29)},
+      {"1990-12-31T00:00:00.000-05:00", StoredTimestamp::Form::kInstant, ChronoDay(1990, 12, 31)},
+      {"1991-01-01T04:00:00.000Z", StoredTimestamp::Form::kInstant, ChronoDay(1990, 12, 31)},
+      {"1991-01-01T05:00:00.000Z", StoredTimestamp::Form::kInstant, ChronoDay(1991, 1, 1)},
+      {"1965-06-30T23:59:60Z", StoredTimestamp::Form::kInstant, ChronoDay(1965, 6, 30)},
+      {"1985-03-10", StoredTimestamp::Form::kDate, ChronoDay(1985, 3, 10)},
+      {"1985-03-10T23:30:00", StoredTimestamp::Form::kLocalTime, ChronoDay(1985, 3, 10)},
+      {"1985-03-10T23:30", StoredTimestamp::Form::kLocalTime, ChronoDay(1985, 3, 10)},
+      // Well formed, but no such day, or outside the calendar.
+      {"1985-02-30", StoredTimestamp::Form::kDate, BadDate},
+      {"1985-02-29T00:00:00.000-05:00", StoredTimestamp::Form::kInstant, BadDate},
+      {"0085-03-10", StoredTimestamp::Form::kDate, BadDate},
+      {"1600-01-01T00:00:00Z", StoredTimestamp::Form::kInstant, BadDate},  // 1599 in New York
+      {"4000-01-01", StoredTimestamp::Form::kDate, BadDate},
+      // Not a timestamp.
+      {"", StoredTimestamp::Form::kInvalid, BadDate},
+      {"Invalid date", StoredTimestamp::Form::kInvalid, BadDate},
+      {"1985/03/10", StoredTimestamp::Form::kInvalid, BadDate},
+      {"1985-3-10", StoredTimestamp::Form::kInvalid, BadDate},
+      {"1985-13-10", StoredTimestamp::Form::kInvalid, BadDate},
+      {"1985-03-00", StoredTimestamp::Form::kInvalid, BadDate},
+      {"1985-03-10T24:00:00Z", StoredTimestamp::Form::kInvalid, BadDate},
+      {"1985-03-10T10:60Z", StoredTimestamp::Form::kInvalid, BadDate},
+      {"1985-03-10T10:00:00.Z", StoredTimestamp::Form::kInvalid, BadDate},
+      {"1985-03-10T10:00:00.0000000000Z", StoredTimestamp::Form::kInvalid, BadDate},
+      {"1985-03-10T10:00:00+05:", StoredTimestamp::Form::kInvalid, BadDate},
+      {"1985-03-10T10:00:00+24:00", StoredTimestamp::Form::kInvalid, BadDate},
+      {"1985-03-10T10:00:00Zjunk", StoredTimestamp::Form::kInvalid, BadDate},
+      {"1985-03-10T", StoredTimestamp::Form::kInvalid, BadDate},
+      {"1985-03-10x", StoredTimestamp::Form::kInvalid, BadDate},
+      {"1985-03-10T1", StoredTimestamp::Form::kInvalid, BadDate},
+  };
+  for (const auto& c : cases) {
+    const auto* text = reinterpret_cast<const unsigned char*>(c.text);
+    const StoredTimestamp t = ParseStoredTimestamp(text, std::strlen(c.text));
+    EXPECT_EQ(t.form, c.form) << c.text;
+    EXPECT_EQ(LocalDayOfTimestamp(t), c.day) << c.text;
+  }
+}
+
+TEST(EnigmaTimestamp, AnInstantIsDatedInTheRunsZone) {
+  // 05:00 UTC on 10 March is the 10th in New York, London and Tokyo, but the 9th in Los Angeles.
+  const char text[] = "1985-03-10T00:00:00.000-05:00";
+  const StoredTimestamp t =
+      ParseStoredTimestamp(reinterpret_cast<const unsigned char*>(text), sizeof text - 1);
+  const struct {
+    const char* zone;
+    DayNumber day;
+  } cases[] = {{"America/New_York", ChronoDay(1985, 3, 10)},
+               {"Europe/London", ChronoDay(1985, 3, 10)},
+               {"Asia/Tokyo", ChronoDay(1985, 3, 10)},
+               {"America/Los_Angeles", ChronoDay(1985, 3, 9)},
+               {"UTC0", ChronoDay(1985, 3, 10)}};
+  for (const auto& c : cases) {
+    const ScopedTimeZone zone(c.zone);
+    EXPECT_EQ(LocalDayOfTimestamp(t), c.day) << c.zone;
+  }
+}
+
+// ---- what each user reads as ----
+
+struct UserCase {
+  EnigmaTestUser stored;
+  std::string name;  // code page 437
+  DayNumber birthDate;
+  SkipReason skip;
+};
+
+constexpr char kMid[] = "T00:00:00.000-05:00";
+std::string At(const char* date) { return std::string(date) + kMid; }
+
+TEST(EnigmaUsers, EachUserAsRead) {
+  const ScopedTimeZone zone(kBoardZone);
+  const std::string signup = "2019-05-01T08:00:00.000-04:00";
+  const std::vector<UserCase> cases = {
+      // Names of every length, and UTF-8 into code page 437.
+      {{"sysop", "2", At("1970-01-01"), signup},
+       "sysop",
+       ChronoDay(1970, 1, 1),
+       SkipReason::kListed},
+      {{"A", "2", At("1971-02-01"), signup}, "A", ChronoDay(1971, 2, 1), SkipReason::kListed},
+      {{"", "2", At("1971-02-02"), signup}, "", ChronoDay(1971, 2, 2), SkipReason::kListed},
+      {{"Abcdefghijklmnopqrstuvwx", "2", At("1971-02-03"), signup},
+       "Abcdefghijklmnopqrstuvwx",
+       ChronoDay(1971, 2, 3),
+       SkipReason::kListed},
+      {{"Abcdefghijklmnopqrstuvwxy", "2", At("1971-02-04"), signup},
+       "Abcdefghijklmnopqrstuvwx",
+       ChronoDay(1971, 2, 4),
+       SkipReason::kListed},
+      {{std::string(255, 'n') + "z", "2", At("1971-02-05"), signup},
+       std::string(24, 'n'),
+       ChronoDay(1971, 2, 5),
+       SkipReason::kListed},
+      {{"Zo\xC3\xAB Br\xC3\xB6nt\xC3\xA9", "2", At("1971-02-06"), signup},
+       "Zo\x89 Br\x94nt\x82",
+       ChronoDay(1971, 2, 6),
+       SkipReason::kListed},
+      {{"S\xC3\xB8ren \xC3\x98"
+        "deg\xC3\xA5rd",
+        "2", At("1971-02-07"), signup},
+       "S?ren ?deg\x86rd",
+       ChronoDay(1971, 2, 7),
+       SkipReason::kListed},
+      {{"Cake \xF0\x9F\x8E\x82 Fan", "2", At("1971-02-08"), signup},
+       "Cake ? Fan",
+       ChronoDay(1971, 2, 8),
+       SkipReason::kListed},
+      {{"Bad\xC3(utf", "2", At("1971-02-09"), signup},
+       "Bad?(utf",
+       ChronoDay(1971, 2, 9),
+       SkipReason::kListed},
+      {{"cut\xE2\x82", "2", At("1971-02-10"), signup},
+       "cut??",
+       ChronoDay(1971, 2, 10),
+       SkipReason::kListed},
+      {{[] {
+          std::string s;
+          for (int i = 0; i < 30; ++i) s += "\xC3\x84";  // Ä, 2 bytes each
+          return s;
+        }(),
+        "2", At("1971-02-11"), signup},
+       std::string(24, '\x8E'),
+       ChronoDay(1971, 2, 11),
+       SkipReason::kListed},
+      {{"\xE2\x95\x94\xE2\x95\x90"
+        "Box\xE2\x95\x97",
+        "2", At("1971-02-12"), signup},
+       "\xC9\xCD"
+       "Box\xBB",
+       ChronoDay(1971, 2, 12),
+       SkipReason::kListed},
+      // Each status: only 2 is active; a number that went through a REAL binding too.
+      {{"disabled", "0", At("1972-01-01"), signup},
+       "disabled",
+       ChronoDay(1972, 1, 1),
+       SkipReason::kInactive},
+      {{"inactive", "1", At("1972-01-02"), signup},
+       "inactive",
+       ChronoDay(1972, 1, 2),
+       SkipReason::kInactive},
+      {{"locked", "3", At("1972-01-03"), signup},
+       "locked",
+       ChronoDay(1972, 1, 3),
+       SkipReason::kInactive},
+      {{"real two", "2.0", At("1972-01-04"), signup},
+       "real two",
+       ChronoDay(1972, 1, 4),
+       SkipReason::kListed},
+      {{"twenty-two", "22", At("1972-01-05"), signup},
+       "twenty-two",
+       ChronoDay(1972, 1, 5),
+       SkipReason::kInactive},
+      {{"empty status", "", At("1972-01-06"), signup},
+       "empty status",
+       ChronoDay(1972, 1, 6),
+       SkipReason::kInactive},
+      {{"no status", std::nullopt, At("1972-01-07"), signup},
+       "no status",
+       ChronoDay(1972, 1, 7),
+       SkipReason::kInactive},
+      {{"inactive, no date", "1", std::nullopt, signup},
+       "inactive, no date",
+       BadDate,
+       SkipReason::kInactive},
+      // Birth-date forms.
+      {{"utc z", "2", "1985-03-10T04:00:00.000Z", signup},
+       "utc z",
+       ChronoDay(1985, 3, 9),
+       SkipReason::kListed},
+      {{"utc midnight", "2", "1972-03-06T00:00:00.000+00:00", signup},
+       "utc midnight",
+       ChronoDay(1972, 3, 5),
+       SkipReason::kListed},
+      {{"plain date", "2", "1985-03-10", signup},
+       "plain date",
+       ChronoDay(1985, 3, 10),
+       SkipReason::kListed},
+      {{"leap day", "2", At("1984-02-29"), signup},
+       "leap day",
+       ChronoDay(1984, 2, 29),
+       SkipReason::kListed},
+      {{"year end", "2", At("1990-12-31"), signup},
+       "year end",
+       ChronoDay(1990, 12, 31),
+       SkipReason::kListed},
+      {{"year end utc", "2", "1991-01-01T04:00:00.000Z", signup},
+       "year end utc",
+       ChronoDay(1990, 12, 31),
+       SkipReason::kListed},
+      {{"summer", "2", "1986-07-04T00:00:00.000-04:00", signup},
+       "summer",
+       ChronoDay(1986, 7, 4),
+       SkipReason::kListed},
+      // No birth date.
+      {{"no date", "2", std::nullopt, signup}, "no date", BadDate, SkipReason::kNoBirthDate},
+      {{"empty date", "2", "", signup}, "empty date", BadDate, SkipReason::kNoBirthDate},
+      {{"bad date", "2", "1985-02-30", signup}, "bad date", BadDate, SkipReason::kNoBirthDate},
+      {{"junk date", "2", "Invalid date", signup}, "junk date", BadDate, SkipReason::kNoBirthDate},
+      // The signup moment standing in for a birth date, and births in or after that year.
+      {{"signup moment", "2", signup, signup},
+       "signup moment",
+       ChronoDay(2019, 5, 1),
+       SkipReason::kBirthDateNotBeforeSignup},
+      {{"signup year", "2", At("2019-01-01"), signup},
+       "signup year",
+       ChronoDay(2019, 1, 1),
+       SkipReason::kBirthDateNotBeforeSignup},
+      {{"after signup", "2", At("2021-06-01"), signup},
+       "after signup",
+       ChronoDay(2021, 6, 1),
+       SkipReason::kBirthDateNotBeforeSignup},
+      {{"year before", "2", At("2018-12-31"), signup},
+       "year before",
+       ChronoDay(2018, 12, 31),
+       SkipReason::kListed},
+      // Signed up at 22:00 on New Year's Eve in New York, 03:00 UTC: the local year counts.
+      {{"new year's eve", "2", At("2024-06-01"), "2025-01-01T03:00:00.000Z"},
+       "new year's eve",
+       ChronoDay(2024, 6, 1),
+       SkipReason::kBirthDateNotBeforeSignup},
+      {{"no signup", "2", At("2024-06-01"), std::nullopt},
+       "no signup",
+       ChronoDay(2024, 6, 1),
+       SkipReason::kListed},
+  };
+  TempDir dir;
+  std::vector<EnigmaTestUser> stored;
+  for (const UserCase& c : cases) stored.push_back(c.stored);
+  MakeEnigmaDb(dir.Path("user.sqlite3"), stored);
+
+  const ReadResult r = Read(dir.Path("user.sqlite3"));
+  ASSERT_FALSE(r.stop) << r.stop.code;
+  ASSERT_EQ(r.users.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const BoardUser& u = r.users[i];
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(u.number, i + 1);
+    EXPECT_EQ(NameOf(u), cases[i].name);
+    EXPECT_EQ(u.birthDate, cases[i].birthDate);
+    EXPECT_EQ(u.skip, cases[i].skip);
+    EXPECT_EQ(std::string(u.birthDateAsRead.View()),
+              cases[i].stored.birthdate.value_or("").substr(0, 40));
+  }
+}
+
+TEST(EnigmaUsers, RealNamesWhereTheUserGaveOne) {
+  const ScopedTimeZone zone(kBoardZone);
+  TempDir dir;
+  MakeEnigmaDb(
+      dir.Path("user.sqlite3"),
+      {{"sysop", "2", At("1970-01-01"), std::nullopt, "Sam Sysop"},
+       {"blank", "2", At("1970-01-02"), std::nullopt, ""},
+       {"blanks", "2", At("1970-01-03"), std::nullopt, "   "},
+       {"none", "2", At("1970-01-04"), std::nullopt, std::nullopt},
+       {"accents", "2", At("1970-01-05"), std::nullopt, "Ren\xC3\xA9 \xC3\x85str\xC3\xB6m"},
+       {"long", "2", At("1970-01-06"), std::nullopt, "Maximilian Alexander von Habsburg"}});
+  const struct {
+    bool realNames;
+    std::vector<std::string> names;
+  } cases[] = {
+      {false, {"sysop", "blank", "blanks", "none", "accents", "long"}},
+      {true,
+       {"Sam Sysop", "blank", "blanks", "none", "Ren\x82 \x8Fstr\x94m",
+        "Maximilian Alexander von"}},
+  };
+  for (const auto& c : cases) {
+    const ReadResult r = Read(dir.Path("user.sqlite3"), c.realNames);
+    ASSERT_FALSE(r.stop);
+    std::vector<std::string> names;
+    for (const BoardUser& u : r.users) names.push_back(NameOf(u));
+    EXPECT_EQ(names, c.names) << c.realNames;
+  }
+}
+
+TEST(EnigmaUsers, UsersComeInTheOrderOfTheirIds) {
+  TempDir dir;
+  const std::string path = dir.Path("user.sqlite3");
+  MakeEnigmaDb(path, {});
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  for (const sqlite3_int64 id : {40, 7, 1000000, 12})
+    InsertUser(db, id, {"user " + std::to_string(id), "2", At("1970-01-01")});
+  sqlite3_close(db);
+  const ReadResult r = Read(path);
+  ASSERT_FALSE(r.stop);
+  std::vector<uint32_t> numbers;
+  for (const BoardUser& u : r.users) numbers.push_back(u.number);
+  EXPECT_EQ(numbers, (std::vector<uint32_t>{7, 12, 40, 1000000}));
+}
+
+// ---- failures ----
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(EnigmaUsers, FailuresAndTheirCodes) {
+  TempDir dir;
+  const std::string good = dir.Path("good.sqlite3");
+  std::vector<EnigmaTestUser> many;
+  for (int i = 0; i < 300; ++i)
+    many.push_back({"user " + std::to_string(i), "2", At("1970-01-01")});
+  MakeEnigmaDb(good, many, "delete");
+
+  std::filesystem::create_directory(dir.Path("a-directory"));
+  WriteFile(dir.Path("empty.sqlite3"), "");
+  WriteFile(dir.Path("text.sqlite3"), std::string(4096, 'x'));
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(dir.Path("no-properties.sqlite3").c_str(), &db);
+    Exec(db, "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR NOT NULL)");
+    sqlite3_close(db);
+    sqlite3_open(dir.Path("old-columns.sqlite3").c_str(), &db);
+    Exec(db,
+         "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR NOT NULL);"
+         "CREATE TABLE user_property (user_id INTEGER, prop_name VARCHAR, value VARCHAR)");
+    sqlite3_close(db);
+    sqlite3_open(dir.Path("messages.sqlite3").c_str(), &db);
+    Exec(db, "CREATE TABLE message (message_id INTEGER PRIMARY KEY, subject VARCHAR)");
+    sqlite3_close(db);
+  }
+  // A real database whose pages after the first (the schema) are overwritten.
+  std::string damaged = Bytes(good);
+  ASSERT_GT(damaged.size(), 8192u);
+  const std::size_t pageSize = 4096;
+  for (std::size_t i = pageSize; i < damaged.size(); ++i)
+    damaged[i] = static_cast<char>(0xA5 ^ (i * 7));
+  WriteFile(dir.Path("damaged.sqlite3"), damaged);
+
+  const struct {
+    std::string name;
+    DosError code;
+    OpSite site;
+  } cases[] = {
+      {"missing.sqlite3", kFileNotFound, site::kEnigmaOpen},
+      {"no-such-dir/user.sqlite3", kPathNotFound, site::kEnigmaOpen},
+      {"a-directory", kAccessDenied, site::kEnigmaOpen},
+      {"empty.sqlite3", kInvalidFormat, site::kEnigmaQuery},
+      {"text.sqlite3", kInvalidFormat, site::kEnigmaQuery},
+      {"no-properties.sqlite3", kInvalidFormat, site::kEnigmaQuery},
+      {"old-columns.sqlite3", kInvalidFormat, site::kEnigmaQuery},
+      {"messages.sqlite3", kInvalidFormat, site::kEnigmaQuery},
+      {"damaged.sqlite3", kInvalidData, site::kEnigmaReadUser},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.Path(c.name);
+    const bool existed = std::filesystem::exists(path);
+    const ReadResult r = Read(path);
+    EXPECT_EQ(r.stop.kind, Stop::Kind::kIoFailure) << c.name;
+    EXPECT_EQ(r.stop.code, c.code) << c.name;
+    EXPECT_EQ(r.stop.site, c.site) << c.name << " at " << r.stop.site.offset;
+    EXPECT_EQ(std::filesystem::exists(path), existed) << c.name << ": never created";
+  }
+  // The good one reads, and stays as it was, byte for byte.
+  const std::string before = Bytes(good);
+  const ReadResult r = Read(good);
+  EXPECT_FALSE(r.stop);
+  EXPECT_EQ(r.users.size(), many.size());
+  EXPECT_EQ(Bytes(good), before);
+}
+
+std::set<std::string> FilesIn(const TempDir& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path("")))
+    names.insert(e.path().filename().string());
+  return names;
+}
+
+TEST(EnigmaUsers, AClosedWalDatabaseIsReadWithoutLeavingFilesBehind) {
+  TempDir dir;
+  const std::string path = dir.Path("user.sqlite3");
+  MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}, {"Al", "2", At("1984-02-29")}}, "wal");
+  ASSERT_EQ(FilesIn(dir), (std::set<std::string>{"user.sqlite3"}));
+  const std::string before = Bytes(path);
+  const ReadResult r = Read(path);
+  ASSERT_FALSE(r.stop) << r.stop.code;
+  EXPECT_EQ(r.users.size(), 2u);
+  // No -wal or -shm file of Zorbelin's making, which the board would have to share.
+  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"user.sqlite3"}));
+  EXPECT_EQ(Bytes(path), before);
+
+  // With the board running, its own -wal and -shm are there and Zorbelin reads beside it,
+  // seeing what the board committed to its WAL.
+  sqlite3* board = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &board), SQLITE_OK);
+  Exec(board, "UPDATE user SET user_name = 'root' WHERE id = 1");
+  ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+  const ReadResult running = Read(path);
+  sqlite3_close(board);
+  ASSERT_FALSE(running.stop) << running.stop.code;
+  ASSERT_EQ(running.users.size(), 2u);
+  EXPECT_EQ(NameOf(running.users[0]), "root");
+}
+
+TEST(EnigmaUsers, AnotherUserReadsAClosedWalDatabaseInADirectoryItCannotWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the reader as another user";
+  TempDir dir;
+  const std::string path = dir.Path("db/user.sqlite3");
+  std::filesystem::create_directory(dir.Path("db"));
+  MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}}, "wal");
+  std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0755));
+  std::filesystem::permissions(dir.Path("db"), std::filesystem::perms(0555));
+  std::filesystem::permissions(path, std::filesystem::perms(0644));
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(200);
+    const ReadResult r = Read(path);
+    _exit(r.stop ? r.stop.code : r.users.size() == 1 ? 0 : 201);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the DOS code of the stop, 200 or 201";
+  std::filesystem::permissions(dir.Path("db"), std::filesystem::perms(0755));
+}
+
+TEST(EnigmaUsers, PathsWithUriCharactersStillRead) {
+  TempDir dir;
+  for (const char* name : {"100% sure?.sqlite3", "hash#tag.sqlite3", "sp ace&amp=1.sqlite3"}) {
+    const std::string path = dir.Path(name);
+    MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}}, "wal");
+    const ReadResult r = Read(path);
+    EXPECT_FALSE(r.stop) << name << ": " << r.stop.code;
+    EXPECT_EQ(r.users.size(), 1u) << name;
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << name;
+  }
+}
+
+// Runs read as the user nobody when the test runs as root (whose permission overrides would
+// read anything), and gives the DOS code and site of its stop as "CODE SSSS:OOOO".
+template <typename Read>
+std::string AsAnotherUser(Read read) {
+  int link[2];
+  EXPECT_EQ(pipe(link), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(link[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
+    const Stop s = read();
+    char text[32];
+    const int n =
+        std::snprintf(text, sizeof text, "%u %04X:%04X", s.code, s.site.segment, s.site.offset);
+    if (write(link[1], text, static_cast<std::size_t>(n)) != n) _exit(1);
+    _exit(0);
+  }
+  close(link[1]);
+  std::string out;
+  char buffer[64];
+  for (ssize_t n; (n = ::read(link[0], buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<std::size_t>(n));
+  close(link[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return out;
+}
+
+TEST(EnigmaUsers, UnreadableFileIsAccessDenied) {
+  TempDir dir;
+  const std::string path = dir.Path("user.sqlite3");
+  MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}});
+  std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0755));
+  std::filesystem::permissions(path, std::filesystem::perms::none);
+  EXPECT_EQ(AsAnotherUser([&] { return Read(path).stop; }), "5 0008:0010");
+}
+// A second process that holds the database and answers over a pipe. The child uses only a
+// connection of its own.
+class Board {
+ public:
+  template <typename Work>
+  explicit Board(Work work) {
+    int toChild[2];
+    int toParent[2];
+    EXPECT_EQ(pipe(toChild), 0);
+    EXPECT_EQ(pipe(toParent), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(toChild[1]);
+      close(toParent[0]);
+      in_ = toChild[0];
+      out_ = toParent[1];
+      work(*this);
+      _exit(0);
+    }
+    close(toChild[0]);
+    close(toParent[1]);
+    out_ = toChild[1];
+    in_ = toParent[0];
+  }
+  ~Board() {
+    close(out_);
+    close(in_);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  void Send(char c) const { EXPECT_EQ(write(out_, &c, 1), 1); }
+  // The next character from the other side, or 0 after 30 seconds without one.
+  [[nodiscard]] char Receive() const {
+    pollfd p{in_, POLLIN, 0};
+    char c = 0;
+    if (poll(&p, 1, 30000) == 1 && read(in_, &c, 1) == 1) return c;
+    return 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+};
+
+TEST(EnigmaUsers, HeldBusyPastTheTimeoutIsASharingViolation) {
+  TempDir dir;
+  const std::string path = dir.Path("user.sqlite3");
+  MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}}, "delete");
+  // A board in rollback-journal mode writing: its exclusive lock keeps every reader out.
+  const Board board([&](const Board& self) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    self.Send('x');
+    (void)self.Receive();  // until the reader has given up
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  });
+  ASSERT_EQ(board.Receive(), 'x');
+  const ReadResult r = Read(path);
+  board.Send('q');
+  EXPECT_EQ(r.stop.code, kSharingViolation);
+  EXPECT_EQ(r.stop.site, site::kEnigmaQuery);
+}
+
+TEST(EnigmaUsers, BusyForAMomentIsWaitedFor) {
+  TempDir dir;
+  const std::string path = dir.Path("user.sqlite3");
+  MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}}, "delete");
+  const Board board([&](const Board& self) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    self.Send('x');
+    usleep(300 * 1000);
+    sqlite3_exec(db, "UPDATE user SET user_name = 'root' WHERE id = 1", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  });
+  ASSERT_EQ(board.Receive(), 'x');
+  const ReadResult r = Read(path);
+  ASSERT_FALSE(r.stop) << r.stop.code;
+  ASSERT_EQ(r.users.size(), 1u);
+  EXPECT_EQ(NameOf(r.users[0]), "root");
+}
+
+TEST(EnigmaUsers, ATableLockedInASharedCacheIsALockViolation) {
+  TempDir dir;
+  const std::string path = dir.Path("user.sqlite3");
+  MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}}, "delete");
+  // Connections of one process that share a cache lock tables against each other.
+  sqlite3_enable_shared_cache(1);
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
+  Exec(writer, "BEGIN");
+  Exec(writer, "UPDATE user SET user_name = 'root' WHERE id = 1");
+  const ReadResult r = Read(path);
+  Exec(writer, "ROLLBACK");
+  sqlite3_close(writer);
+  sqlite3_enable_shared_cache(0);
+  EXPECT_EQ(r.stop.code, kLockViolation);
+}
+
+TEST(EnigmaUsers, ABoardWritingInWalModeNeitherWaitsNorShowsHalfATransaction) {
+  const ScopedTimeZone zone(kBoardZone);
+  TempDir dir;
+  const std::string path = dir.Path("user.sqlite3");
+  constexpr int kUsers = 400;
+  std::vector<EnigmaTestUser> users;
+  for (int i = 1; i <= kUsers; ++i)
+    users.push_back({"user " + std::to_string(i), "2", At("1970-03-10")});
+  MakeEnigmaDb(path, users, "wal");
+
+  // The board changes every birth date and adds a user in one transaction: half of it is
+  // written before Zorbelin starts reading, the rest and the commit while it reads.
+  const Board board([&](const Board& self) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_busy_timeout(db, 30000);
+    int rc = sqlite3_exec(db,
+                          "BEGIN IMMEDIATE;"
+                          "UPDATE user_property SET prop_value = '1999-06-01T00:00:00.000-04:00'"
+                          " WHERE prop_name = 'birthdate' AND user_id <= 200",
+                          nullptr, nullptr, nullptr);
+    self.Send(rc == SQLITE_OK ? 'h' : 'E');
+    if (self.Receive() != 'c') return;
+    rc = sqlite3_exec(db,
+                      "UPDATE user_property SET prop_value = '1999-06-01T00:00:00.000-04:00'"
+                      " WHERE prop_name = 'birthdate';"
+                      "INSERT INTO user (id, user_name) VALUES (401, 'late');"
+                      "COMMIT",
+                      nullptr, nullptr, nullptr);
+    self.Send(rc == SQLITE_OK ? 'd' : 'E');
+    sqlite3_close(db);
+  });
+  ASSERT_EQ(board.Receive(), 'h');
+
+  class CommitWhileReading : public CollectUsers {
+   public:
+    explicit CommitWhileReading(const Board& b) : board_(b) {}
+    void Visit(const BoardUser& user) override {
+      if (users.size() == 100) {
+        board_.Send('c');
+        committed = board_.Receive();
+      }
+      CollectUsers::Visit(user);
+    }
+    char committed = 0;
+
+   private:
+    const Board& board_;
+  };
+  RealFilesPlatform platform;
+  CommitWhileReading visitor(board);
+  const Stop s = ReadEnigmaUsers(platform, EnigmaSource(path), visitor);
+  ASSERT_FALSE(s) << s.code;
+  EXPECT_EQ(visitor.committed, 'd') << "the board's commit went through while Zorbelin read";
+  ASSERT_EQ(visitor.users.size(), static_cast<std::size_t>(kUsers));
+  for (const BoardUser& u : visitor.users)
+    EXPECT_EQ(u.birthDate, ChronoDay(1970, 3, 10)) << NameOf(u);
+
+  // The next run sees the whole transaction.
+  const ReadResult after = Read(path);
+  ASSERT_FALSE(after.stop);
+  ASSERT_EQ(after.users.size(), static_cast<std::size_t>(kUsers + 1));
+  EXPECT_EQ(after.users.front().birthDate, ChronoDay(1999, 6, 1));
+  EXPECT_EQ(after.users[kUsers - 1].birthDate, ChronoDay(1999, 6, 1));
+  EXPECT_EQ(NameOf(after.users.back()), "late");
+}
+
+// ---- the fixture made by the board's own code ----
+
+std::string FixtureCopy(const TempDir& dir) {
+  const std::string path = dir.Path("user.sqlite3");
+  std::filesystem::copy_file(ENIGMA_FIXTURE, path);
+  return path;
+}
+
+TEST(EnigmaFixture, SkipsWhatTheBoardMarks) {
+  const ScopedTimeZone zone(kBoardZone);
+  TempDir dir;
+  const ReadResult r = Read(FixtureCopy(dir));
+  ASSERT_FALSE(r.stop) << r.stop.code;
+  std::vector<std::pair<std::string, SkipReason>> skipped;
+  for (const BoardUser& u : r.users)
+    if (u.skip != SkipReason::kListed) skipped.emplace_back(NameOf(u), u.skip);
+  const std::vector<std::pair<std::string, SkipReason>> expected = {
+      {"Nobirth", SkipReason::kBirthDateNotBeforeSignup},
+      {"Inactive Ian", SkipReason::kInactive},
+      {"Disabled Dora", SkipReason::kInactive},
+      {"Locked Lou", SkipReason::kInactive},
+      {"Young Yuri", SkipReason::kBirthDateNotBeforeSignup},
+  };
+  EXPECT_EQ(skipped, expected);
+  EXPECT_EQ(r.users.size(), 16u);
+}
+
+// The listed users of the fixture as a USERFILE.DAT holds them: names in code page 437.
+std::vector<TestUser> FixtureAsUserFile(bool realNames) {
+  return {
+      {realNames ? "Sam Sysop" : "sysop", Day(1, 1, 1970)},
+      {realNames ? "Al Bundy" : "Al", Day(29, 2, 1984)},
+      {"Zo\x89 Br\x94nt\x82", Day(31, 12, 1990)},
+      {"S?ren ?deg\x86rd", Day(7, 3, 1975)},
+      {"Abcdefghijklmnopqrstuvwx", Day(10, 3, 1988)},
+      {realNames ? "Bart" : "Bartholomew Fitzgerald-Smythe", Day(4, 3, 1960)},
+      {"Cake ? Fan", Day(1, 1, 1979)},
+      {"Mar\x87o \x9Anal", Day(2, 1, 1995)},
+      {realNames ? "Julia" : "Julia July", Day(4, 7, 1986)},
+      {"New Year", Day(1, 1, 2000)},
+      {realNames ? "Dan" : "Dec Dan", Day(28, 12, 1999)},
+  };
+}
+
+struct Bulletins {
+  std::string week, month;
+};
+
+Bulletins FromUserFile(const std::vector<TestUser>& users, SystemDate today) {
+  MemoryPlatform p;
+  p.date = today;
+  p.files["USERFILE.DAT"] = UserFile(users);
+  auto state = std::make_unique<RunState>();
+  EXPECT_EQ(FinishRun(p, RunProgram(p, *state)), 0);
+  return {p.File("ZORBELIN.WEK"), p.File("ZORBELIN.MON")};
+}
+
+Bulletins FromEnigma(const std::string& path, bool realNames, SystemDate today) {
+  class Test : public BoardUserVisitor {
+   public:
+    explicit Test(RunState& s) : state_(s) {}
+    void Visit(const BoardUser& user) override {
+      if (user.skip == SkipReason::kListed) BirthdayTest(state_, user.name, user.birthDate);
+    }
+
+   private:
+    RunState& state_;
+  };
+  RealFilesPlatform p;
+  p.date = today;
+  auto state = std::make_unique<RunState>();
+  state->WeekFileName = "ZORBELIN.WEK";
+  state->MonthFileName = "ZORBELIN.MON";
+  ComputeWindows(*state, DMYtoDayNumber(today.day, today.month, today.year));
+  Test visitor(*state);
+  EXPECT_FALSE(ReadEnigmaUsers(p, EnigmaSource(path, realNames), visitor));
+  EXPECT_FALSE(WriteBulletin(p, *state, BulletinKind::kMonth));
+  EXPECT_FALSE(WriteBulletin(p, *state, BulletinKind::kWeek));
+  return {p.File("ZORBELIN.WEK"), p.File("ZORBELIN.MON")};
+}
+
+TEST(EnigmaFixture, BulletinsEqualThoseOfTheSameUsersInAUserFile) {
+  const ScopedTimeZone zone(kBoardZone);
+  TempDir dir;
+  const std::string path = FixtureCopy(dir);
+  const struct {
+    SystemDate today;
+    std::vector<std::string> week;  // independently: the names the week bulletin must list
+  } days[] = {
+      {{1990, 3, 7}, {"S?ren ?deg\x86rd", "Abcdefghijklmnopq", "B. Fitzgerald-S"}},
+      {{2024, 2, 29}, {"Al"}},
+      {{2023, 2, 28}, {"B. Fitzgerald-S"}},  // the week runs into March
+      {{2026, 12, 31},
+       {"sysop", "Zo\x89 Br\x94nt\x82", "Cake ? Fan", "Mar\x87o \x9Anal", "New Year", "Dec Dan"}},
+      {{2027, 1, 2},
+       {"sysop", "Zo\x89 Br\x94nt\x82", "Cake ? Fan", "Mar\x87o \x9Anal", "New Year", "Dec Dan"}},
+      {{1990, 7, 4}, {"Julia July"}},
+  };
+  for (const bool realNames : {false, true}) {
+    for (const auto& d : days) {
+      SCOPED_TRACE(::testing::Message() << d.today.year << "-" << d.today.month << "-"
+                                        << d.today.day << (realNames ? " real names" : ""));
+      const Bulletins expected = FromUserFile(FixtureAsUserFile(realNames), d.today);
+      const Bulletins got = FromEnigma(path, realNames, d.today);
+      EXPECT_EQ(got.week, expected.week);
+      EXPECT_EQ(got.month, expected.month);
+      if (!realNames) {
+        EXPECT_EQ(BulletinNames(got.week), d.week);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zorbelin::testing
