@@ -1,6 +1,7 @@
 #include "bulletin/birthday_windows.h"
 
 #include "calendar/date_picture.h"
+#include "calendar/year_split.h"
 
 namespace zorbelin {
 
@@ -9,6 +10,10 @@ namespace {
 constexpr Picture kYearPicture = "yyyy";
 constexpr Picture kDatePicture = "mm-dd-yyyy";
 constexpr int kMonthAndDayLength = 6;  // "mm-dd-"
+
+// Birth dates whose month and day stand for every day of a leap and of a common year.
+constexpr DayNumber kLeapYearStart = DayNumber{0};      // 1 January 1600
+constexpr DayNumber kCommonYearStart = DayNumber{366};  // 1 January 1601
 
 bool InWindow(DayNumber d, DayNumber start, DayNumber end) { return start <= d && d < end; }
 
@@ -20,6 +25,21 @@ void AddName(NameList<kSlots>& list, uint16_t& count, uint32_t& missed, const Na
   }
   ++count;
   list.slot[count] = name;
+}
+
+void AddMatch(RunState& state, WindowMatch match, const NameText& name) {
+  if (match.week) AddName(state.WeekList, state.WeekCount, state.WeekMissed, name);
+  if (match.month) AddName(state.MonthList, state.MonthCount, state.MonthMissed, name);
+}
+
+// Inside the calendar the match depends on the birth date's month and day only, which its
+// year's leap flag and its day of the year give. The cast sends BadDate and every other
+// number outside the calendar to the conversion.
+inline WindowMatch Lookup(const RunState& state, DayNumber birthDate) {
+  if (static_cast<uint32_t>(birthDate) > static_cast<uint32_t>(kLastValidDay))
+    return MatchWindowsByCalendar(state, birthDate);
+  const YearSplit s = SplitDayNumber(birthDate);
+  return state.BirthdayMatch[s.leap][s.dayOfYear];
 }
 
 }  // namespace
@@ -35,6 +55,12 @@ void ComputeWindows(RunState& state, DayNumber today) {
   state.MonthEnd = IncDate(state.MonthStart, 0, 1, 0);
   state.YearStart = DMYtoDayNumber(1, 1, state.TodayDate.year);
   state.NextYearStart = IncDate(state.YearStart, 0, 0, 1);
+  for (int day = 0; day < 366; ++day) {
+    state.BirthdayMatch[1][day] = MatchWindowsByCalendar(state, kLeapYearStart + day);
+    // A common year has no day 365; its entry is never looked up.
+    state.BirthdayMatch[0][day] =
+        day < 365 ? MatchWindowsByCalendar(state, kCommonYearStart + day) : WindowMatch{};
+  }
 }
 
 DayNumber BirthdayThisYearByPicture(const RunState& state, DayNumber birthDate) {
@@ -53,11 +79,10 @@ DayNumber BirthdayThisYear(const RunState& state, DayNumber birthDate) {
   return DMYtoDayNumber(d.day, d.month, state.TodayDate.year);
 }
 
-void BirthdayTest(RunState& state, const UserRecord& record) {
-  const DayNumber birthDate = BirthDate(record);
-  if (birthDate == BadDate) return;
+WindowMatch MatchWindowsByCalendar(const RunState& state, DayNumber birthDate) {
+  if (birthDate == BadDate) return {};
   const DayNumber thisYear = BirthdayThisYear(state, birthDate);
-  if (thisYear == BadDate) return;
+  if (thisYear == BadDate) return {};
 
   bool inWeek = InWindow(thisYear, state.WeekStart, state.WeekEnd);
   // Next year's birthday finds, while today is still in December, the January days of a week
@@ -67,12 +92,22 @@ void BirthdayTest(RunState& state, const UserRecord& record) {
     inWeek = InWindow(IncDate(thisYear, 0, 0, 1), state.WeekStart, state.WeekEnd);
   if (!inWeek && state.WeekStart < state.YearStart)
     inWeek = InWindow(IncDate(thisYear, 0, 0, -1), state.WeekStart, state.WeekEnd);
-  const bool inMonth = InWindow(thisYear, state.MonthStart, state.MonthEnd);
-  if (!inWeek && !inMonth) return;
+  return {inWeek, InWindow(thisYear, state.MonthStart, state.MonthEnd)};
+}
 
-  const NameText name = UserName(record);
-  if (inWeek) AddName(state.WeekList, state.WeekCount, state.WeekMissed, name);
-  if (inMonth) AddName(state.MonthList, state.MonthCount, state.MonthMissed, name);
+WindowMatch MatchWindows(const RunState& state, DayNumber birthDate) {
+  return Lookup(state, birthDate);
+}
+
+void BirthdayTest(RunState& state, const NameText& name, DayNumber birthDate) {
+  const WindowMatch match = Lookup(state, birthDate);
+  if (match.week || match.month) AddMatch(state, match, name);
+}
+
+void BirthdayTest(RunState& state, UserRecordView record) {
+  // Most users match neither window: their name is not even read.
+  const WindowMatch match = Lookup(state, BirthDate(record));
+  if (match.week || match.month) AddMatch(state, match, UserName(record));
 }
 
 }  // namespace zorbelin

@@ -8,7 +8,8 @@
 
 namespace zorbelin {
 
-// Sets YearText, TodayDate, WeekStart, WeekEnd, MonthStart and MonthEnd from today.
+// Sets YearText, TodayDate, WeekStart, WeekEnd, MonthStart and MonthEnd from today, and
+// BirthdayMatch from those.
 void ComputeWindows(RunState& state, DayNumber today);
 
 // The user's birthday in the current year, or BadDate: the month and day of the birth date
@@ -17,8 +18,17 @@ void ComputeWindows(RunState& state, DayNumber today);
 [[nodiscard]] DayNumber BirthdayThisYear(const RunState& state, DayNumber birthDate);
 [[nodiscard]] DayNumber BirthdayThisYearByPicture(const RunState& state, DayNumber birthDate);
 
-// Appends the record's name to WeekList and/or MonthList when its birthday is in their window.
-// A match that finds its list full is counted in WeekMissed or MonthMissed instead.
-void BirthdayTest(RunState& state, const UserRecord& record);
+// The windows that the birthday of birthDate falls in; none for BadDate. A birth date of the
+// calendar's range is looked up in BirthdayMatch, without a division. ByCalendar converts
+// every birth date through the calendar and tries each window's years in turn: the meaning
+// the lookup must keep, and the one that fills BirthdayMatch.
+[[nodiscard]] WindowMatch MatchWindows(const RunState& state, DayNumber birthDate);
+[[nodiscard]] WindowMatch MatchWindowsByCalendar(const RunState& state, DayNumber birthDate);
+
+// Appends name to WeekList and/or MonthList when the birthday of birthDate is in their
+// window. A match that finds its list full is counted in WeekMissed or MonthMissed instead.
+void BirthdayTest(RunState& state, const NameText& name, DayNumber birthDate);
+// The same for the name and the birth date of a user record, read where it lies.
+void BirthdayTest(RunState& state, UserRecordView record);
 
 }  // namespace zorbelin

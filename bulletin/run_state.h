@@ -27,6 +27,13 @@ struct NameList {
 inline constexpr int kWeekSlots = 500;
 inline constexpr int kMonthSlots = 2000;
 
+// Which windows a birthday falls in.
+struct WindowMatch {
+  bool week = false;
+  bool month = false;
+  constexpr bool operator==(const WindowMatch&) const = default;
+};
+
 struct RunState {
   SettingText TitlePrefix;
   SettingText SettingsFileName;
@@ -52,8 +59,9 @@ struct RunState {
   DayNumber MonthEnd = BadDate;
   DayNumber YearStart = BadDate;      // 1 January of the current year
   DayNumber NextYearStart = BadDate;  // 1 January of the next
-
-  UserRecord Record;
+  // The windows a birth date's month and day fall in, by the leap-year flag of its year and its
+  // day of the year (0 = 1 January); computed with the windows.
+  WindowMatch BirthdayMatch[2][366];
 };
 
 }  // namespace zorbelin
