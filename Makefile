@@ -21,6 +21,9 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS = settings date_picture bulletin record_walk
 
+# make bench: a build directory of its own, where the bench also keeps its boards.
+BENCH_BUILD ?= build-bench
+
 # make windows: zorbelin.exe and zorbelin-users.exe, cross-built with MinGW-w64.
 WINDOWS_BUILD ?= build-windows
 
@@ -74,11 +77,11 @@ fuzz:
 
 bench:
 	@sh scripts/install-deps bench
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORBELIN_WERROR=$(WERROR) \
-	  -DZORBELIN_BENCH=ON
-	cmake --build $(BUILD) -j $(JOBS)
-	$(BUILD)/bench/micro_bench
-	bench/run-scaling $(BUILD)
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORBELIN_WERROR=$(WERROR) \
+	  -DZORBELIN_BENCH=ON -DZORBELIN_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	$(BENCH_BUILD)/bench/micro_bench
+	bench/run-scaling $(BENCH_BUILD)
 
 windows:
 	@sh scripts/install-deps windows
@@ -95,4 +98,4 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(BENCH_BUILD)

@@ -1,7 +1,6 @@
 #include "bulletin/birthday_windows.h"
 
 #include "calendar/date_picture.h"
-#include "calendar/year_split.h"
 
 namespace zorbelin {
 
@@ -27,19 +26,9 @@ void AddName(NameList<kSlots>& list, uint16_t& count, uint32_t& missed, const Na
   list.slot[count] = name;
 }
 
-void AddMatch(RunState& state, WindowMatch match, const NameText& name) {
+void AddNames(RunState& state, WindowMatch match, const NameText& name) {
   if (match.week) AddName(state.WeekList, state.WeekCount, state.WeekMissed, name);
   if (match.month) AddName(state.MonthList, state.MonthCount, state.MonthMissed, name);
-}
-
-// Inside the calendar the match depends on the birth date's month and day only, which its
-// year's leap flag and its day of the year give. The cast sends BadDate and every other
-// number outside the calendar to the conversion.
-inline WindowMatch Lookup(const RunState& state, DayNumber birthDate) {
-  if (static_cast<uint32_t>(birthDate) > static_cast<uint32_t>(kLastValidDay))
-    return MatchWindowsByCalendar(state, birthDate);
-  const YearSplit s = SplitDayNumber(birthDate);
-  return state.BirthdayMatch[s.leap][s.dayOfYear];
 }
 
 }  // namespace
@@ -95,19 +84,21 @@ WindowMatch MatchWindowsByCalendar(const RunState& state, DayNumber birthDate) {
   return {inWeek, InWindow(thisYear, state.MonthStart, state.MonthEnd)};
 }
 
-WindowMatch MatchWindows(const RunState& state, DayNumber birthDate) {
-  return Lookup(state, birthDate);
-}
-
 void BirthdayTest(RunState& state, const NameText& name, DayNumber birthDate) {
-  const WindowMatch match = Lookup(state, birthDate);
-  if (match.week || match.month) AddMatch(state, match, name);
+  const WindowMatch match = MatchWindows(state, birthDate);
+  if (match.week || match.month) AddNames(state, match, name);
 }
 
-void BirthdayTest(RunState& state, UserRecordView record) {
-  // Most users match neither window: their name is not even read.
-  const WindowMatch match = Lookup(state, BirthDate(record));
-  if (match.week || match.month) AddMatch(state, match, UserName(record));
+void detail::AddMatch(RunState& state, WindowMatch match, UserRecordView record) {
+  // Once the lists it belongs in are full, a match is only counted: the name is not read.
+  const bool weekFull = !match.week || state.WeekCount >= kWeekSlots;
+  const bool monthFull = !match.month || state.MonthCount >= kMonthSlots;
+  if (weekFull && monthFull) {
+    state.WeekMissed += match.week ? 1u : 0u;
+    state.MonthMissed += match.month ? 1u : 0u;
+    return;
+  }
+  AddNames(state, match, UserName(record));
 }
 
 }  // namespace zorbelin

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "bulletin/run_state.h"
+#include "calendar/year_split.h"
 
 namespace zorbelin {
 
@@ -22,13 +23,32 @@ void ComputeWindows(RunState& state, DayNumber today);
 // calendar's range is looked up in BirthdayMatch, without a division. ByCalendar converts
 // every birth date through the calendar and tries each window's years in turn: the meaning
 // the lookup must keep, and the one that fills BirthdayMatch.
-[[nodiscard]] WindowMatch MatchWindows(const RunState& state, DayNumber birthDate);
+[[nodiscard]] inline WindowMatch MatchWindows(const RunState& state, DayNumber birthDate);
 [[nodiscard]] WindowMatch MatchWindowsByCalendar(const RunState& state, DayNumber birthDate);
 
 // Appends name to WeekList and/or MonthList when the birthday of birthDate is in their
 // window. A match that finds its list full is counted in WeekMissed or MonthMissed instead.
 void BirthdayTest(RunState& state, const NameText& name, DayNumber birthDate);
 // The same for the name and the birth date of a user record, read where it lies.
-void BirthdayTest(RunState& state, UserRecordView record);
+inline void BirthdayTest(RunState& state, UserRecordView record);
+
+namespace detail {
+void AddMatch(RunState& state, WindowMatch match, UserRecordView record);
+}  // namespace detail
+
+// Inline, for the walk through the user database: most users match no window, and their test
+// is then this much. The cast sends BadDate and every other number outside the calendar to
+// the conversion.
+WindowMatch MatchWindows(const RunState& state, DayNumber birthDate) {
+  if (static_cast<uint32_t>(birthDate) > static_cast<uint32_t>(kLastValidDay))
+    return MatchWindowsByCalendar(state, birthDate);
+  const YearSplit s = SplitDayNumber(birthDate);
+  return state.BirthdayMatch[s.leap][s.dayOfYear];
+}
+
+void BirthdayTest(RunState& state, UserRecordView record) {
+  const WindowMatch match = MatchWindows(state, BirthDate(record));
+  if (match.week || match.month) detail::AddMatch(state, match, record);
+}
 
 }  // namespace zorbelin

@@ -113,10 +113,11 @@ TEST(BirthdayLookup, EveryTodayOfSeveralYearsAgreesWithTheConversion) {
   }
 }
 
-// A host date that is no valid day gives windows that hold nothing; both ways agree on that.
+// A host date that is no valid day (Today gives BadDate for one) gives windows that hold
+// nothing; both ways agree on that.
 TEST(BirthdayLookup, TodaysOutsideTheCalendarAgreeWithTheConversion) {
   for (DayNumber today : {BadDate, DayNumber{-7}, DayNumber{-400}, kLastValidDay + 1,
-                          kLastValidDay + 400, DayNumber{INT32_MAX}, DayNumber{INT32_MIN}}) {
+                          kLastValidDay + 400, DayNumber{INT32_MAX}}) {
     const auto state = WindowsFor(today);
     for (DayNumber b = kFirstValidDay; b <= kLastValidDay; b += 7)
       ASSERT_TRUE(SameMatch(*state, today, b));
