@@ -28,6 +28,12 @@ Stop ReadUserDatabase(Platform& platform, RunState& state) {
     if (atEnd) break;
     if (Stop s = Checked(file.Next(record), site::kUserFileReadRecord)) return s;
     BirthdayTest(state, UserRecordView(record));
+    // The records behind it in the read-ahead buffer: for each of them the end test and the
+    // read would answer at once, without the host, so they are taken together.
+    std::size_t buffered = 0;
+    file.TakeBuffered(record, buffered);
+    for (std::size_t i = 0; i < buffered; ++i)
+      BirthdayTest(state, UserRecordView(record + i * kUserRecordSize));
   }
   return Checked(file.Close(), site::kUserFileClose);
 }

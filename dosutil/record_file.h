@@ -63,6 +63,15 @@ class RecordFileReader {
     return kNoError;
   }
 
+  // The whole records already in the read-ahead buffer, count of them from first (0 when
+  // none), taken at once without asking the host: what Next would hand out one by one before
+  // it next has to read. Valid until the next call of AtEnd, Next, Read or TakeBuffered.
+  void TakeBuffered(const unsigned char*& first, std::size_t& count) {
+    first = buffer_ + pos_;
+    count = (filled_ - pos_) / kRecordSize;
+    pos_ += count * kRecordSize;
+  }
+
   // Copies the next whole record into record, as Next finds it.
   [[nodiscard]] DosError Read(unsigned char (&record)[kRecordSize]) {
     const unsigned char* next = nullptr;

@@ -29,8 +29,8 @@ struct WalkCase {
 
 class RecordWalk : public ::testing::TestWithParam<WalkCase> {};
 
-// Next in place, Read as a copy, alternating: both give every record whole and in order, then
-// the end or, for a partial record, the short read.
+// Next in place, Read as a copy and TakeBuffered for what the buffer holds, in turn: all give
+// every record whole and in order, then the end or, for a partial record, the short read.
 TEST_P(RecordWalk, EveryRecordWholeAndInOrder) {
   const WalkCase c = GetParam();
   MemoryPlatform platform;
@@ -49,6 +49,11 @@ TEST_P(RecordWalk, EveryRecordWholeAndInOrder) {
     last = k % 2 == 0 ? reader.Next(record) : reader.Read(copy);
     if (last != kNoError) break;
     seen.append(reinterpret_cast<const char*>(record), kSize);
+    if (k % 3 == 2) {
+      std::size_t count = 0;
+      reader.TakeBuffered(record, count);
+      seen.append(reinterpret_cast<const char*>(record), count * kSize);
+    }
   }
   const Bytes whole = Records(c.records, 0);
   EXPECT_EQ(seen, ToString(whole));
