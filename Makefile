@@ -2,6 +2,7 @@
 #   make test           install what is missing, build, run the whole test suite
 #   make test-sanitize  the same suite built with AddressSanitizer + UBSan
 #   make run            try zorbelin on the bundled sample board
+#   make bench          micro-benchmarks and whole runs against the floor, in build-bench
 #   make install        install the programs and man pages under PREFIX
 
 BUILD ?= build
