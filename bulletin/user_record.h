@@ -32,8 +32,8 @@ struct UserRecord {
 // A record where it lies, in a read buffer say: the 258 bytes from bytes on.
 struct UserRecordView {
   const unsigned char* bytes;
-  constexpr UserRecordView(const UserRecord& r)
-      : bytes(r.bytes) {}  // implicit: a record is seen in place
+  // Implicit: a whole record is seen where it is.
+  constexpr UserRecordView(const UserRecord& r) : bytes(r.bytes) {}
   constexpr explicit UserRecordView(const unsigned char* record) : bytes(record) {}
 };
 
