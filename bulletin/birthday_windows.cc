@@ -44,10 +44,10 @@ void ComputeWindows(RunState& state, DayNumber today) {
   state.MonthEnd = IncDate(state.MonthStart, 0, 1, 0);
   state.YearStart = DMYtoDayNumber(1, 1, state.TodayDate.year);
   state.NextYearStart = IncDate(state.YearStart, 0, 0, 1);
-  for (int day = 0; day < 366; ++day) {
-    state.BirthdayMatch[1][day] = MatchWindowsByCalendar(state, kLeapYearStart + day);
+  for (int day = 0; day < kLeapYearDays; ++day) {
+    state.BirthdayMatch[kLeapYearDays + day] = MatchWindowsByCalendar(state, kLeapYearStart + day);
     // A common year has no day 365; its entry is never looked up.
-    state.BirthdayMatch[0][day] =
+    state.BirthdayMatch[day] =
         day < 365 ? MatchWindowsByCalendar(state, kCommonYearStart + day) : WindowMatch{};
   }
 }

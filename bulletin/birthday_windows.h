@@ -5,7 +5,6 @@
 #pragma once
 
 #include "bulletin/run_state.h"
-#include "calendar/year_split.h"
 
 namespace zorbelin {
 
@@ -20,9 +19,9 @@ void ComputeWindows(RunState& state, DayNumber today);
 [[nodiscard]] DayNumber BirthdayThisYearByPicture(const RunState& state, DayNumber birthDate);
 
 // The windows that the birthday of birthDate falls in; none for BadDate. A birth date of the
-// calendar's range is looked up in BirthdayMatch, without a division. ByCalendar converts
-// every birth date through the calendar and tries each window's years in turn: the meaning
-// the lookup must keep, and the one that fills BirthdayMatch.
+// calendar's range is looked up in BirthdayMatch by its YearDayIndex, without a division.
+// ByCalendar converts every birth date through the calendar and tries each window's years in turn:
+// the meaning the lookup must keep, and the one that fills BirthdayMatch.
 [[nodiscard]] inline WindowMatch MatchWindows(const RunState& state, DayNumber birthDate);
 [[nodiscard]] WindowMatch MatchWindowsByCalendar(const RunState& state, DayNumber birthDate);
 
@@ -42,8 +41,7 @@ void AddMatch(RunState& state, WindowMatch match, UserRecordView record);
 WindowMatch MatchWindows(const RunState& state, DayNumber birthDate) {
   if (static_cast<uint32_t>(birthDate) > static_cast<uint32_t>(kLastValidDay))
     return MatchWindowsByCalendar(state, birthDate);
-  const YearSplit s = SplitDayNumber(birthDate);
-  return state.BirthdayMatch[s.leap][s.dayOfYear];
+  return state.BirthdayMatch[YearDayIndex(birthDate)];
 }
 
 void BirthdayTest(RunState& state, UserRecordView record) {

@@ -6,6 +6,7 @@
 
 #include "bulletin/user_record.h"
 #include "calendar/day_number.h"
+#include "calendar/year_day_index.h"
 #include "textutil/counted_text.h"
 
 namespace zorbelin {
@@ -59,9 +60,9 @@ struct RunState {
   DayNumber MonthEnd = BadDate;
   DayNumber YearStart = BadDate;      // 1 January of the current year
   DayNumber NextYearStart = BadDate;  // 1 January of the next
-  // The windows a birth date's month and day fall in, by the leap-year flag of its year and its
-  // day of the year (0 = 1 January); computed with the windows.
-  WindowMatch BirthdayMatch[2][366];
+  // The windows a birth date's month and day fall in, by YearDayIndex of the birth date;
+  // computed with the windows.
+  WindowMatch BirthdayMatch[kYearDayIndices];
 };
 
 }  // namespace zorbelin

@@ -1,4 +1,4 @@
-// The birthday lookup against the conversion it replaces, and the year split it rests on
+// The birthday lookup against the conversion it replaces, and the day-of-year index it rests on
 // against the standard library's civil calendar.
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "bulletin/birthday_windows.h"
 #include "calendar/today.h"
-#include "calendar/year_split.h"
+#include "calendar/year_day_index.h"
 #include "user_file_builder.h"
 
 namespace zorbelin::testing {
@@ -20,15 +20,16 @@ namespace chr = std::chrono;
 
 constexpr chr::sys_days kDayZero = chr::year{1600} / chr::January / 1;
 
-TEST(SplitDayNumber, EveryValidDayAgainstTheStandardCalendar) {
+// The day of the year and the leap-year flag, as the standard calendar counts them.
+TEST(YearDayIndex, EveryValidDayAgainstTheStandardCalendar) {
   const chr::sys_days last = chr::year{3999} / chr::December / 31;
   for (chr::sys_days d = kDayZero; d <= last; d += chr::days{1}) {
     const chr::year_month_day ymd{d};
     const chr::sys_days newYear = ymd.year() / chr::January / 1;
     const auto dn = static_cast<DayNumber>((d - kDayZero).count());
-    const YearSplit expected{static_cast<int16_t>(static_cast<int>(ymd.year())),
-                             static_cast<int16_t>((d - newYear).count()), ymd.year().is_leap()};
-    ASSERT_EQ(SplitDayNumber(dn), expected) << dn;
+    const auto expected =
+        static_cast<int>((d - newYear).count()) + (ymd.year().is_leap() ? 366 : 0);
+    ASSERT_EQ(YearDayIndex(dn), expected) << dn;
   }
 }
 
