@@ -44,6 +44,8 @@ void ComputeWindows(RunState& state, DayNumber today) {
   state.MonthEnd = IncDate(state.MonthStart, 0, 1, 0);
   state.YearStart = DMYtoDayNumber(1, 1, state.TodayDate.year);
   state.NextYearStart = IncDate(state.YearStart, 0, 0, 1);
+  // Inside the calendar a birth date's match depends on its month and day alone, which its
+  // day of the year and its year's leap flag give: 1600 and 1601 stand for every year.
   for (int day = 0; day < kLeapYearDays; ++day) {
     state.BirthdayMatch[kLeapYearDays + day] = MatchWindowsByCalendar(state, kLeapYearStart + day);
     // A common year has no day 365; its entry is never looked up.
