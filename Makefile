@@ -3,6 +3,7 @@
 #   make test           install what is missing, build, run the whole test suite
 #   make test-sanitize  the same suite built with AddressSanitizer + UBSan
 #   make run            try zorbelin on the bundled sample board
+#   make bench          micro-benchmarks and whole runs against the floor, in build-bench
 #   make install        install the programs, man pages and systemd units under PREFIX
 #   make deb            the Debian package (make check-deb: and check it as CI does)
 #   make windows-zip    the Windows programs, README and licence in a zip file
@@ -24,6 +25,9 @@ PIN_DATE = $(if $(ZORBELIN_DATE),faketime "$(ZORBELIN_DATE)",)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS = settings date_picture bulletin record_walk users_csv enigma_timestamp
+
+# make bench: a build directory of its own, where the bench also keeps its boards.
+BENCH_BUILD ?= build-bench
 
 # make windows: zorbelin.exe and zorbelin-users.exe, cross-built with MinGW-w64.
 WINDOWS_BUILD ?= build-windows
@@ -101,13 +105,13 @@ fuzz:
 
 bench:
 	@sh scripts/install-deps bench
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORBELIN_WERROR=$(WERROR) \
-	  -DZORBELIN_BENCH=ON
-	cmake --build $(BUILD) -j $(JOBS)
-	$(BUILD)/bench/micro_bench
-	bench/run-scaling $(BUILD)
-	bench/run-users-memory $(BUILD)
-	bench/run-enigma $(BUILD)
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORBELIN_WERROR=$(WERROR) \
+	  -DZORBELIN_BENCH=ON -DZORBELIN_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	$(BENCH_BUILD)/bench/micro_bench
+	bench/run-scaling $(BENCH_BUILD)
+	bench/run-users-memory $(BENCH_BUILD)
+	bench/run-enigma $(BENCH_BUILD)
 
 windows:
 	@sh scripts/install-deps windows
@@ -153,4 +157,4 @@ windows-zip: windows
 	@ls -l $(WINDOWS_ZIP)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(DEB_BUILD) $(BENCH_BUILD)

@@ -125,6 +125,31 @@ void BM_BirthdayTest(benchmark::State& state) {
 }
 BENCHMARK(BM_BirthdayTest);
 
+// Which windows a birth date falls in: looked up in the run's tables, and converted through
+// the calendar as the tables are filled.
+template <WindowMatch (*kMatch)(const RunState&, DayNumber)>
+void BM_Match(benchmark::State& state) {
+  auto run = std::make_unique<RunState>();
+  DefaultYear = 2026;
+  DefaultMonth = 12;
+  ComputeWindows(*run, DMYtoDayNumber(23, 12, 2026));
+  const auto& days = Days();
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(kMatch(*run, days[i++ % kInputs]));
+}
+BENCHMARK(BM_Match<MatchWindows>)->Name("BM_MatchWindows");
+BENCHMARK(BM_Match<MatchWindowsByCalendar>)->Name("BM_MatchWindowsByCalendar");
+
+// The windows and the tables of a run, once per run.
+void BM_ComputeWindows(benchmark::State& state) {
+  auto run = std::make_unique<RunState>();
+  for (auto _ : state) {
+    ComputeWindows(*run, DMYtoDayNumber(23, 12, 2026));
+    benchmark::DoNotOptimize(run->BirthdayMatch[0]);
+  }
+}
+BENCHMARK(BM_ComputeWindows);
+
 void BM_FitName(benchmark::State& state) {
   const NameText names[] = {"John Smith", "Alexandra Montgomery", "  Bob Lee",
                             "Jo Anne Elizabeth Carter", "Maximilianjohannsen"};
@@ -199,6 +224,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\nAgainst the standard library's civil calendar:\n");
     ratio("BM_DMYtoDayNumber", "BM_StdYearMonthDayToSysDays");
     ratio("BM_DayNumberToDMY", "BM_StdSysDaysToYearMonthDay");
+    std::printf("\nThe birthday lookup against the conversion it replaces:\n");
+    ratio("BM_MatchWindows", "BM_MatchWindowsByCalendar");
   }
 
  private:

@@ -10,6 +10,10 @@ constexpr Picture kYearPicture = "yyyy";
 constexpr Picture kDatePicture = "mm-dd-yyyy";
 constexpr int kMonthAndDayLength = 6;  // "mm-dd-"
 
+// Birth dates whose month and day stand for every day of a leap and of a common year.
+constexpr DayNumber kLeapYearStart = DayNumber{0};      // 1 January 1600
+constexpr DayNumber kCommonYearStart = DayNumber{366};  // 1 January 1601
+
 bool InWindow(DayNumber d, DayNumber start, DayNumber end) { return start <= d && d < end; }
 
 void AddName(MutableNameListView list, uint16_t& count, uint32_t& missed, const NameText& name) {
@@ -19,6 +23,11 @@ void AddName(MutableNameListView list, uint16_t& count, uint32_t& missed, const 
   }
   ++count;
   list[count] = name;
+}
+
+void AddNames(RunState& state, WindowMatch match, const NameText& name) {
+  if (match.week) AddName(state.WeekList, state.WeekCount, state.WeekMissed, name);
+  if (match.month) AddName(state.MonthList, state.MonthCount, state.MonthMissed, name);
 }
 
 }  // namespace
@@ -34,6 +43,14 @@ void ComputeWindows(RunState& state, DayNumber today) {
   state.MonthEnd = IncDate(state.MonthStart, 0, 1, 0);
   state.YearStart = DMYtoDayNumber(1, 1, state.TodayDate.year);
   state.NextYearStart = IncDate(state.YearStart, 0, 0, 1);
+  // Inside the calendar a birth date's match depends on its month and day alone, which its
+  // day of the year and its year's leap flag give: 1600 and 1601 stand for every year.
+  for (int day = 0; day < kLeapYearDays; ++day) {
+    state.BirthdayMatch[kLeapYearDays + day] = MatchWindowsByCalendar(state, kLeapYearStart + day);
+    // A common year has no day 365; its entry is never looked up.
+    state.BirthdayMatch[day] =
+        day < 365 ? MatchWindowsByCalendar(state, kCommonYearStart + day) : WindowMatch{};
+  }
 }
 
 DayNumber BirthdayThisYearByPicture(const RunState& state, DayNumber birthDate) {
@@ -52,14 +69,10 @@ DayNumber BirthdayThisYear(const RunState& state, DayNumber birthDate) {
   return DMYtoDayNumber(d.day, d.month, state.TodayDate.year);
 }
 
-void BirthdayTest(RunState& state, const UserRecord& record) {
-  BirthdayTest(state, UserName(record), BirthDate(record));
-}
-
-void BirthdayTest(RunState& state, const NameText& name, DayNumber birthDate) {
-  if (birthDate == BadDate) return;
+WindowMatch MatchWindowsByCalendar(const RunState& state, DayNumber birthDate) {
+  if (birthDate == BadDate) return {};
   const DayNumber thisYear = BirthdayThisYear(state, birthDate);
-  if (thisYear == BadDate) return;
+  if (thisYear == BadDate) return {};
 
   bool inWeek = InWindow(thisYear, state.WeekStart, state.WeekEnd);
   // Next year's birthday finds, while today is still in December, the January days of a week
@@ -69,11 +82,24 @@ void BirthdayTest(RunState& state, const NameText& name, DayNumber birthDate) {
     inWeek = InWindow(IncDate(thisYear, 0, 0, 1), state.WeekStart, state.WeekEnd);
   if (!inWeek && state.WeekStart < state.YearStart)
     inWeek = InWindow(IncDate(thisYear, 0, 0, -1), state.WeekStart, state.WeekEnd);
-  const bool inMonth = InWindow(thisYear, state.MonthStart, state.MonthEnd);
-  if (!inWeek && !inMonth) return;
+  return {inWeek, InWindow(thisYear, state.MonthStart, state.MonthEnd)};
+}
 
-  if (inWeek) AddName(state.WeekList, state.WeekCount, state.WeekMissed, name);
-  if (inMonth) AddName(state.MonthList, state.MonthCount, state.MonthMissed, name);
+void BirthdayTest(RunState& state, const NameText& name, DayNumber birthDate) {
+  const WindowMatch match = MatchWindows(state, birthDate);
+  if (match.week || match.month) AddNames(state, match, name);
+}
+
+void detail::AddMatch(RunState& state, WindowMatch match, UserRecordView record) {
+  // Once the lists it belongs in are full, a match is only counted: the name is not read.
+  const bool weekFull = !match.week || state.WeekCount >= kWeekSlots;
+  const bool monthFull = !match.month || state.MonthCount >= kMonthSlots;
+  if (weekFull && monthFull) {
+    state.WeekMissed += match.week ? 1u : 0u;
+    state.MonthMissed += match.month ? 1u : 0u;
+    return;
+  }
+  AddNames(state, match, UserName(record));
 }
 
 }  // namespace zorbelin

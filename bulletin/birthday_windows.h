@@ -8,7 +8,8 @@
 
 namespace zorbelin {
 
-// Sets YearText, TodayDate, WeekStart, WeekEnd, MonthStart and MonthEnd from today.
+// Sets YearText, TodayDate, WeekStart, WeekEnd, MonthStart and MonthEnd from today, and
+// BirthdayMatch from those.
 void ComputeWindows(RunState& state, DayNumber today);
 
 // The user's birthday in the current year, or BadDate: the month and day of the birth date
@@ -17,10 +18,35 @@ void ComputeWindows(RunState& state, DayNumber today);
 [[nodiscard]] DayNumber BirthdayThisYear(const RunState& state, DayNumber birthDate);
 [[nodiscard]] DayNumber BirthdayThisYearByPicture(const RunState& state, DayNumber birthDate);
 
-// Appends the name to WeekList and/or MonthList when the birthday of birthDate is in their
+// The windows that the birthday of birthDate falls in; none for BadDate. A birth date of the
+// calendar's range is looked up in BirthdayMatch by its YearDayIndex, without a division.
+// ByCalendar converts every birth date through the calendar and tries each window's years in turn:
+// the meaning the lookup must keep, and the one that fills BirthdayMatch.
+[[nodiscard]] inline WindowMatch MatchWindows(const RunState& state, DayNumber birthDate);
+[[nodiscard]] WindowMatch MatchWindowsByCalendar(const RunState& state, DayNumber birthDate);
+
+// Appends name to WeekList and/or MonthList when the birthday of birthDate is in their
 // window. A match that finds its list full is counted in WeekMissed or MonthMissed instead.
 void BirthdayTest(RunState& state, const NameText& name, DayNumber birthDate);
-// The same for a USERFILE.DAT record's name and birth date.
-void BirthdayTest(RunState& state, const UserRecord& record);
+// The same for the name and the birth date of a user record, read where it lies.
+inline void BirthdayTest(RunState& state, UserRecordView record);
+
+namespace detail {
+void AddMatch(RunState& state, WindowMatch match, UserRecordView record);
+}  // namespace detail
+
+// Inline, for the walk through the user database: most users match no window, and their test
+// is then this much. The cast sends BadDate and every other number outside the calendar to
+// the conversion.
+WindowMatch MatchWindows(const RunState& state, DayNumber birthDate) {
+  if (static_cast<uint32_t>(birthDate) > static_cast<uint32_t>(kLastValidDay))
+    return MatchWindowsByCalendar(state, birthDate);
+  return state.BirthdayMatch[YearDayIndex(birthDate)];
+}
+
+void BirthdayTest(RunState& state, UserRecordView record) {
+  const WindowMatch match = MatchWindows(state, BirthDate(record));
+  if (match.week || match.month) detail::AddMatch(state, match, record);
+}
 
 }  // namespace zorbelin

@@ -7,6 +7,7 @@
 
 #include "bulletin/user_record.h"
 #include "calendar/day_number.h"
+#include "calendar/year_day_index.h"
 #include "textutil/counted_text.h"
 
 namespace zorbelin {
@@ -66,6 +67,13 @@ class MutableNameListView {
 inline constexpr int kWeekSlots = 500;
 inline constexpr int kMonthSlots = 2000;
 
+// Which windows a birthday falls in.
+struct WindowMatch {
+  bool week = false;
+  bool month = false;
+  constexpr bool operator==(const WindowMatch&) const = default;
+};
+
 struct RunState {
   SettingText TitlePrefix;
   SettingText SettingsFileName;
@@ -91,8 +99,9 @@ struct RunState {
   DayNumber MonthEnd = BadDate;
   DayNumber YearStart = BadDate;      // 1 January of the current year
   DayNumber NextYearStart = BadDate;  // 1 January of the next
-
-  UserRecord Record;
+  // The windows a birth date's month and day fall in, by YearDayIndex of the birth date;
+  // computed with the windows.
+  WindowMatch BirthdayMatch[kYearDayIndices];
 };
 
 }  // namespace zorbelin

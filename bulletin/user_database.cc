@@ -15,17 +15,25 @@ Stop ReadUserDatabase(Platform& platform, RunState& state) {
                        site::kUserFileOpen))
     return s;
 
+  // Each record is tested where it lies in the read-ahead buffer.
+  const unsigned char* record = nullptr;
   bool atEnd = false;
   if (Stop s = Checked(file.AtEnd(atEnd), site::kUserFileEndTest0)) return s;
   if (!atEnd) {
     // Record 0 belongs to the board, not to a user.
-    if (Stop s = Checked(file.Read(state.Record.bytes), site::kUserFileReadRecord0)) return s;
+    if (Stop s = Checked(file.Next(record), site::kUserFileReadRecord0)) return s;
   }
   for (;;) {
     if (Stop s = Checked(file.AtEnd(atEnd), site::kUserFileEndTest)) return s;
     if (atEnd) break;
-    if (Stop s = Checked(file.Read(state.Record.bytes), site::kUserFileReadRecord)) return s;
-    BirthdayTest(state, state.Record);
+    if (Stop s = Checked(file.Next(record), site::kUserFileReadRecord)) return s;
+    BirthdayTest(state, UserRecordView(record));
+    // The records behind it in the read-ahead buffer: for each of them the end test and the
+    // read would answer at once, without the host, so they are taken together.
+    std::size_t buffered = 0;
+    file.TakeBuffered(record, buffered);
+    for (std::size_t i = 0; i < buffered; ++i)
+      BirthdayTest(state, UserRecordView(record + i * kUserRecordSize));
   }
   return Checked(file.Close(), site::kUserFileClose);
 }

@@ -29,15 +29,23 @@ struct UserRecord {
   unsigned char bytes[kUserRecordSize] = {};
 };
 
+// A record where it lies, in a read buffer say: the 258 bytes from bytes on.
+struct UserRecordView {
+  const unsigned char* bytes;
+  // Implicit: a whole record is seen where it is.
+  constexpr UserRecordView(const UserRecord& r) : bytes(r.bytes) {}
+  constexpr explicit UserRecordView(const unsigned char* record) : bytes(record) {}
+};
+
 // The user's name as the record holds it, at most its first 24 characters.
-[[nodiscard]] constexpr NameText UserName(const UserRecord& r) {
+[[nodiscard]] constexpr NameText UserName(UserRecordView r) {
   const int length = r.bytes[kNameLengthOffset];
   return NameText::FromBytes(
       r.bytes + kNameOffset,
       static_cast<std::size_t>(length < kNameCapacity ? length : kNameCapacity));
 }
 
-[[nodiscard]] constexpr DayNumber BirthDate(const UserRecord& r) {
+[[nodiscard]] constexpr DayNumber BirthDate(UserRecordView r) {
   const unsigned char* b = r.bytes + kBirthDateOffset;
   const uint32_t bits =
       uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;

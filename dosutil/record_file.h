@@ -2,9 +2,10 @@
 // is left at the current position; a read delivers one whole record or fails with kShortRead.
 //
 // Records are fetched from the host many at a time into a read-ahead buffer held by the
-// reader (its size a whole number of records), and handed out one by one. The end test asks
-// the host for more only when the buffer is used up, so a file that grows while it is read is
-// read on, and one that shrinks ends where the host says it ends.
+// reader (its size a whole number of records), and handed out one by one, in place or
+// copied, or all that the buffer holds at once. The end test asks the host for more only when
+// the buffer is used up, so a file that grows while it is read is read on, and one that
+// shrinks ends where the host says it ends.
 #pragma once
 
 #include <cstddef>
@@ -44,10 +45,11 @@ class RecordFileReader {
     return kNoError;
   }
 
-  // Copies the next whole record into record; kShortRead when fewer bytes than a record remain.
-  // A partial record at the end is asked for again a few times, a pause apart, first: a
-  // record that another program is appending at this moment is seen whole, not as an error.
-  [[nodiscard]] DosError Read(unsigned char (&record)[kRecordSize]) {
+  // Points record at the next whole record where it lies in the read-ahead buffer, valid
+  // until the next call of AtEnd, Next or Read; kShortRead when fewer bytes than a record
+  // remain. A partial record at the end is asked for again a few times, a pause apart, first:
+  // a record that another program is appending at this moment is seen whole, not as an error.
+  [[nodiscard]] DosError Next(const unsigned char*& record) {
     int retries = 0;
     while (filled_ - pos_ < kRecordSize) {
       const std::size_t before = filled_ - pos_;
@@ -57,8 +59,25 @@ class RecordFileReader {
         platform_.Pause();
       }
     }
-    std::memcpy(record, buffer_ + pos_, kRecordSize);
+    record = buffer_ + pos_;
     pos_ += kRecordSize;
+    return kNoError;
+  }
+
+  // The whole records already in the read-ahead buffer, count of them from first (0 when
+  // none), taken at once without asking the host: what Next would hand out one by one before
+  // it next has to read. Valid until the next call of AtEnd, Next, Read or TakeBuffered.
+  void TakeBuffered(const unsigned char*& first, std::size_t& count) {
+    first = buffer_ + pos_;
+    count = (filled_ - pos_) / kRecordSize;
+    pos_ += count * kRecordSize;
+  }
+
+  // Copies the next whole record into record, as Next finds it.
+  [[nodiscard]] DosError Read(unsigned char (&record)[kRecordSize]) {
+    const unsigned char* next = nullptr;
+    if (DosError e = Next(next)) return e;
+    std::memcpy(record, next, kRecordSize);
     return kNoError;
   }
 

@@ -1,0 +1,169 @@
+// The birthday lookup against the conversion it replaces, and the day-of-year index it rests on
+// against the standard library's civil calendar.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bulletin/birthday_windows.h"
+#include "calendar/today.h"
+#include "calendar/year_day_index.h"
+#include "user_file_builder.h"
+
+namespace zorbelin::testing {
+namespace {
+
+namespace chr = std::chrono;
+
+constexpr chr::sys_days kDayZero = chr::year{1600} / chr::January / 1;
+
+// The day of the year and the leap-year flag, as the standard calendar counts them.
+TEST(YearDayIndex, EveryValidDayAgainstTheStandardCalendar) {
+  const chr::sys_days last = chr::year{3999} / chr::December / 31;
+  for (chr::sys_days d = kDayZero; d <= last; d += chr::days{1}) {
+    const chr::year_month_day ymd{d};
+    const chr::sys_days newYear = ymd.year() / chr::January / 1;
+    const auto dn = static_cast<DayNumber>((d - kDayZero).count());
+    const auto expected =
+        static_cast<int>((d - newYear).count()) + (ymd.year().is_leap() ? 366 : 0);
+    ASSERT_EQ(YearDayIndex(dn), expected) << dn;
+  }
+}
+
+// A run's windows for a given today, as the run computes them.
+std::unique_ptr<RunState> WindowsFor(DayNumber today) {
+  auto state = std::make_unique<RunState>();
+  const DMY d = DayNumberToDMY(today);
+  DefaultYear = d.year;
+  DefaultMonth = static_cast<uint8_t>(d.month);
+  ComputeWindows(*state, today);
+  return state;
+}
+
+std::string Describe(DayNumber today, DayNumber birth) {
+  const DMY t = DayNumberToDMY(today);
+  return "today " + std::to_string(today) + " (" + std::to_string(t.day) + "/" +
+         std::to_string(t.month) + "/" + std::to_string(t.year) + "), birth date " +
+         std::to_string(birth);
+}
+
+::testing::AssertionResult SameMatch(const RunState& state, DayNumber today, DayNumber birth) {
+  const WindowMatch lookedUp = MatchWindows(state, birth);
+  const WindowMatch converted = MatchWindowsByCalendar(state, birth);
+  if (lookedUp == converted) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << Describe(today, birth) << ": lookup week " << lookedUp.week << " month "
+         << lookedUp.month << ", conversion week " << converted.week << " month "
+         << converted.month;
+}
+
+// Numbers outside the calendar: around both of its ends, the 16-bit wrap points of the
+// conversion, and the extremes of the type.
+std::vector<DayNumber> DamagedBirthDates() {
+  std::vector<DayNumber> v;
+  for (DayNumber b = -800; b < 0; ++b) v.push_back(b);
+  for (DayNumber b = kLastValidDay + 1; b <= kLastValidDay + 800; ++b) v.push_back(b);
+  for (DayNumber b : {INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX - 1, -65536, -65535, -1000000,
+                      1000000, 536870912, -536870912, 65536 * 366})
+    v.push_back(b);
+  return v;
+}
+
+// Todays whose windows have edges of their own: year ends from both sides, weeks in January
+// that began in December, leap days, the calendar's first and last weeks.
+std::vector<DayNumber> TodaysWithEdges() {
+  std::vector<DayNumber> v;
+  const int edges[][3] = {
+      {1, 1, 1600},  {7, 1, 1600},   {29, 2, 1600},  {31, 12, 1600}, {1, 1, 1991},
+      {3, 1, 1991},  {31, 12, 1990}, {29, 2, 2000},  {1, 3, 2000},   {28, 2, 2100},
+      {1, 3, 2100},  {29, 2, 2024},  {28, 2, 2023},  {1, 1, 2028},   {31, 12, 2027},
+      {15, 6, 2026}, {25, 12, 3999}, {31, 12, 3999}, {1, 1, 3999},   {31, 12, 3998},
+  };
+  for (const auto& e : edges) v.push_back(Day(e[0], e[1], e[2]));
+  return v;
+}
+
+// For the todays with edges, every birth date of the calendar and the damaged ones.
+TEST(BirthdayLookup, EveryBirthDateAgreesWithTheConversion) {
+  const std::vector<DayNumber> damaged = DamagedBirthDates();
+  for (DayNumber today : TodaysWithEdges()) {
+    ASSERT_NE(today, BadDate);
+    const auto state = WindowsFor(today);
+    for (DayNumber b = kFirstValidDay; b <= kLastValidDay; ++b)
+      ASSERT_TRUE(SameMatch(*state, today, b));
+    for (DayNumber b : damaged) ASSERT_TRUE(SameMatch(*state, today, b));
+  }
+}
+
+// Every day of years that start on every weekday, leap and common, and of the calendar's first
+// and last years as today, each against every month and day of a leap and a common birth year
+// at both ends of the calendar and in its middle, and the damaged dates.
+TEST(BirthdayLookup, EveryTodayOfSeveralYearsAgreesWithTheConversion) {
+  std::vector<DayNumber> births = DamagedBirthDates();
+  for (int year : {1600, 1601, 1996, 2003, 3996, 3999})
+    for (DayNumber b = Day(1, 1, year); b <= Day(31, 12, year); ++b) births.push_back(b);
+  for (int year :
+       {1600, 1601, 1999, 2000, 2022, 2023, 2024, 2025, 2026, 2027, 2028, 2099, 2100, 3998, 3999}) {
+    for (DayNumber today = Day(1, 1, year); today <= Day(31, 12, year); ++today) {
+      const auto state = WindowsFor(today);
+      for (DayNumber b : births) ASSERT_TRUE(SameMatch(*state, today, b));
+    }
+  }
+}
+
+// A host date that is no valid day (Today gives BadDate for one) gives windows that hold
+// nothing; both ways agree on that.
+TEST(BirthdayLookup, TodaysOutsideTheCalendarAgreeWithTheConversion) {
+  for (DayNumber today : {BadDate, DayNumber{-7}, DayNumber{-400}, kLastValidDay + 1,
+                          kLastValidDay + 400, DayNumber{INT32_MAX}}) {
+    const auto state = WindowsFor(today);
+    for (DayNumber b = kFirstValidDay; b <= kLastValidDay; b += 7)
+      ASSERT_TRUE(SameMatch(*state, today, b));
+    for (DayNumber b : DamagedBirthDates()) ASSERT_TRUE(SameMatch(*state, today, b));
+  }
+}
+
+// The two ways in: a name with a birth date (the readers of other boards), and a user record.
+TEST(BirthdayTest, NameAndRecordEnterTheListsTheMatchNames) {
+  const DayNumber today = Day(31, 12, 1990);  // Monday; the week runs 30 December to 5 January
+  const struct {
+    std::string name;
+    DayNumber birth;
+    bool week, month;
+  } cases[] = {
+      {"Jan Third", Day(3, 1, 1960), true, false},
+      {"Dec Thirtieth", Day(30, 12, 1975), true, true},
+      {"Dec First", Day(1, 12, 2001), false, true},
+      {"June", Day(15, 6, 1970), false, false},
+      {"No date", BadDate, false, false},
+      {"Damaged", -2, false, false},
+      {"A name longer than twenty-four", Day(31, 12, 1600), true, true},
+      {"", Day(4, 1, 3999), true, false},
+  };
+  auto byName = WindowsFor(today);
+  auto byRecord = WindowsFor(today);
+  std::vector<std::string> week, month;
+  for (const auto& c : cases) {
+    BirthdayTest(*byName, NameText(c.name.c_str()), c.birth);
+    UserRecord r;
+    SetUserFields(r, reinterpret_cast<const unsigned char*>(c.name.data()), c.name.size(), c.birth);
+    BirthdayTest(*byRecord, UserRecordView(r.bytes));
+    const std::string listed = c.name.substr(0, 24);
+    if (c.week) week.push_back(listed);
+    if (c.month) month.push_back(listed);
+  }
+  for (const RunState* s : {byName.get(), byRecord.get()}) {
+    ASSERT_EQ(s->WeekCount, week.size());
+    ASSERT_EQ(s->MonthCount, month.size());
+    for (std::size_t i = 0; i < week.size(); ++i)
+      EXPECT_EQ(s->WeekList.slot[i + 1].View(), week[i]);
+    for (std::size_t i = 0; i < month.size(); ++i)
+      EXPECT_EQ(s->MonthList.slot[i + 1].View(), month[i]);
+  }
+}
+
+}  // namespace
+}  // namespace zorbelin::testing
