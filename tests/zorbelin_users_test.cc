@@ -404,6 +404,9 @@ TEST(UsersToolStream, ListingAnEndlessFilePrintsAsItReads) {
 #ifndef ZORBELIN_SANITIZED  // the sanitizer's quarantine grows memory of its own
   EXPECT_LT(late - early, 1024) << "peak resident memory grew from " << early << " to " << late
                                 << " KiB";
+#else
+  (void)early;
+  (void)late;
 #endif
 }
 
