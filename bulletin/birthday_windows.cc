@@ -54,7 +54,10 @@ DayNumber BirthdayThisYear(const RunState& state, DayNumber birthDate) {
 }
 
 void BirthdayTest(RunState& state, const UserRecord& record) {
-  const DayNumber birthDate = BirthDate(record);
+  BirthdayTest(state, UserName(record), BirthDate(record));
+}
+
+void BirthdayTest(RunState& state, const NameText& name, DayNumber birthDate) {
   if (birthDate == BadDate) return;
   const DayNumber thisYear = BirthdayThisYear(state, birthDate);
   if (thisYear == BadDate) return;
@@ -70,7 +73,6 @@ void BirthdayTest(RunState& state, const UserRecord& record) {
   const bool inMonth = InWindow(thisYear, state.MonthStart, state.MonthEnd);
   if (!inWeek && !inMonth) return;
 
-  const NameText name = UserName(record);
   if (inWeek) AddName(state.WeekList, state.WeekCount, state.WeekMissed, name);
   if (inMonth) AddName(state.MonthList, state.MonthCount, state.MonthMissed, name);
 }

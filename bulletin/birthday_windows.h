@@ -20,5 +20,7 @@ void ComputeWindows(RunState& state, DayNumber today);
 // Appends the record's name to WeekList and/or MonthList when its birthday is in their window.
 // A match that finds its list full is counted in WeekMissed or MonthMissed instead.
 void BirthdayTest(RunState& state, const UserRecord& record);
+// The same for a user given by name and birth date (BadDate: none, never listed).
+void BirthdayTest(RunState& state, const NameText& name, DayNumber birthDate);
 
 }  // namespace zorbelin

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "boards/board_user.h"
 #include "bulletin/user_record.h"
 #include "calendar/day_number.h"
 #include "textutil/counted_text.h"
@@ -54,6 +55,9 @@ struct RunState {
   DayNumber NextYearStart = BadDate;  // 1 January of the next
 
   UserRecord Record;
+
+  // The user database named on the command line; an empty path is UserFileName.
+  BoardSource Source;
 };
 
 }  // namespace zorbelin

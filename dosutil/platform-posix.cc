@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "dosutil/errno_map-posix.h"
 #include "dosutil/platform.h"
+#include "dosutil/syscalls-posix.h"
 
 namespace zorbelin {
 
@@ -244,6 +246,38 @@ class PosixPlatform final : public Platform {
     // another file, so EINTR counts as done.
     if (::close(handle) == 0 || errno == EINTR) return kNoError;
     return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
+  }
+
+  DosError ReadAt(FileHandle handle, uint64_t offset, unsigned char* bytes, std::size_t count,
+                  std::size_t& got) override {
+    if (offset > static_cast<uint64_t>(INT64_MAX)) {
+      got = 0;
+      return kNoError;
+    }
+    for (;;) {
+      const ssize_t n = sys::Pread(handle, bytes, count, static_cast<off_t>(offset));
+      if (n >= 0) {
+        got = static_cast<std::size_t>(n);
+        return kNoError;
+      }
+      if (errno != EINTR) return DosErrorFromErrno(errno, nullptr, IoContext::kRead);
+    }
+  }
+
+  DosError LockShared(FileHandle handle) override {
+    for (;;) {
+      if (sys::Flock(handle, LOCK_SH | LOCK_NB) == 0) return kNoError;
+      if (errno == EINTR) continue;
+      if (errno == EWOULDBLOCK) return kLockViolation;
+      return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
+    }
+  }
+
+  DosError Unlock(FileHandle handle) override {
+    for (;;) {
+      if (sys::Flock(handle, LOCK_UN) == 0) return kNoError;
+      if (errno != EINTR) return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
+    }
   }
 
   bool QueryFileAttributes(const char* name, uint16_t& attributes) override {

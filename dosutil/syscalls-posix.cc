@@ -20,6 +20,10 @@ const char* CallName(Call call) {
       return "write";
     case Call::kFstat:
       return "fstat";
+    case Call::kPread:
+      return "pread64";
+    case Call::kFlock:
+      return "flock";
     case Call::kCount:
       break;
   }

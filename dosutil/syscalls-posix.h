@@ -5,6 +5,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +15,7 @@
 namespace zorbelin::sys {
 
 // One entry per kind of call. Add a kind here, with its name in CallName, for every new call.
-enum class Call : uint8_t { kOpen, kClose, kRead, kWrite, kFstat, kCount };
+enum class Call : uint8_t { kOpen, kClose, kRead, kWrite, kFstat, kPread, kFlock, kCount };
 
 // The call's name as strace shows it, for test messages.
 const char* CallName(Call call);
@@ -46,6 +47,13 @@ inline ssize_t Write(int fd, const void* bytes, std::size_t count) {
 }
 inline int Fstat(int fd, struct stat* st) {
   return detail::Injected(Call::kFstat) ? -1 : ::fstat(fd, st);
+}
+
+inline ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset) {
+  return detail::Injected(Call::kPread) ? -1 : ::pread(fd, buffer, count, offset);
+}
+inline int Flock(int fd, int operation) {
+  return detail::Injected(Call::kFlock) ? -1 : ::flock(fd, operation);
 }
 
 }  // namespace zorbelin::sys
