@@ -5,17 +5,22 @@
 #include <vector>
 
 #include "bulletin/program_run.h"
+#include "tools/board_list.h"
 #include "tools/user_file_tool.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: zorbelin-users list [--csv] USERFILE\n"
+    "       zorbelin-users list [--csv] --users FORMAT:PATH [--real-names] [--date-order ORDER]\n"
     "       zorbelin-users make [--force] USERS.CSV USERFILE\n"
     "       zorbelin-users --help | --version\n"
     "\n"
     "list  prints every record of a user database: record number, name, birth date\n"
     "      (YYYY-MM-DD, empty when none is on file) and notes on oddities.\n"
+    "      With --users FORMAT:PATH (formats and options as zorbelin's) it lists a board's\n"
+    "      own database: each user, the name shown, the birth date as read and as stored,\n"
+    "      why a user is skipped, and for Synchronet the day/month order used.\n"
     "      --csv prints the same as CSV (record,name,birthdate,note).\n"
     "make  writes a user database from a CSV of name,birthdate rows (UTF-8; dates\n"
     "      YYYY-MM-DD or empty). It will not replace an existing file without --force.\n"
@@ -31,6 +36,9 @@ int Usage(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A board's own database, named as zorbelin names it: see tools/board_list.h.
+  if (argc > 1 && std::strcmp(argv[1], "list") == 0 && zorbelin::NamesBoardSource(argc, argv))
+    return zorbelin::ListBoardUsers(argc, argv, std::cout, std::cerr);
   std::vector<std::string> words;
   bool csv = false, force = false;
   for (int i = 1; i < argc; ++i) {
