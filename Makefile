@@ -19,7 +19,7 @@ PIN_DATE = $(if $(ZORBELIN_DATE),faketime "$(ZORBELIN_DATE)",)
 # make fuzz: each fuzzer runs this long, from its committed seeds.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZERS = settings date_picture bulletin record_walk
+FUZZERS = settings date_picture bulletin record_walk synchronet_birth board_files
 
 # make windows: zorbelin.exe and zorbelin-users.exe, cross-built with MinGW-w64.
 WINDOWS_BUILD ?= build-windows
