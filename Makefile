@@ -79,6 +79,7 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS)
 	$(BUILD)/bench/micro_bench
 	bench/run-scaling $(BUILD)
+	bench/run-sources $(BUILD)
 
 windows:
 	@sh scripts/install-deps windows
