@@ -90,7 +90,8 @@ class Lister final : public BoardUserVisitor {
   Lister(std::ostream& out, bool csv) : out_(out), csv_(csv) {}
   // For Synchronet: before the listing, and as the last CSV column.
   void DateOrderUsed(DateOrder order, DateOrderFrom from) override {
-    order_ = std::string(OrderText(order)) + ": " + FromText(from);
+    order_ = OrderText(order);
+    order_.append(": ").append(FromText(from));
     if (!csv_) out_ << "two-digit dates read " << order_ << '\n';
   }
   void Header() {
@@ -109,8 +110,9 @@ class Lister final : public BoardUserVisitor {
     const std::string stored(u.birthDateAsRead.View());
     if (csv_) {
       out_ << u.number << ',' << CsvField(Shown(u.name)) << ',' << DateText(u.birthDate) << ','
-           << CsvField(Utf8FromCp437(stored)) << ',' << CsvField(SkipText(u.skip))
-           << (order_.empty() ? "" : "," + CsvField(order_)) << '\n';
+           << CsvField(Utf8FromCp437(stored)) << ',' << CsvField(SkipText(u.skip));
+      if (!order_.empty()) out_ << ',' << CsvField(order_);
+      out_ << '\n';
       return;
     }
     out_ << std::setw(6) << u.number << "  " << Shown(u.name)
