@@ -29,7 +29,8 @@ Birth BirthOf(int i) {
 void Write(const fs::path& path, const Bytes& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // Appends records one at a time so that memory stays small at any N.
@@ -37,7 +38,8 @@ template <typename Record>
 void WriteRecords(const fs::path& path, const Bytes& header, int n, Record record) {
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+  out.write(reinterpret_cast<const char*>(header.data()),
+            static_cast<std::streamsize>(header.size()));
   for (int i = 1; i <= n; ++i) {
     const Bytes r = record(i);
     out.write(reinterpret_cast<const char*>(r.data()), static_cast<std::streamsize>(r.size()));
@@ -60,7 +62,8 @@ int main(int argc, char** argv) {
     path = "USERFILE.DAT";
     WriteRecords(dir / path, UserRecordBytes({}), n, [&](int i) {
       const Birth b = BirthOf(i);
-      return UserRecordBytes({name(i), i % 50 == 0 ? zorbelin::BadDate : Day(b.day, b.month, b.year)});
+      return UserRecordBytes(
+          {name(i), i % 50 == 0 ? zorbelin::BadDate : Day(b.day, b.month, b.year)});
     });
   } else if (format == "synchronet") {
     path = "sbbs/data/user/user.tab";
@@ -85,7 +88,8 @@ int main(int argc, char** argv) {
     Write(dir / "wwiv/config.json", ToBytes("{\"config\": {\"userreclen\": 1024}}\n"));
     WriteRecords(dir / path, Bytes(1024, 0), n, [&](int i) {
       const Birth b = BirthOf(i);
-      return WwivRecord({name(i), "", static_cast<uint8_t>(i % 50 == 0 ? 1 : 0), b.month, b.day, b.year});
+      return WwivRecord(
+          {name(i), "", static_cast<uint8_t>(i % 50 == 0 ? 1 : 0), b.month, b.day, b.year});
     });
   } else if (format == "mystic") {
     path = "mystic/data/users.dat";

@@ -36,8 +36,8 @@ bool MysticRecordSound(const unsigned char* record, std::size_t length) {
 BoardUser ParseMysticRecord(const unsigned char* record, uint32_t number, bool realNames) {
   BoardUser u;
   u.number = number;
-  const unsigned char* name = realNames && record[kRealName] > 0 ? record + kRealName
-                                                                 : record + kHandle;
+  const unsigned char* name =
+      realNames && record[kRealName] > 0 ? record + kRealName : record + kHandle;
   u.name = NameText::FromBytes(name + 1, name[0]);
   const auto julian = static_cast<int32_t>(Le32(record + kBirthday));
   char text[24];
@@ -60,8 +60,8 @@ Stop ReadMysticUsers(Platform& platform, const BoardSource& source, BoardUserVis
   const BoardSites& sites = kMysticSites;
   BoardFile file(platform);
   if (Stop s = Checked(file.Open(source.path), sites.open)) return s;
-  RecordWalk walk(platform, file.Handle(), kMysticRecordLength, MysticRecordSound, kRereads,
-                  false, sites);
+  RecordWalk walk(platform, file.Handle(), kMysticRecordLength, MysticRecordSound, kRereads, false,
+                  sites);
   uint32_t records = 0, damaged = 0;
   for (;;) {
     const unsigned char* record = nullptr;

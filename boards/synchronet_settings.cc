@@ -99,8 +99,7 @@ Stop SynchronetDateOrder(Platform& platform, const BoardSource& source, int up,
   }
   result = {DateOrder::kMonthFirst, DateOrderFrom::kNoBoardSettings};
   char path[kMaxPathLength];
-  if (!PathBeside(source.path, up, "ctrl/main.ini", path) || !FileExists(platform, path))
-    return {};
+  if (!PathBeside(source.path, up, "ctrl/main.ini", path) || !FileExists(platform, path)) return {};
   unsigned char text[kMainIniBytes];
   std::size_t length = 0;
   if (Stop s = ReadSettingsFile(platform, path, text, sizeof text, length, sites)) return s;

@@ -105,8 +105,7 @@ BoardUser Damaged(uint32_t number) {
 using Parser = BoardUser (*)(const unsigned char*, uint32_t, const SynchronetOptions&);
 
 Stop ReadRecords(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor,
-                 const BoardSites& sites, std::size_t recordSize, RecordCheck whole,
-                 Parser parse) {
+                 const BoardSites& sites, std::size_t recordSize, RecordCheck whole, Parser parse) {
   BoardDateOrder order;
   // user.tab and user.dat live in data/user/; the control directory is beside data/.
   if (Stop s = SynchronetDateOrder(platform, source, 2, sites, order)) return s;
@@ -174,17 +173,15 @@ BoardUser ParseSynchronetDatRecord(const unsigned char* record, uint32_t number,
                   Hex(DatField(record, kDatRestrictions, kDatHexWidth)), options);
 }
 
-Stop ReadSynchronetUsers(Platform& platform, const BoardSource& source,
-                         BoardUserVisitor& visitor) {
+Stop ReadSynchronetUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor) {
   return ReadRecords(platform, source, visitor, kSynchronetTabSites, kSynchronetLineLength,
                      SynchronetLineWhole, ParseSynchronetLine);
 }
 
 Stop ReadSynchronetDatUsers(Platform& platform, const BoardSource& source,
                             BoardUserVisitor& visitor) {
-  return ReadRecords(platform, source, visitor, kSynchronetDatSites,
-                     kSynchronetDatRecordLength, SynchronetDatRecordWhole,
-                     ParseSynchronetDatRecord);
+  return ReadRecords(platform, source, visitor, kSynchronetDatSites, kSynchronetDatRecordLength,
+                     SynchronetDatRecordWhole, ParseSynchronetDatRecord);
 }
 
 }  // namespace zorbelin

@@ -35,8 +35,7 @@ bool IsGuest(const unsigned char* name, std::size_t length) {
 
 }  // namespace
 
-bool ParseWwivRecordLength(const unsigned char* text, std::size_t length,
-                           uint32_t& recordLength) {
+bool ParseWwivRecordLength(const unsigned char* text, std::size_t length, uint32_t& recordLength) {
   constexpr char kKey[] = "\"userreclen\"";
   constexpr std::size_t kKeyLength = sizeof kKey - 1;
   for (std::size_t at = 0; at + kKeyLength <= length; ++at) {

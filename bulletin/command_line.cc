@@ -11,18 +11,19 @@ struct NamedFormat {
   const char* name;
   BoardFormat format;
 };
-constexpr NamedFormat kFormats[] = {
-    {"userfile", BoardFormat::kUserFile}, {"synchronet", BoardFormat::kSynchronet},
-    {"synchronet-dat", BoardFormat::kSynchronetDat}, {"enigma", BoardFormat::kEnigma},
-    {"wwiv", BoardFormat::kWwiv}, {"mystic", BoardFormat::kMystic}};
+constexpr NamedFormat kFormats[] = {{"userfile", BoardFormat::kUserFile},
+                                    {"synchronet", BoardFormat::kSynchronet},
+                                    {"synchronet-dat", BoardFormat::kSynchronetDat},
+                                    {"enigma", BoardFormat::kEnigma},
+                                    {"wwiv", BoardFormat::kWwiv},
+                                    {"mystic", BoardFormat::kMystic}};
 
 struct NamedOrder {
   const char* name;
   DateOrder order;
 };
-constexpr NamedOrder kOrders[] = {{"mdy", DateOrder::kMonthFirst},
-                                  {"dmy", DateOrder::kDayFirst},
-                                  {"ymd", DateOrder::kYearFirst}};
+constexpr NamedOrder kOrders[] = {
+    {"mdy", DateOrder::kMonthFirst}, {"dmy", DateOrder::kDayFirst}, {"ymd", DateOrder::kYearFirst}};
 
 CommandLine Refuse(CommandLine& c, const char* why, const char* what) {
   c.action = CommandLine::Action::kUsageError;
@@ -83,8 +84,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const char* eq = std::strchr(arg, '=');
-    const std::size_t nameLength = eq != nullptr ? static_cast<std::size_t>(eq - arg)
-                                                 : std::strlen(arg);
+    const std::size_t nameLength =
+        eq != nullptr ? static_cast<std::size_t>(eq - arg) : std::strlen(arg);
     const auto is = [&](const char* name) {
       return std::strlen(name) == nameLength && std::strncmp(arg, name, nameLength) == 0;
     };

@@ -48,13 +48,13 @@ inline constexpr OpSite kUserFileClose{0x0003, 0x0060};
 // The database and the board settings beside it that the reader needs: a format without such
 // settings or without locks leaves those sites unused.
 struct BoardSites {
-  OpSite open;           // the user database
-  OpSite lock;           // a shared lock for one read
-  OpSite read;           // one read of whole records
-  OpSite unlock;         // the lock released
-  OpSite close;          // the user database closed
-  OpSite format;         // no record of the file reads as one of the format named
-  OpSite settingsOpen;   // the board's settings (Synchronet ctrl/main.ini, WWIV config.json)
+  OpSite open;          // the user database
+  OpSite lock;          // a shared lock for one read
+  OpSite read;          // one read of whole records
+  OpSite unlock;        // the lock released
+  OpSite close;         // the user database closed
+  OpSite format;        // no record of the file reads as one of the format named
+  OpSite settingsOpen;  // the board's settings (Synchronet ctrl/main.ini, WWIV config.json)
   OpSite settingsRead;
   OpSite settingsClose;
 };

@@ -50,8 +50,7 @@ class BirthdayVisitor final : public BoardUserVisitor {
 };
 
 Stop ReadUsers(Platform& platform, RunState& state, const char* path) {
-  if (state.Source.format == BoardFormat::kUserFile)
-    return ReadUserDatabase(platform, state, path);
+  if (state.Source.format == BoardFormat::kUserFile) return ReadUserDatabase(platform, state, path);
   BirthdayVisitor visitor(state);
   return ReadBoardUsers(platform, state.Source, visitor);
 }

@@ -15,9 +15,7 @@ Stop ReadUserDatabase(Platform& platform, RunState& state, const char* path) {
   const uint8_t mode =
       DosVersion(platform) >= kSharingDosVersion ? kOpenReadDenyNone : kOpenReadCompatibility;
   RecordFileReader<kUserRecordSize, kRecordsReadAhead> file(platform);
-  if (Stop s = Checked(file.Open(path, mode),
-                       site::kUserFileOpen))
-    return s;
+  if (Stop s = Checked(file.Open(path, mode), site::kUserFileOpen)) return s;
 
   bool atEnd = false;
   if (Stop s = Checked(file.AtEnd(atEnd), site::kUserFileEndTest0)) return s;

@@ -30,7 +30,8 @@ inline int32_t JulianDay(int day, int month, int year) {
 }
 
 inline void PutLe32(Bytes& b, std::size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    b[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
 }
 
 // --- Synchronet 3.20 user.tab: 68 tab-separated fields, the line padded with tabs to 999
@@ -78,7 +79,8 @@ inline Bytes SbbsTab(const std::vector<SbbsUser>& users) {
 inline Bytes SbbsDatRecord(const SbbsUser& u, uint32_t restrictionBits) {
   Bytes r(834, 3);
   const auto put = [&](std::size_t at, std::size_t width, const std::string& s) {
-    for (std::size_t i = 0; i < width && i < s.size(); ++i) r[at + i] = static_cast<unsigned char>(s[i]);
+    for (std::size_t i = 0; i < width && i < s.size(); ++i)
+      r[at + i] = static_cast<unsigned char>(s[i]);
   };
   char hex[16];
   put(0, 25, u.alias);
@@ -106,7 +108,8 @@ struct WwivUser {
 
 inline Bytes WwivRecord(const WwivUser& u, std::size_t length = 1024) {
   Bytes r(length, 0);
-  for (std::size_t i = 0; i < u.name.size() && i < 31; ++i) r[i] = static_cast<unsigned char>(u.name[i]);
+  for (std::size_t i = 0; i < u.name.size() && i < 31; ++i)
+    r[i] = static_cast<unsigned char>(u.name[i]);
   for (std::size_t i = 0; i < u.realName.size() && i < 21; ++i)
     r[31 + i] = static_cast<unsigned char>(u.realName[i]);
   r[576] = u.inact;
@@ -147,8 +150,10 @@ inline Bytes MysticRecord(const MysticUser& u) {
   Bytes r(1536, 0);
   PutLe32(r, 0, 1);
   PutLe32(r, 4, u.flags);
-  r[8] = static_cast<unsigned char>(u.handleLengthByte >= 0 ? u.handleLengthByte : static_cast<int>(u.handle.size()));
-  for (std::size_t i = 0; i < u.handle.size() && i < 30; ++i) r[9 + i] = static_cast<unsigned char>(u.handle[i]);
+  r[8] = static_cast<unsigned char>(u.handleLengthByte >= 0 ? u.handleLengthByte
+                                                            : static_cast<int>(u.handle.size()));
+  for (std::size_t i = 0; i < u.handle.size() && i < 30; ++i)
+    r[9 + i] = static_cast<unsigned char>(u.handle[i]);
   r[39] = static_cast<unsigned char>(u.realName.size());
   for (std::size_t i = 0; i < u.realName.size() && i < 30; ++i)
     r[40 + i] = static_cast<unsigned char>(u.realName[i]);

@@ -25,12 +25,11 @@ class BoardList : public ::testing::Test {
 TEST_F(BoardList, EachUserWithTheDateReadAndWhyItIsSkipped) {
   MysticUser bad{"Bad", "", 0, JulianDay(8, 3, 1970)};
   bad.handleLengthByte = 40;
-  dir_.Write("users.dat",
-             ToString(MysticFile({{"Ann", "Ann Real", 0, JulianDay(8, 3, 1970)},
-                                  {"Gone", "", 0x04, JulianDay(9, 3, 1970)},
-                                  {"Newbie", "", 0, JulianDay(15, 6, 2020)},
-                                  {"\x8E\x99", "", 0, JulianDay(29, 2, 1996)},
-                                  bad})));
+  dir_.Write("users.dat", ToString(MysticFile({{"Ann", "Ann Real", 0, JulianDay(8, 3, 1970)},
+                                               {"Gone", "", 0x04, JulianDay(9, 3, 1970)},
+                                               {"Newbie", "", 0, JulianDay(15, 6, 2020)},
+                                               {"\x8E\x99", "", 0, JulianDay(29, 2, 1996)},
+                                               bad})));
   const RunResult r = Tool({"list", "--users", "mystic:users.dat"});
   ASSERT_EQ(r.status, 0) << r.standardError;
   const std::string& o = r.standardOutput;

@@ -87,7 +87,7 @@ TEST(SynchronetBirthDate, EveryFormTheBoardReads) {
       {"13/12", M, 2026, 1, 12, 2013},       {"1970/01", M, 2026, 1, 1, 1970},
       {"01/1970", M, 2026, 1, 1, 1970},      {"00/00/00", M, 2026, 0, 0, 0},
       {"01/01/1899", M, 2026, 0, 0, 0},      {"99999999999999999999", M, 2026, 0, 0, 0},
-      {"12/25/", M, 2026, 25, 12, 2000},          {"x", M, 2026, 0, 0, 0},
+      {"12/25/", M, 2026, 25, 12, 2000},     {"x", M, 2026, 0, 0, 0},
       {"12/31/99", M, 2026, 31, 12, 1999},   {"01/01/3999", M, 2026, 1, 1, 3999},
   };
   for (const BirthCase& c : cases) {
@@ -133,8 +133,8 @@ TEST(SynchronetMainIni, DateOrderFromTheRootSection) {
       {"date_fmt=1", D, kSet},
   };
   for (const Case& c : cases) {
-    const BoardDateOrder got = ParseSynchronetMainIni(
-        reinterpret_cast<const unsigned char*>(c.text), std::strlen(c.text));
+    const BoardDateOrder got =
+        ParseSynchronetMainIni(reinterpret_cast<const unsigned char*>(c.text), std::strlen(c.text));
     EXPECT_EQ(got.order, c.order) << c.text;
     EXPECT_EQ(got.from, c.from) << c.text;
   }
@@ -201,8 +201,8 @@ TEST_F(SynchronetTab, NamesFlagsAndDates) {
 }
 
 TEST_F(SynchronetTab, RealNamesWhereTheBoardHasThem) {
-  platform_.files[kPath] = SbbsTab({{"Ann", "Ann Real", "19700308", 0, ""},
-                                    {"Bob", "", "19700308", 0, ""}});
+  platform_.files[kPath] =
+      SbbsTab({{"Ann", "Ann Real", "19700308", 0, ""}, {"Bob", "", "19700308", 0, ""}});
   BoardSource s = Source(BoardFormat::kSynchronet, kPath);
   s.realNames = true;
   ASSERT_FALSE(Read(s));
@@ -227,7 +227,8 @@ TEST_F(SynchronetTab, TwoDigitDatesInTheOrderOfTheBoardOrTheOption) {
   ASSERT_FALSE(ReadBoardUsers(platform_, s, other));
   EXPECT_EQ(other.users.at(0).birthDate, ChronoDay(4, 3, 1990));
   EXPECT_EQ(other.from, DateOrderFrom::kOption);
-  for (const std::string& entry : platform_.log) EXPECT_EQ(entry.find("main.ini"), std::string::npos);
+  for (const std::string& entry : platform_.log)
+    EXPECT_EQ(entry.find("main.ini"), std::string::npos);
 }
 
 TEST_F(SynchronetTab, ALineCaughtHalfWrittenIsReadAgain) {
@@ -246,7 +247,8 @@ TEST_F(SynchronetTab, ALineCaughtHalfWrittenIsReadAgain) {
 }
 
 TEST_F(SynchronetTab, DamagedLinesAreSkippedAndCounted) {
-  Bytes file = SbbsTab({{"Ann", "", "19700308", 0, ""}, {"Bob", "", "19700309", 0, ""},
+  Bytes file = SbbsTab({{"Ann", "", "19700308", 0, ""},
+                        {"Bob", "", "19700309", 0, ""},
                         {"Cy", "", "19700310", 0, ""}});
   file[1999] = 'x';
   file.resize(file.size() - 10);  // a line cut short at the end
@@ -289,9 +291,9 @@ TEST_F(SynchronetTab, FailuresStopAtTheirOwnSites) {
     sites.insert({s.site.segment, s.site.offset});
     EXPECT_EQ(p.OpenHandles(), 0u) << failAt;
   }
-  const std::set<std::pair<uint16_t, uint16_t>> expected = {
-      {0x0006, 0x0070}, {0x0006, 0x0080}, {0x0006, 0x0090},
-      {0x0006, 0x0010}, {0x0006, 0x0030}, {0x0006, 0x0050}};
+  const std::set<std::pair<uint16_t, uint16_t>> expected = {{0x0006, 0x0070}, {0x0006, 0x0080},
+                                                            {0x0006, 0x0090}, {0x0006, 0x0010},
+                                                            {0x0006, 0x0030}, {0x0006, 0x0050}};
   EXPECT_EQ(sites, expected);
 }
 
@@ -303,14 +305,10 @@ TEST(SynchronetDat, NamesFlagsAndDates) {
   constexpr uint32_t G = 1u << 6, Q = 1u << 16;
   Bytes file;
   const std::pair<SbbsUser, uint32_t> users[] = {
-      {{"Ann", "Ann Real", "03/08/70", 0, ""}, 0},
-      {{Repeat('A', 25), "", "12/31/69", 0, ""}, 0},
-      {{"\x9A\xE1", "", "02/29/96", 0, ""}, 0},
-      {{"Gone", "", "03/08/70", 0x01, ""}, 0},
-      {{"Sleeping", "", "03/08/70", 0x40, ""}, 0},
-      {{"Visitor", "", "03/08/70", 0, ""}, G},
-      {{"Node", "", "03/08/70", 0, ""}, Q},
-      {{"NoDate", "", "", 0, ""}, 0},
+      {{"Ann", "Ann Real", "03/08/70", 0, ""}, 0}, {{Repeat('A', 25), "", "12/31/69", 0, ""}, 0},
+      {{"\x9A\xE1", "", "02/29/96", 0, ""}, 0},    {{"Gone", "", "03/08/70", 0x01, ""}, 0},
+      {{"Sleeping", "", "03/08/70", 0x40, ""}, 0}, {{"Visitor", "", "03/08/70", 0, ""}, G},
+      {{"Node", "", "03/08/70", 0, ""}, Q},        {{"NoDate", "", "", 0, ""}, 0},
       {{"Modern", "", "19700308", 0, ""}, 0},
   };
   for (const auto& [u, rest] : users) {
@@ -408,8 +406,8 @@ TEST_F(Wwiv, NamesFlagsAndDates) {
 
 TEST_F(Wwiv, RealNamesAndTheRecordLengthOfTheConfiguration) {
   platform_.files[kConfig] = ToBytes("{\n  \"config\": {\n    \"userreclen\" : 1100,\n  }\n}\n");
-  platform_.files[kPath] = WwivList({{"ANN", "Ann Real", 0, 3, 8, 1970}, {"BOB", "", 0, 3, 9, 1970}},
-                                    1100);
+  platform_.files[kPath] =
+      WwivList({{"ANN", "Ann Real", 0, 3, 8, 1970}, {"BOB", "", 0, 3, 9, 1970}}, 1100);
   ASSERT_FALSE(Read(true));
   const std::vector<Seen> expected = {{1, "Ann Real", ChronoDay(8, 3, 1970), SkipReason::kListed},
                                       {2, "BOB", ChronoDay(9, 3, 1970), SkipReason::kListed}};
@@ -502,7 +500,13 @@ TEST(Mystic, NamesFlagsDatesAndTheSignupTrap) {
       {"", "", 0, JulianDay(1, 1, 1980)},
       {name30, "", 0, JulianDay(29, 2, 2000)},
       {"\xE1\xFE", "", 0, JulianDay(31, 12, 1999)},
-      deleted, lockedOut, signupDay, later, yearBefore, noSignup, noDate,
+      deleted,
+      lockedOut,
+      signupDay,
+      later,
+      yearBefore,
+      noSignup,
+      noDate,
   });
   Recorder seen;
   ASSERT_FALSE(ReadBoardUsers(p, Source(BoardFormat::kMystic, "users.dat"), seen));

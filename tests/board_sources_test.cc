@@ -2,10 +2,9 @@
 // board's file equal those from a USERFILE.DAT holding the same names and dates, on days
 // that matter; the command line's answers; a board writing or locking its file meanwhile.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
@@ -41,9 +40,8 @@ const std::vector<Person> kPeople = {
     {"Second Sunday", "", 2, 1, 1977},
 };
 
-const char* const kDays[] = {"1990-03-07 12:00:00", "2024-02-29 12:00:00",
-                             "2026-12-30 12:00:00", "2027-01-02 12:00:00",
-                             "2023-02-28 12:00:00"};
+const char* const kDays[] = {"1990-03-07 12:00:00", "2024-02-29 12:00:00", "2026-12-30 12:00:00",
+                             "2027-01-02 12:00:00", "2023-02-28 12:00:00"};
 
 std::string DatDate(const Person& p) {  // MM/DD/YY, as Synchronet 3.19 stores it
   char b[16];
@@ -84,7 +82,8 @@ Board SynchronetDatBoard() {
   for (const Person& p : kPeople) add({p.alias, p.realName, DatDate(p), 0, ""}, 0);
   add({"Deleted Dan", "", "03/07/70", 0x01, ""}, 0);
   add({"Guest", "", "03/07/70", 0, ""}, 1u << 6);
-  return {"synchronet-dat", "sbbs/data/user/user.dat",
+  return {"synchronet-dat",
+          "sbbs/data/user/user.dat",
           {{"sbbs/data/user/user.dat", file}, {"sbbs/ctrl/main.ini", ToBytes("date_fmt=0\n")}}};
 }
 
@@ -143,8 +142,8 @@ class BoardSources : public ::testing::Test {
       if (wwivNames) {
         std::vector<TestUser> users;
         for (const Person& p : kPeople) {
-          const std::string shown = realNames && !p.realName.empty() ? p.realName.substr(0, 20)
-                                                                     : p.alias.substr(0, 30);
+          const std::string shown =
+              realNames && !p.realName.empty() ? p.realName.substr(0, 20) : p.alias.substr(0, 30);
           users.push_back({shown, Day(p.day, p.month, p.year)});
         }
         referenceDir.Write("USERFILE.DAT", ToString(UserFile(users)));
@@ -254,9 +253,12 @@ TEST_F(BoardSources, HelpAndVersionGoToStandardOutputAndTouchNothing) {
 }
 
 TEST_F(BoardSources, AWrongCommandLineExits2BeforeAnythingIsTouched) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"}, {"extra"}, {"--users", "user.tab"}, {"--users", "pcboard:x"},
-      {"--date-order", "yy"}, {"--users"}};
+  const std::vector<std::vector<std::string>> cases = {{"--bogus"},
+                                                       {"extra"},
+                                                       {"--users", "user.tab"},
+                                                       {"--users", "pcboard:x"},
+                                                       {"--date-order", "yy"},
+                                                       {"--users"}};
   for (const auto& args : cases) {
     ScratchDirectory dir;
     Reference(dir, false);
@@ -322,8 +324,8 @@ TEST_F(BoardSources, SynchronetSigningUpUsersWhileRead) {
   o.whileRunning = [&](pid_t, int) {
     const int fd = ::open(tab.c_str(), O_WRONLY | O_APPEND);
     while (!stop && added < 2000) {
-      const Bytes line = SbbsLine(static_cast<uint32_t>(kUsers + added + 1),
-                                  {"Newcomer", "", "19700310", 0, ""});
+      const Bytes line =
+          SbbsLine(static_cast<uint32_t>(kUsers + added + 1), {"Newcomer", "", "19700310", 0, ""});
       EXPECT_EQ(::write(fd, line.data(), 600), 600);
       std::this_thread::sleep_for(std::chrono::microseconds(200));
       EXPECT_EQ(::write(fd, line.data() + 600, 400), 400);

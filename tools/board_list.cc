@@ -117,8 +117,8 @@ class Lister final : public BoardUserVisitor {
     }
     out_ << std::setw(6) << u.number << "  " << Shown(u.name)
          << std::string(static_cast<std::size_t>(24 - u.name.Length()), ' ') << "  " << std::left
-         << std::setw(10) << DateText(u.birthDate) << "  " << std::setw(16)
-         << Utf8FromCp437(stored) << std::right << "  " << SkipText(u.skip) << '\n';
+         << std::setw(10) << DateText(u.birthDate) << "  " << std::setw(16) << Utf8FromCp437(stored)
+         << std::right << "  " << SkipText(u.skip) << '\n';
   }
   void Summary() {
     Header();
