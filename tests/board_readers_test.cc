@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "board_file_builder.h"
@@ -295,6 +297,40 @@ TEST_F(SynchronetTab, FailuresStopAtTheirOwnSites) {
                                                             {0x0006, 0x0090}, {0x0006, 0x0010},
                                                             {0x0006, 0x0030}, {0x0006, 0x0050}};
   EXPECT_EQ(sites, expected);
+}
+
+// user.tab as Synchronet's own makeuser writes it (tests/fixtures/synchronet/make-user-tab).
+TEST(SynchronetMadeByTheBoard, EveryUserAsTheBoardWroteIt) {
+  std::ifstream in(std::string(FIXTURES_DIR) + "/synchronet/user.tab", std::ios::binary);
+  const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(file.size(), 14000u);
+  for (const bool realNames : {false, true}) {
+    MemoryPlatform p;
+    p.date = {2026, 12, 23};
+    p.files["user.tab"] = file;
+    BoardSource s = Source(BoardFormat::kSynchronet, "user.tab");
+    s.realNames = realNames;
+    Recorder seen;
+    ASSERT_FALSE(ReadBoardUsers(p, s, seen));
+    const auto L = SkipReason::kListed;
+    const std::vector<Seen> expected = {
+        {1, realNames ? "Ann Real" : "Ann Archer", ChronoDay(8, 3, 1970), L},
+        {2, "B", ChronoDay(29, 2, 2000), L},
+        {3, "Twenty-Four Characters!!", ChronoDay(31, 12, 1969), L},
+        {4, "Twenty-Five Characters!!", ChronoDay(1, 1, 1970), L},
+        {5, "Gue Stuser", ChronoDay(8, 3, 1970), SkipReason::kGuest},
+        {6, "Net Node", ChronoDay(8, 3, 1970), SkipReason::kNetworkNode},
+        {7, "No Birthday", kNone, SkipReason::kNoBirthDate},
+        {8, "Old Style", ChronoDay(8, 3, 1970), L},
+        {9, "Euro Style", ChronoDay(31, 12, 1969), L},
+        {10, "Year End", ChronoDay(31, 12, 1980), L},
+        {11, "New Year", ChronoDay(1, 1, 1981), L},
+        {12, realNames ? "Zo\x89 Real" : "Zo\x89 M\x81ller", ChronoDay(15, 6, 1950), L},
+        {13, "Leap Two-Digit", ChronoDay(29, 2, 1996), L},
+        {14, "Bad Day", kNone, SkipReason::kNoBirthDate},
+    };
+    EXPECT_EQ(seen.users, expected) << realNames;
+  }
 }
 
 // --- Synchronet user.dat -----------------------------------------------------------------

@@ -175,6 +175,32 @@ TEST_F(BoardSources, WwivRealNames) { Compare(WwivBoard(), true, true); }
 TEST_F(BoardSources, MysticEqualsUserFile) { Compare(MysticBoard(), false); }
 TEST_F(BoardSources, MysticRealNames) { Compare(MysticBoard(), true); }
 
+// The user.tab Synchronet's own makeuser wrote (tests/fixtures/synchronet/make-user-tab).
+TEST_F(BoardSources, SynchronetFileMadeByTheBoardEqualsUserFile) {
+  const std::vector<TestUser> listed = {{"Ann Archer", Day(8, 3, 1970)},
+                                        {"B", Day(29, 2, 2000)},
+                                        {"Twenty-Four Characters!!", Day(31, 12, 1969)},
+                                        {"Twenty-Five Characters!!!", Day(1, 1, 1970)},
+                                        {"Old Style", Day(8, 3, 1970)},
+                                        {"Euro Style", Day(31, 12, 1969)},
+                                        {"Year End", Day(31, 12, 1980)},
+                                        {"New Year", Day(1, 1, 1981)},
+                                        {"Zo\x89 M\x81ller", Day(15, 6, 1950)},
+                                        {"Leap Two-Digit", Day(29, 2, 1996)}};
+  for (const char* day : {"1990-03-07 12:00:00", "2024-02-29 12:00:00", "1990-12-31 12:00:00",
+                          "1991-01-01 12:00:00", "2026-06-15 12:00:00"}) {
+    ScratchDirectory board, reference;
+    fs::copy_file(fs::path(FIXTURES_DIR) / "synchronet/user.tab", board.Path() / "user.tab");
+    reference.Write("USERFILE.DAT", ToString(UserFile(listed)));
+    const RunResult a = RunOn(board, day, {"--users", "synchronet:user.tab"});
+    const RunResult b = RunOn(reference, day);
+    ASSERT_EQ(a.status, 0) << a.standardOutput;
+    EXPECT_EQ(board.Read("ZORBELIN.WEK"), reference.Read("ZORBELIN.WEK")) << day;
+    EXPECT_EQ(board.Read("ZORBELIN.MON"), reference.Read("ZORBELIN.MON")) << day;
+    EXPECT_EQ(a.console, b.console) << day;
+  }
+}
+
 TEST_F(BoardSources, AUserFileAtAPathLongerThanItsNameField) {
   ScratchDirectory dir, reference;
   const std::string sub = std::string(40, 'd') + "/" + std::string(40, 'e');
