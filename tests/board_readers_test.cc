@@ -333,6 +333,33 @@ TEST(SynchronetMadeByTheBoard, EveryUserAsTheBoardWroteIt) {
   }
 }
 
+// user.dat as Synchronet 3.19's own makeuser writes it (tests/fixtures/synchronet/make-user-dat).
+TEST(SynchronetMadeByTheBoard, EveryUserOfA319FileAsTheBoardWroteIt) {
+  std::ifstream in(std::string(FIXTURES_DIR) + "/synchronet/user.dat", std::ios::binary);
+  const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(file.size(), 9u * 834u);
+  MemoryPlatform p;
+  p.date = {2026, 12, 23};
+  p.files["user.dat"] = file;
+  BoardSource s = Source(BoardFormat::kSynchronetDat, "user.dat");
+  s.realNames = true;
+  Recorder seen;
+  ASSERT_FALSE(ReadBoardUsers(p, s, seen));
+  const auto L = SkipReason::kListed;
+  const std::vector<Seen> expected = {
+      {1, "Ann Real", ChronoDay(8, 3, 1970), L},
+      {2, "B", ChronoDay(29, 2, 2000), L},
+      {3, "Twenty-Five Characters!!", ChronoDay(31, 12, 1969), L},
+      {4, "Gue Stuser", ChronoDay(8, 3, 1970), SkipReason::kGuest},
+      {5, "Net Node", ChronoDay(8, 3, 1970), SkipReason::kNetworkNode},
+      {6, "No Birthday", kNone, SkipReason::kNoBirthDate},
+      {7, "Euro Style", ChronoDay(31, 12, 1969), L},
+      {8, "Zo\x89 M\x81ller", ChronoDay(15, 6, 1950), L},
+      {9, "Bad Day", kNone, SkipReason::kNoBirthDate},
+  };
+  EXPECT_EQ(seen.users, expected);
+}
+
 // --- Synchronet user.dat -----------------------------------------------------------------
 
 TEST(SynchronetDat, NamesFlagsAndDates) {
