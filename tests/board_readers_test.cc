@@ -596,6 +596,38 @@ TEST(Mystic, NamesFlagsDatesAndTheSignupTrap) {
   EXPECT_EQ(reals.users.at(1).name, "");
 }
 
+// users.dat written through Mystic's own RecUser and date routines
+// (tests/fixtures/mystic/make-users-dat).
+TEST(Mystic, EveryUserAsTheBoardsOwnDefinitionsWroteIt) {
+  std::ifstream in(std::string(FIXTURES_DIR) + "/mystic/users.dat", std::ios::binary);
+  const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(file.size(), 12u * 1536u);
+  for (const bool realNames : {false, true}) {
+    MemoryPlatform p;
+    p.files["users.dat"] = file;
+    BoardSource s = Source(BoardFormat::kMystic, "users.dat");
+    s.realNames = realNames;
+    Recorder seen;
+    ASSERT_FALSE(ReadBoardUsers(p, s, seen));
+    const auto L = SkipReason::kListed, kSignup = SkipReason::kBirthDateNotBeforeSignup;
+    const std::vector<Seen> expected = {
+        {1, realNames ? "Ann Real" : "Ann Archer", ChronoDay(8, 3, 1970), L},
+        {2, "B", ChronoDay(29, 2, 2000), L},
+        {3, "Thirty Characters Long H", ChronoDay(31, 12, 1969), L},
+        {4, "Gone", ChronoDay(8, 3, 1970), SkipReason::kDeleted},
+        {5, "Locked Out", ChronoDay(9, 3, 1970), L},
+        {6, "Default Birthday", ChronoDay(15, 6, 2020), kSignup},
+        {7, "Young Signup", ChronoDay(1, 1, 2021), kSignup},
+        {8, "Year Before", ChronoDay(31, 12, 2019), L},
+        {9, "No Birth Date", kNone, SkipReason::kNoBirthDate},
+        {10, realNames ? "Zo\x89 Real" : "Zo\x89 M\x81ller", ChronoDay(15, 6, 1950), L},
+        {11, "New Year", ChronoDay(1, 1, 1981), L},
+        {12, "Leap Day", ChronoDay(29, 2, 1996), L},
+    };
+    EXPECT_EQ(seen.users, expected) << realNames;
+  }
+}
+
 TEST(Mystic, ALengthOver30IsReadOnceMoreThenCountedDamaged) {
   MemoryPlatform p;
   MysticUser bad{"Bad", "", 0, JulianDay(8, 3, 1970)};

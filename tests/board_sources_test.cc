@@ -201,6 +201,30 @@ TEST_F(BoardSources, SynchronetFileMadeByTheBoardEqualsUserFile) {
   }
 }
 
+// The users.dat written through Mystic's own definitions (tests/fixtures/mystic).
+TEST_F(BoardSources, MysticFileMadeByTheBoardsCodeEqualsUserFile) {
+  const std::vector<TestUser> listed = {{"Ann Archer", Day(8, 3, 1970)},
+                                        {"B", Day(29, 2, 2000)},
+                                        {"Thirty Characters Long Handle!", Day(31, 12, 1969)},
+                                        {"Locked Out", Day(9, 3, 1970)},
+                                        {"Year Before", Day(31, 12, 2019)},
+                                        {"Zo\x89 M\x81ller", Day(15, 6, 1950)},
+                                        {"New Year", Day(1, 1, 1981)},
+                                        {"Leap Day", Day(29, 2, 1996)}};
+  for (const char* day : {"1990-03-07 12:00:00", "2024-02-29 12:00:00", "2026-06-15 12:00:00",
+                          "2026-12-31 12:00:00", "2027-01-01 12:00:00"}) {
+    ScratchDirectory board, reference;
+    fs::copy_file(fs::path(FIXTURES_DIR) / "mystic/users.dat", board.Path() / "users.dat");
+    reference.Write("USERFILE.DAT", ToString(UserFile(listed)));
+    const RunResult a = RunOn(board, day, {"--users", "mystic:users.dat"});
+    const RunResult b = RunOn(reference, day);
+    ASSERT_EQ(a.status, 0) << a.standardOutput;
+    EXPECT_EQ(board.Read("ZORBELIN.WEK"), reference.Read("ZORBELIN.WEK")) << day;
+    EXPECT_EQ(board.Read("ZORBELIN.MON"), reference.Read("ZORBELIN.MON")) << day;
+    EXPECT_EQ(a.console, b.console) << day;
+  }
+}
+
 TEST_F(BoardSources, AUserFileAtAPathLongerThanItsNameField) {
   ScratchDirectory dir, reference;
   const std::string sub = std::string(40, 'd') + "/" + std::string(40, 'e');
