@@ -467,6 +467,33 @@ TEST_F(Wwiv, NamesFlagsAndDates) {
   EXPECT_EQ(seen_.asRead[9], "");
 }
 
+// user.lst written through WWIV's own userrec (tests/fixtures/wwiv/make-user-lst).
+TEST_F(Wwiv, EveryUserAsTheBoardsOwnDefinitionWroteIt) {
+  std::ifstream in(std::string(FIXTURES_DIR) + "/wwiv/user.lst", std::ios::binary);
+  platform_.files[kPath] =
+      Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(platform_.files[kPath].size(), 12u * 1024u);
+  for (const bool realNames : {false, true}) {
+    seen_ = Recorder();
+    ASSERT_FALSE(Read(realNames));
+    const auto L = SkipReason::kListed;
+    const std::vector<Seen> expected = {
+        {1, realNames ? "Ann Real" : "ANN ARCHER", ChronoDay(8, 3, 1970), L},
+        {2, "B", ChronoDay(29, 2, 2000), L},
+        {3, "THIRTY CHARACTERS LONG N", ChronoDay(31, 12, 1969), L},
+        {4, "GONE", ChronoDay(8, 3, 1970), SkipReason::kDeleted},
+        {5, "SLEEPER", ChronoDay(9, 3, 1970), SkipReason::kInactive},
+        {6, "GUEST", ChronoDay(10, 3, 1970), SkipReason::kGuest},
+        {7, "NO BIRTH DATE", kNone, SkipReason::kNoBirthDate},
+        {8, realNames ? "Zo\x89 Real" : "ZO\x89 M\x9A" "LLER", ChronoDay(15, 6, 1950), L},
+        {9, "NEW YEAR", ChronoDay(1, 1, 1981), L},
+        {10, "LEAP DAY", ChronoDay(29, 2, 1996), L},
+        {11, "NO SUCH DAY", kNone, SkipReason::kNoBirthDate},
+    };
+    EXPECT_EQ(seen_.users, expected) << realNames;
+  }
+}
+
 TEST_F(Wwiv, RealNamesAndTheRecordLengthOfTheConfiguration) {
   platform_.files[kConfig] = ToBytes("{\n  \"config\": {\n    \"userreclen\" : 1100,\n  }\n}\n");
   platform_.files[kPath] =

@@ -225,6 +225,29 @@ TEST_F(BoardSources, MysticFileMadeByTheBoardsCodeEqualsUserFile) {
   }
 }
 
+// The user.lst written through WWIV's own userrec (tests/fixtures/wwiv).
+TEST_F(BoardSources, WwivFileMadeByTheBoardsCodeEqualsUserFile) {
+  const std::vector<TestUser> listed = {{"ANN ARCHER", Day(8, 3, 1970)},
+                                        {"B", Day(29, 2, 2000)},
+                                        {"THIRTY CHARACTERS LONG NAME!!!", Day(31, 12, 1969)},
+                                        {"ZO\x89 M\x9A" "LLER", Day(15, 6, 1950)},
+                                        {"NEW YEAR", Day(1, 1, 1981)},
+                                        {"LEAP DAY", Day(29, 2, 1996)}};
+  for (const char* day : {"1990-03-07 12:00:00", "2024-02-29 12:00:00", "2026-06-15 12:00:00",
+                          "2026-12-31 12:00:00", "2027-01-01 12:00:00"}) {
+    ScratchDirectory board, reference;
+    fs::create_directories(board.Path() / "data");
+    fs::copy_file(fs::path(FIXTURES_DIR) / "wwiv/user.lst", board.Path() / "data/user.lst");
+    reference.Write("USERFILE.DAT", ToString(UserFile(listed)));
+    const RunResult a = RunOn(board, day, {"--users", "wwiv:data/user.lst"});
+    const RunResult b = RunOn(reference, day);
+    ASSERT_EQ(a.status, 0) << a.standardOutput;
+    EXPECT_EQ(board.Read("ZORBELIN.WEK"), reference.Read("ZORBELIN.WEK")) << day;
+    EXPECT_EQ(board.Read("ZORBELIN.MON"), reference.Read("ZORBELIN.MON")) << day;
+    EXPECT_EQ(a.console, b.console) << day;
+  }
+}
+
 TEST_F(BoardSources, AUserFileAtAPathLongerThanItsNameField) {
   ScratchDirectory dir, reference;
   const std::string sub = std::string(40, 'd') + "/" + std::string(40, 'e');
