@@ -485,7 +485,11 @@ TEST_F(Wwiv, EveryUserAsTheBoardsOwnDefinitionWroteIt) {
         {5, "SLEEPER", ChronoDay(9, 3, 1970), SkipReason::kInactive},
         {6, "GUEST", ChronoDay(10, 3, 1970), SkipReason::kGuest},
         {7, "NO BIRTH DATE", kNone, SkipReason::kNoBirthDate},
-        {8, realNames ? "Zo\x89 Real" : "ZO\x89 M\x9A" "LLER", ChronoDay(15, 6, 1950), L},
+        {8,
+         realNames ? "Zo\x89 Real"
+                   : "ZO\x89 M\x9A"
+                     "LLER",
+         ChronoDay(15, 6, 1950), L},
         {9, "NEW YEAR", ChronoDay(1, 1, 1981), L},
         {10, "LEAP DAY", ChronoDay(29, 2, 1996), L},
         {11, "NO SUCH DAY", kNone, SkipReason::kNoBirthDate},

@@ -230,7 +230,9 @@ TEST_F(BoardSources, WwivFileMadeByTheBoardsCodeEqualsUserFile) {
   const std::vector<TestUser> listed = {{"ANN ARCHER", Day(8, 3, 1970)},
                                         {"B", Day(29, 2, 2000)},
                                         {"THIRTY CHARACTERS LONG NAME!!!", Day(31, 12, 1969)},
-                                        {"ZO\x89 M\x9A" "LLER", Day(15, 6, 1950)},
+                                        {"ZO\x89 M\x9A"
+                                         "LLER",
+                                         Day(15, 6, 1950)},
                                         {"NEW YEAR", Day(1, 1, 1981)},
                                         {"LEAP DAY", Day(29, 2, 1996)}};
   for (const char* day : {"1990-03-07 12:00:00", "2024-02-29 12:00:00", "2026-06-15 12:00:00",
@@ -414,6 +416,58 @@ TEST_F(BoardSources, SynchronetSigningUpUsersWhileRead) {
   for (int i = 0; i < kUsers / 500; ++i)
     EXPECT_EQ(names[static_cast<std::size_t>(i)], "U" + std::to_string((i + 1) * 500));
   for (std::size_t i = kUsers / 500; i < names.size(); ++i) EXPECT_EQ(names[i], "Newcomer");
+}
+
+}  // namespace
+}  // namespace zorbelin::testing
+
+namespace zorbelin::testing {
+namespace {
+
+// Mystic rewrites records in place while Zorbelin reads, each caught half-written now and
+// then (a length byte over 30): the run never fails, every other user is listed once in
+// file order, and a record seen damaged twice running is left out, never listed garbled.
+TEST(BoardAtWork, MysticRewritingRecordsWhileRead) {
+  ScratchDirectory dir;
+  constexpr int kUsers = 30000;
+  std::vector<MysticUser> users;
+  for (int i = 1; i <= kUsers; ++i)
+    users.push_back({"M" + std::to_string(i), "", 0,
+                     JulianDay(i % 300 == 0 ? 10 : 20, i % 300 == 0 ? 3 : 9, 1970)});
+  dir.Write("users.dat", ToString(MysticFile(users)));
+  const std::string path = (dir.Path() / "users.dat").string();
+  std::atomic<bool> stop{false};
+  std::atomic<int> rewrites{0};
+  RunOptions o;
+  o.now = "1990-03-07 12:00:00";
+  o.args = {"--users", "mystic:users.dat"};
+  o.whileRunning = [&](pid_t, int) {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    const unsigned char torn = 200;
+    for (int k = 0; !stop && k < 200000; ++k) {
+      const int user = (k * 7919) % kUsers;  // 0-based record
+      const auto at = static_cast<off_t>(user) * 1536 + 8;
+      const auto good = static_cast<unsigned char>(("M" + std::to_string(user + 1)).size());
+      EXPECT_EQ(pwrite(fd, &torn, 1, at), 1);
+      EXPECT_EQ(pwrite(fd, &good, 1, at), 1);
+      ++rewrites;
+    }
+    ::close(fd);
+  };
+  const RunResult r = RunZorbelin(dir.Path(), o);
+  stop = true;
+  ASSERT_EQ(r.status, 0) << r.standardOutput;
+  const std::vector<std::string> names = BulletinNames(dir.Read("ZORBELIN.MON"));
+  std::vector<std::string> all;
+  for (int i = 300; i <= kUsers; i += 300) all.push_back("M" + std::to_string(i));
+  // The listed names are the in-month users in order, with at most a few left out.
+  std::size_t at = 0;
+  for (const std::string& n : names) {
+    while (at < all.size() && all[at] != n) ++at;
+    ASSERT_LT(at, all.size()) << n << " is no in-month user, or out of order";
+    ++at;
+  }
+  EXPECT_GE(names.size() + 10, all.size());
 }
 
 }  // namespace
