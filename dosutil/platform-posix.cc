@@ -268,7 +268,8 @@ class PosixPlatform final : public Platform {
     for (;;) {
       if (sys::Flock(handle, LOCK_SH | LOCK_NB) == 0) return kNoError;
       if (errno == EINTR) continue;
-      if (errno == EWOULDBLOCK) return kLockViolation;
+      // Held by another program, or a file system that keeps no such locks (ENOLCK).
+      if (errno == EWOULDBLOCK || errno == ENOLCK) return kLockViolation;
       return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
     }
   }

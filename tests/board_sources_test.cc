@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "board_file_builder.h"
@@ -468,6 +469,100 @@ TEST(BoardAtWork, MysticRewritingRecordsWhileRead) {
     ++at;
   }
   EXPECT_GE(names.size() + 10, all.size());
+}
+
+}  // namespace
+}  // namespace zorbelin::testing
+
+namespace zorbelin::testing {
+namespace {
+
+// A system call of a board's reader failed by strace: the run stops at that read's or lock's
+// address with the DOS code of the failure, and no bulletin is written. The call to fail is
+// found in a clean traced run: the first of its kind on the named file's descriptor (the
+// loader makes calls of the same kinds before).
+int CallOnFile(const std::string& trace, const std::string& call, const std::string& file) {
+  std::ifstream in(trace);
+  std::set<std::string> fds;
+  int count = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("openat(", 0) == 0 && line.find("/" + file + "\"") != std::string::npos) {
+      const std::size_t eq = line.rfind("= ");
+      if (eq != std::string::npos) fds.insert(line.substr(eq + 2, line.find(' ', eq + 2) - eq - 2));
+    } else if (line.rfind(call + "(", 0) == 0) {
+      ++count;
+      const std::string fd = line.substr(call.size() + 1, line.find(',') - call.size() - 1);
+      if (fds.count(fd)) return count;
+    }
+  }
+  return 0;
+}
+
+TEST(BoardFaults, AFailedReadOrLockStopsAtItsAddress) {
+  struct Case {
+    const char* format;
+    const char* call;
+    const char* error;
+    bool onMainIni;
+    int later;  // fail this many calls of the kind after the first on the file; -1: it and all
+                // after
+    const char* report;
+  };
+  const Case cases[] = {
+      {"mystic", "pread64", "EIO", false, 0, "Runtime error 161 at 000A:0030.\r\n"},
+      {"mystic", "pread64", "EACCES", false, 0, "Runtime error 005 at 000A:0030.\r\n"},
+      {"synchronet", "pread64", "EIO", true, 0, "Runtime error 161 at 0006:0080.\r\n"},
+      {"synchronet", "pread64", "EIO", false, 0, "Runtime error 161 at 0006:0030.\r\n"},
+      {"synchronet-dat", "pread64", "EIO", false, 0, "Runtime error 161 at 0007:0030.\r\n"},
+      {"wwiv", "pread64", "EIO", false, 0, "Runtime error 161 at 0009:0030.\r\n"},
+      {"wwiv", "flock", "EIO", false, 0, "Runtime error 162 at 0009:0020.\r\n"},
+      {"wwiv", "flock", "ENOLCK", false, -1, "Runtime error 033 at 0009:0020.\r\n"},
+      {"wwiv", "flock", "EBADF", false, 1, "Runtime error 006 at 0009:0040.\r\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDirectory dir;
+    const std::string format = c.format;
+    fs::create_directories(dir.Path() / "b/data/user");
+    fs::create_directories(dir.Path() / "b/ctrl");
+    std::string path;
+    if (format == "mystic") {
+      path = "b/data/users.dat";
+      dir.Write(path, ToString(MysticFile({{"Ann", "", 0, JulianDay(8, 3, 1970)}})));
+    } else if (format == "wwiv") {
+      path = "b/data/user.lst";
+      dir.Write(path, ToString(WwivList({{"ANN", "", 0, 3, 8, 1970}})));
+    } else if (format == "synchronet") {
+      path = "b/data/user/user.tab";
+      dir.Write(path, ToString(SbbsTab({{"Ann", "", "19700308", 0, ""}})));
+    } else {
+      path = "b/data/user/user.dat";
+      dir.Write(path, ToString(SbbsDatRecord({"Ann", "", "03/08/70", 0, ""}, 0)));
+    }
+    dir.Write("b/ctrl/main.ini", "date_fmt=0\n");
+    RunOptions o;
+    o.pinDate = false;
+    o.terminal = false;
+    o.args = {"--users", format + ":" + path};
+    o.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+    const std::string trace = (dir.Path() / "trace").string();
+    o.wrapper = {"strace", "-qq", "-o", trace, "-e", "trace=openat,pread64,flock", "--"};
+    ASSERT_EQ(RunZorbelin(dir.Path(), o).status, 0);
+    const std::string file = c.onMainIni ? "main.ini" : fs::path(path).filename().string();
+    const int nth = CallOnFile(trace, c.call, file);
+    ASSERT_GT(nth, 0) << c.format << " " << c.call;
+    fs::remove(dir.Path() / "ZORBELIN.MON");
+    o.wrapper = {"strace",
+                 "-qq",
+                 "-o",
+                 "/dev/null",
+                 "-e",
+                 "inject=" + std::string(c.call) + ":error=" + c.error + ":when=" +
+                     (c.later < 0 ? std::to_string(nth) + "+" : std::to_string(nth + c.later)),
+                 "--"};
+    const RunResult r = RunZorbelin(dir.Path(), o);
+    EXPECT_EQ(r.standardOutput, c.report) << c.format << " " << c.call << " " << c.error;
+    EXPECT_FALSE(dir.Exists("ZORBELIN.MON")) << c.format << " " << c.call;
+  }
 }
 
 }  // namespace
