@@ -33,7 +33,7 @@ Stop ReadBoardUsers(Platform& platform, const BoardSource& source, BoardUserVisi
       return ReadMysticUsers(platform, source, visitor);
     case BoardFormat::kEnigma:
       // ENiGMA½: return ReadEnigmaUsers(platform, source, visitor);
-      // Not built in this branch: the command line refuses the format before this is reached.
+      // Without that reader main() refuses the format before anything is read.
       return {};
     case BoardFormat::kUserFile:
       break;

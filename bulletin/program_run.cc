@@ -98,8 +98,8 @@ Stop RunProgram(Platform& platform, RunState& state) {
   if (!FileExists(platform, path)) {
     Message m = Line("");
     m.Append(kBell);
-    // Cut so that the line end still fits the message.
-    m.Append(Line("User data file missing! ", Text<kMaxTextLength - 26>(path)));
+    // Cut so that the empty lines and line ends around it still fit the message.
+    m.Append(Line("User data file missing! ", Text<kMaxTextLength - 31>(path)));
     m.Append(Line(""));
     return Say(platform, m, site::kUserFileMissing);
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 
 #include "board_file_builder.h"
@@ -14,6 +15,7 @@
 #include "boards/synchronet_settings.h"
 #include "boards/synchronet_users.h"
 #include "boards/wwiv_users.h"
+#include "bulletin/program_run.h"
 
 namespace zorbelin::testing {
 namespace {
@@ -692,6 +694,36 @@ TEST(Mystic, NothingButDamageIsNoMysticFile) {
   const Stop missing = ReadBoardUsers(p, Source(BoardFormat::kMystic, "nothere.dat"), seen);
   EXPECT_EQ(missing.code, kFileNotFound);
   EXPECT_EQ(missing.site, (OpSite{0x000A, 0x0010}));
+}
+
+// --- the run on a board's database ---------------------------------------------------------
+
+TEST(RunOnABoard, AMissingDatabaseIsNamedByItsPathCutToTheLine) {
+  MemoryPlatform p;
+  auto state = std::make_unique<RunState>();
+  state->Source = Source(BoardFormat::kMystic, "/boards/" + Repeat('m', 300) + "/users.dat");
+  const Stop s = RunProgram(p, *state);
+  EXPECT_FALSE(s);
+  const std::string expected = "\r\n\aUser data file missing! " +
+                               ("/boards/" + Repeat('m', 300)).substr(0, 224) + "\r\n\r\n";
+  EXPECT_EQ(p.console.substr(p.console.size() - expected.size()), expected);
+  for (const std::string& entry : p.log) EXPECT_EQ(entry.rfind("open ", 0), std::string::npos);
+}
+
+TEST(RunOnABoard, ListedUsersReachTheBulletinsSkippedOnesDoNot) {
+  MemoryPlatform p;
+  p.date = {1990, 3, 7};
+  p.files["users.dat"] = MysticFile({{"Ann", "", 0, JulianDay(8, 3, 1970)},
+                                     {"Gone", "", 0x04, JulianDay(8, 3, 1970)},
+                                     {"Bob", "", 0, JulianDay(20, 3, 1960)}});
+  auto state = std::make_unique<RunState>();
+  state->Source = Source(BoardFormat::kMystic, "users.dat");
+  ASSERT_FALSE(RunProgram(p, *state));
+  EXPECT_EQ(state->WeekCount, 1);
+  EXPECT_EQ(state->WeekList.slot[1], NameText("Ann"));
+  EXPECT_EQ(state->MonthCount, 2);
+  EXPECT_EQ(state->MonthList.slot[2], NameText("Bob"));
+  EXPECT_NE(p.console.find("Reading user database\r\n"), std::string::npos);
 }
 
 }  // namespace
