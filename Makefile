@@ -24,7 +24,8 @@ PIN_DATE = $(if $(ZORBELIN_DATE),faketime "$(ZORBELIN_DATE)",)
 # make fuzz: each fuzzer runs this long, from its committed seeds.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZERS = settings date_picture bulletin record_walk users_csv enigma_timestamp
+FUZZERS = settings date_picture bulletin record_walk users_csv enigma_timestamp \
+  synchronet_birth board_files
 
 # make bench: a build directory of its own, where the bench also keeps its boards.
 BENCH_BUILD ?= build-bench
@@ -112,6 +113,7 @@ bench:
 	bench/run-scaling $(BENCH_BUILD)
 	bench/run-users-memory $(BENCH_BUILD)
 	bench/run-enigma $(BENCH_BUILD)
+	bench/run-sources $(BENCH_BUILD)
 
 windows:
 	@sh scripts/install-deps windows

@@ -186,6 +186,12 @@ class NullPlatform final : public Platform {
     return kNoError;
   }
   DosError Close(FileHandle) override { return kNoError; }
+  DosError ReadAt(FileHandle, uint64_t, unsigned char*, std::size_t, std::size_t& got) override {
+    got = 0;
+    return kNoError;
+  }
+  DosError LockShared(FileHandle) override { return kNoError; }
+  DosError Unlock(FileHandle) override { return kNoError; }
   bool QueryFileAttributes(const char*, uint16_t&) override { return false; }
   uint16_t GetDosVersion() override { return 0x0500; }
   SystemDate GetSystemDate() override { return {2026, 12, 23}; }

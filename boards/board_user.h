@@ -23,7 +23,17 @@ enum class BoardFormat : uint8_t {
 };
 
 // The order of day and month in an old date with a two-digit year ("MM/DD/YY" or "DD/MM/YY").
-enum class DateOrder : uint8_t { kFromBoard, kMonthFirst, kDayFirst };
+// kYearFirst ("YY/MM/DD") is a third order a Synchronet board can be set to.
+enum class DateOrder : uint8_t { kFromBoard, kMonthFirst, kDayFirst, kYearFirst };
+
+// Where the order used for a board's two-digit dates came from.
+enum class DateOrderFrom : uint8_t {
+  kOption,           // the command line
+  kBoardSetting,     // the board's own date format setting
+  kBoardEuroFlag,    // the board's older "European dates" setting
+  kBoardDefault,     // the board's settings file holds neither: its default, month first
+  kNoBoardSettings,  // the board's settings file was not found: month first
+};
 
 // Why a user is left out of the bulletins; kListed when not.
 enum class SkipReason : uint8_t {
@@ -51,6 +61,8 @@ class BoardUserVisitor {
  public:
   virtual ~BoardUserVisitor() = default;
   virtual void Visit(const BoardUser& user) = 0;
+  // Before the first user, for boards whose two-digit dates depend on a day/month order.
+  virtual void DateOrderUsed(DateOrder /*order*/, DateOrderFrom /*from*/) {}
 };
 
 // A user database named on the command line: its format, where it is, and how to read it.

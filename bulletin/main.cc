@@ -1,14 +1,46 @@
 // zorbelin: writes this week's and this month's birthday bulletins for the board whose
-// directory it is started in. It takes no arguments and reads no environment.
+// directory it is started in. Without arguments it reads USERFILE.DAT there; the command
+// line may name another user database (bulletin/command_line.h). It reads no environment.
+#include <cstdio>
+#include <cstring>
+
+#include "bulletin/command_line.h"
 #include "bulletin/program_run.h"
+#include "bulletin/version.h"
 #include "dosutil/platform.h"
 
 namespace {
+
 // The run's state, at fixed size for the whole run.
 zorbelin::RunState g_state;
+
+constexpr int kUsageExitStatus = 2;
+
+int Print(std::FILE* to, const char* text, int status) {
+  std::fputs(text, to);
+  return std::fflush(to) == 0 ? status : 1;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // The command line is judged before anything is touched: no console, no file.
+  const zorbelin::CommandLine line = zorbelin::ParseCommandLine(argc, argv);
+  using Action = zorbelin::CommandLine::Action;
+  switch (line.action) {
+    case Action::kHelp:
+      return Print(stdout, zorbelin::UsageText(), 0);
+    case Action::kVersion:
+      std::fprintf(stdout, "zorbelin %s\n", zorbelin::kVersion);
+      return Print(stdout, "", 0);
+    case Action::kUsageError:
+      std::fprintf(stderr, "zorbelin: %s\n\n", line.error);
+      return Print(stderr, zorbelin::UsageText(), kUsageExitStatus);
+    case Action::kRun:
+      break;
+  }
+  g_state.Source = line.source;
+
   zorbelin::Platform& platform = zorbelin::HostPlatform();  // makes the console ready
   const zorbelin::Stop stop = zorbelin::RunProgram(platform, g_state);
   return zorbelin::FinishRun(platform, stop);

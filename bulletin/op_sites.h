@@ -51,6 +51,33 @@ inline constexpr OpSite kEnigmaClose{0x0008, 0x0060};
 
 }  // namespace site
 
+// The operations of reading a board's own user database, one segment per format: 0006
+// Synchronet user.tab, 0007 Synchronet user.dat, 0009 WWIV user.lst, 000A Mystic users.dat.
+// The database and the board settings beside it that the reader needs: a format without such
+// settings or without locks leaves those sites unused.
+struct BoardSites {
+  OpSite open;          // the user database
+  OpSite lock;          // a shared lock for one read
+  OpSite read;          // one read of whole records
+  OpSite unlock;        // the lock released
+  OpSite close;         // the user database closed
+  OpSite format;        // no record of the file reads as one of the format named
+  OpSite settingsOpen;  // the board's settings (Synchronet ctrl/main.ini, WWIV config.json)
+  OpSite settingsRead;
+  OpSite settingsClose;
+};
+
+inline constexpr BoardSites BoardSitesIn(uint16_t segment) {
+  return {{segment, 0x0010}, {segment, 0x0020}, {segment, 0x0030},
+          {segment, 0x0040}, {segment, 0x0050}, {segment, 0x0060},
+          {segment, 0x0070}, {segment, 0x0080}, {segment, 0x0090}};
+}
+
+inline constexpr BoardSites kSynchronetTabSites = BoardSitesIn(0x0006);
+inline constexpr BoardSites kSynchronetDatSites = BoardSitesIn(0x0007);
+inline constexpr BoardSites kWwivSites = BoardSitesIn(0x0009);
+inline constexpr BoardSites kMysticSites = BoardSitesIn(0x000A);
+
 // The operations of writing one bulletin; the month bulletin's are in segment 0004, the
 // week bulletin's in segment 0005, at the same offsets.
 struct BulletinSites {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "boards/board_reader.h"
 #include "bulletin/birthday_windows.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/console_out.h"
@@ -10,6 +11,7 @@
 #include "bulletin/version.h"
 #include "calendar/today.h"
 #include "dosutil/dos_queries.h"
+#include "dosutil/file_name.h"
 #include "dosutil/platform.h"
 
 namespace zorbelin {
@@ -34,6 +36,24 @@ Stop SayListFull(Platform& platform, const char* which, uint32_t missed, OpSite 
   std::snprintf(line, sizeof line, "%s list full: %lu more birthdays not listed\r\n", which,
                 static_cast<unsigned long>(missed));
   return Say(platform, Message(line), site);
+}
+
+// Tests the birthday of every user the board lists.
+class BirthdayVisitor final : public BoardUserVisitor {
+ public:
+  explicit BirthdayVisitor(RunState& state) : state_(state) {}
+  void Visit(const BoardUser& user) override {
+    if (user.skip == SkipReason::kListed) BirthdayTest(state_, user.name, user.birthDate);
+  }
+
+ private:
+  RunState& state_;
+};
+
+Stop ReadUsers(Platform& platform, RunState& state, const char* path) {
+  if (state.Source.format == BoardFormat::kUserFile) return ReadUserDatabase(platform, state, path);
+  BirthdayVisitor visitor(state);
+  return ReadBoardUsers(platform, state.Source, visitor);
 }
 
 }  // namespace
@@ -73,16 +93,20 @@ Stop RunProgram(Platform& platform, RunState& state) {
   // One reading of the date for all windows, so that a run across midnight cannot mix days.
   ComputeWindows(state, Today(platform));
 
-  if (!FileExists(platform, state.UserFileName)) {
+  // A database named on the command line keeps its whole path; the default name is a text.
+  const ZeroTerminatedName defaultName(state.UserFileName);
+  const char* path = state.Source.path[0] != '\0' ? state.Source.path : defaultName.CStr();
+  if (!FileExists(platform, path)) {
     Message m = Line("");
     m.Append(kBell);
-    m.Append(Line("User data file missing! ", state.UserFileName));
+    // Cut so that the empty lines and line ends around it still fit the message.
+    m.Append(Line("User data file missing! ", Text<kMaxTextLength - 31>(path)));
     m.Append(Line(""));
     return Say(platform, m, site::kUserFileMissing);
   }
 
   if (Stop s = Say(platform, Line("Reading user database"), site::kReadingUserFile)) return s;
-  if (Stop s = ReadUserDatabase(platform, state)) return s;
+  if (Stop s = ReadUsers(platform, state, path)) return s;
   if (Stop s = SayListFull(platform, "Week", state.WeekMissed, site::kWeekListFull)) return s;
   if (Stop s = SayListFull(platform, "Month", state.MonthMissed, site::kMonthListFull)) return s;
 

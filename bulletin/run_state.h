@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdint>
 
+#include "boards/board_user.h"
 #include "bulletin/user_record.h"
 #include "calendar/day_number.h"
 #include "calendar/year_day_index.h"
@@ -102,6 +103,9 @@ struct RunState {
   // The windows a birth date's month and day fall in, by YearDayIndex of the birth date;
   // computed with the windows.
   WindowMatch BirthdayMatch[kYearDayIndices];
+
+  // The user database named on the command line; an empty path is UserFileName.
+  BoardSource Source;
 };
 
 }  // namespace zorbelin

@@ -8,12 +8,14 @@
 namespace zorbelin {
 
 Stop ReadUserDatabase(Platform& platform, RunState& state) {
+  return ReadUserDatabase(platform, state, ZeroTerminatedName(state.UserFileName).CStr());
+}
+
+Stop ReadUserDatabase(Platform& platform, RunState& state, const char* path) {
   const uint8_t mode =
       DosVersion(platform) >= kSharingDosVersion ? kOpenReadDenyNone : kOpenReadCompatibility;
   RecordFileReader<kUserRecordSize, kRecordsReadAhead> file(platform);
-  if (Stop s = Checked(file.Open(ZeroTerminatedName(state.UserFileName).CStr(), mode),
-                       site::kUserFileOpen))
-    return s;
+  if (Stop s = Checked(file.Open(path, mode), site::kUserFileOpen)) return s;
 
   // Each record is tested where it lies in the read-ahead buffer.
   const unsigned char* record = nullptr;

@@ -17,5 +17,7 @@ inline constexpr std::size_t kRecordsReadAhead = 254;
 
 // Reads UserFileName and applies the birthday test to every user record.
 [[nodiscard]] Stop ReadUserDatabase(Platform& platform, RunState& state);
+// The same for a USERFILE.DAT at a path of any length.
+[[nodiscard]] Stop ReadUserDatabase(Platform& platform, RunState& state, const char* path);
 
 }  // namespace zorbelin

@@ -24,6 +24,8 @@ void InitDosUtil();
 // host device; false for the empty name (without asking the host) and whenever the query
 // fails. Never reports anything.
 [[nodiscard]] bool FileExists(Platform& platform, const FileName& name);
+// The same for a zero-terminated name of any length.
+[[nodiscard]] bool FileExists(Platform& platform, const char* name);
 
 // The version word: major version in the high byte, minor in the low byte.
 [[nodiscard]] uint16_t DosVersion(Platform& platform);

@@ -271,6 +271,39 @@ DosError PosixPlatform::Read(FileHandle handle, unsigned char* bytes, std::size_
   }
 }
 
+DosError PosixPlatform::ReadAt(FileHandle handle, uint64_t offset, unsigned char* bytes,
+                               std::size_t count, std::size_t& got) {
+  if (offset > static_cast<uint64_t>(INT64_MAX)) {
+    got = 0;
+    return kNoError;
+  }
+  for (;;) {
+    const ssize_t n = sys::Pread(handle, bytes, count, static_cast<off_t>(offset));
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return kNoError;
+    }
+    if (errno != EINTR) return DosErrorFromErrno(errno, nullptr, IoContext::kRead);
+  }
+}
+
+DosError PosixPlatform::LockShared(FileHandle handle) {
+  for (;;) {
+    if (sys::Flock(handle, LOCK_SH | LOCK_NB) == 0) return kNoError;
+    if (errno == EINTR) continue;
+    // Held by another program, or a file system that keeps no such locks (ENOLCK).
+    if (errno == EWOULDBLOCK || errno == ENOLCK) return kLockViolation;
+    return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
+  }
+}
+
+DosError PosixPlatform::Unlock(FileHandle handle) {
+  for (;;) {
+    if (sys::Flock(handle, LOCK_UN) == 0) return kNoError;
+    if (errno != EINTR) return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
+  }
+}
+
 DosError PosixPlatform::Write(FileHandle handle, const unsigned char* bytes, std::size_t count) {
   if (WriteAll(handle, bytes, count)) return kNoError;
   return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);

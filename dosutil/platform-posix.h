@@ -50,6 +50,10 @@ class PosixPlatform final : public Platform {
   void Pause() override;
   DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
                 std::size_t& got) override;
+  DosError ReadAt(FileHandle handle, uint64_t offset, unsigned char* bytes, std::size_t count,
+                  std::size_t& got) override;
+  DosError LockShared(FileHandle handle) override;
+  DosError Unlock(FileHandle handle) override;
   DosError Write(FileHandle handle, const unsigned char* bytes, std::size_t count) override;
   DosError Close(FileHandle handle) override;
   bool QueryFileAttributes(const char* name, uint16_t& attributes) override;

@@ -205,6 +205,28 @@ class Win32Platform final : public Platform {
     return CloseHandle(h) ? kNoError : LastError();
   }
 
+  DosError ReadAt(FileHandle handle, uint64_t offset, unsigned char* bytes, std::size_t count,
+                  std::size_t& got) override {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD n = 0;
+    const DWORD want = count > 0x10000000 ? 0x10000000 : static_cast<DWORD>(count);
+    if (!ReadFile(handles_[handle], bytes, want, &n, &at)) {
+      if (GetLastError() == ERROR_HANDLE_EOF)
+        n = 0;
+      else
+        return LastError();
+    }
+    got = n;
+    return kNoError;
+  }
+
+  // The boards that lock on POSIX hosts rely on sharing modes here; a lock of ours would make
+  // their writes fail while it is held.
+  DosError LockShared(FileHandle /*handle*/) override { return kNoError; }
+  DosError Unlock(FileHandle /*handle*/) override { return kNoError; }
+
   bool QueryFileAttributes(const char* name, uint16_t& attributes) override {
     const DWORD a = ::GetFileAttributesA(name);
     if (a == INVALID_FILE_ATTRIBUTES) return false;

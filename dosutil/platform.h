@@ -78,6 +78,15 @@ class Platform {
   // Writes all count bytes; storing fewer is kDiskFull.
   virtual DosError Write(FileHandle handle, const unsigned char* bytes, std::size_t count) = 0;
   virtual DosError Close(FileHandle handle) = 0;
+  // Reads up to count bytes from byte offset of a file opened for reading, whatever its current
+  // position; got is 0 only at or past the end.
+  virtual DosError ReadAt(FileHandle handle, uint64_t offset, unsigned char* bytes,
+                          std::size_t count, std::size_t& got) = 0;
+  // A shared lock on the whole file, taken without waiting: kLockViolation while another
+  // program holds one that excludes it. Where the host keeps readers and writers apart by the
+  // sharing mode of the open instead (Windows), it takes none and succeeds.
+  virtual DosError LockShared(FileHandle handle) = 0;
+  virtual DosError Unlock(FileHandle handle) = 0;
 
   // The attribute word of a name, false when the name cannot be found or queried.
   virtual bool QueryFileAttributes(const char* name, uint16_t& attributes) = 0;

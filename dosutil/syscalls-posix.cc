@@ -64,6 +64,10 @@ const char* CallName(Call call) {
       return "time";
     case Call::kLocaltime:
       return "localtime_r";
+    case Call::kPread:
+      return "pread64";
+    case Call::kFlock:
+      return "flock";
     case Call::kCount:
       break;
   }
@@ -126,6 +130,10 @@ const char* CallFunction(Call call) {
       return "time";
     case Call::kLocaltime:
       return "localtime_r";
+    case Call::kPread:
+      return "pread";
+    case Call::kFlock:
+      return "flock";
     case Call::kCount:
       break;
   }

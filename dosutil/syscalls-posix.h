@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,8 @@ enum class Call : uint8_t {
   kSignal,
   kTime,
   kLocaltime,
+  kPread,
+  kFlock,
   kCount
 };
 
@@ -148,6 +151,12 @@ inline std::time_t Time() {
 }
 inline std::tm* Localtime(const std::time_t* time, std::tm* local) {
   return detail::Injected(Call::kLocaltime) ? nullptr : ::localtime_r(time, local);
+}
+inline ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset) {
+  return detail::Injected(Call::kPread) ? -1 : ::pread(fd, buffer, count, offset);
+}
+inline int Flock(int fd, int operation) {
+  return detail::Injected(Call::kFlock) ? -1 : ::flock(fd, operation);
 }
 
 }  // namespace zorbelin::sys

@@ -62,7 +62,7 @@ TEST_F(Binary, WorkedBulletinByteForByte) {
 
 TEST_F(Binary, ConsoleOfARunWithoutSettings) {
   Users({{"Ann", Day(8, 3, 1970)}});
-  const RunResult r = Run({.args = {"--help", "ignored", "-x"}});
+  const RunResult r = Run();
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.console.substr(0, kClear.size() + kBannerStart.size()), kClear + kBannerStart);
   EXPECT_EQ(AfterBanner(r.console),

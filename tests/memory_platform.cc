@@ -140,6 +140,50 @@ DosError MemoryPlatform::Close(FileHandle handle) {
   return kNoError;
 }
 
+DosError MemoryPlatform::ReadAt(FileHandle handle, uint64_t offset, unsigned char* bytes,
+                                std::size_t count, std::size_t& got) {
+  auto it = open_.find(handle);
+  if (it == open_.end()) return kInvalidHandle;
+  if (beforeRead) beforeRead(it->second.name);
+  log.push_back("read " + std::to_string(count) + " at " + std::to_string(offset));
+  DosError e;
+  if (Fails(e)) return e;
+  const Bytes& data = files[it->second.name];
+  got = offset >= data.size() ? 0 : std::min<std::size_t>(count, data.size() - offset);
+  if (maxReadChunk > 0) got = std::min(got, maxReadChunk);
+  if (got > 0) std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(offset), got, bytes);
+  return kNoError;
+}
+
+DosError MemoryPlatform::LockShared(FileHandle handle) {
+  auto it = open_.find(handle);
+  if (it == open_.end()) return kInvalidHandle;
+  log.push_back("lock " + it->second.name);
+  DosError e;
+  if (Fails(e)) return e;
+  auto held = exclusiveLocks.find(it->second.name);
+  if (held != exclusiveLocks.end()) {
+    if (held->second == 0) {
+      exclusiveLocks.erase(held);
+    } else {
+      if (held->second > 0) --held->second;
+      return kLockViolation;
+    }
+  }
+  sharedLocks.insert(handle);
+  return kNoError;
+}
+
+DosError MemoryPlatform::Unlock(FileHandle handle) {
+  auto it = open_.find(handle);
+  if (it == open_.end()) return kInvalidHandle;
+  log.push_back("unlock " + it->second.name);
+  DosError e;
+  if (Fails(e)) return e;
+  sharedLocks.erase(handle);
+  return kNoError;
+}
+
 bool MemoryPlatform::QueryFileAttributes(const char* name, uint16_t& attributes) {
   log.push_back(std::string("attributes ") + name);
   if (const auto word = attributeWords.find(name); word != attributeWords.end()) {

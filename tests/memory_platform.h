@@ -72,6 +72,14 @@ class MemoryPlatform : public Platform {
                 std::size_t& got) override;
   DosError Write(FileHandle handle, const unsigned char* bytes, std::size_t count) override;
   DosError Close(FileHandle handle) override;
+  DosError ReadAt(FileHandle handle, uint64_t offset, unsigned char* bytes, std::size_t count,
+                  std::size_t& got) override;
+  DosError LockShared(FileHandle handle) override;
+  DosError Unlock(FileHandle handle) override;
+  // Files another program holds an exclusive lock on: LockShared fails while it is here; this
+  // many more attempts fail before the lock goes away (-1: never).
+  std::map<std::string, int> exclusiveLocks;
+  std::set<FileHandle> sharedLocks;
   bool QueryFileAttributes(const char* name, uint16_t& attributes) override;
   uint16_t GetDosVersion() override { return dosVersion; }
   SystemDate GetSystemDate() override { return date; }

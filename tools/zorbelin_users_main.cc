@@ -9,6 +9,7 @@
 
 #include "bulletin/version.h"
 #include "dosutil/tool_host.h"
+#include "tools/board_list.h"
 #include "tools/message_text.h"
 #include "tools/user_file_tool.h"
 #include "tools/user_listing.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zorbelin-users list [--csv] USERFILE\n"
+    "       zorbelin-users list [--csv] --users FORMAT:PATH [--real-names] [--date-order ORDER]\n"
     "       zorbelin-users make [--force] USERS.CSV USERFILE\n"
     "       zorbelin-users --help | --version\n"
     "\n"
@@ -25,6 +27,9 @@ constexpr const char* kUsage =
     "      notes: record 0 (skipped), a name length above 24, a partial record at the\n"
     "      end, and for a birth date outside the calendar the day zorbelin lists it on\n"
     "      (or that it does only in leap years, or never).\n"
+    "      With --users FORMAT:PATH (formats and options as zorbelin's) it lists a board's\n"
+    "      own database: each user, the name shown, the birth date as read and as stored,\n"
+    "      why a user is skipped, and for Synchronet the day/month order used.\n"
     "      --csv prints the same as CSV (record,name,birthdate,note).\n"
     "      On a terminal, control characters in names are shown as ?.\n"
     "make  writes a user database from a CSV of name,birthdate rows (UTF-8; dates\n"
@@ -49,6 +54,10 @@ int Print(const std::string& text) {
 }
 
 int Run(int argc, char** argv) {
+  // A board's own database, named as zorbelin names it: see tools/board_list.h.
+  if (argc > 1 && std::strcmp(argv[1], "list") == 0 && zorbelin::NamesBoardSource(argc, argv))
+    return zorbelin::ListBoardUsers(argc, argv, zorbelin::StandardOutputIsTerminal(), std::cout,
+                                    std::cerr);
   std::vector<std::string> words;
   bool csv = false, force = false;
   for (int i = 1; i < argc; ++i) {

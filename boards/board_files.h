@@ -1,0 +1,95 @@
+// What every reader of a board's files does alike: opening them shared, reading a range of
+// bytes at an offset, finding a file that lives beside the user database, and walking a file
+// of fixed-size records while the board may be writing it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "bulletin/op_sites.h"
+#include "bulletin/stop.h"
+#include "dosutil/platform.h"
+
+namespace zorbelin {
+
+// Attempts, a pause (about a millisecond) apart, before a busy file or a held lock fails.
+inline constexpr int kBusyRetries = 1000;
+
+// Opens a board's file for reading only, shared; a file that another program holds in a mode
+// that keeps readers out is tried again for a while, then fails with kSharingViolation.
+[[nodiscard]] DosError OpenBoardFile(Platform& platform, const char* path, FileHandle& handle);
+
+// Reads up to count bytes at offset, going on after short reads until count bytes or the end.
+[[nodiscard]] DosError ReadFullAt(Platform& platform, FileHandle handle, uint64_t offset,
+                                  unsigned char* bytes, std::size_t count, std::size_t& got);
+
+// The path of a file near the user database: the database's own directory, then `up` times
+// "..", then name. False when the result does not fit.
+[[nodiscard]] bool PathBeside(const char* database, int up, const char* name,
+                              char (&out)[kMaxPathLength]);
+
+// Reads the start of a small settings file: at most capacity bytes, the rest left unread.
+[[nodiscard]] Stop ReadSettingsFile(Platform& platform, const char* path, unsigned char* bytes,
+                                    std::size_t capacity, std::size_t& length,
+                                    const BoardSites& sites);
+
+// A file that is closed when its holder goes out of scope, unless Close was called.
+class BoardFile {
+ public:
+  explicit BoardFile(Platform& platform) : platform_(platform) {}
+  BoardFile(const BoardFile&) = delete;
+  BoardFile& operator=(const BoardFile&) = delete;
+  ~BoardFile() {
+    if (handle_ != kNoFile) (void)platform_.Close(handle_);
+  }
+  [[nodiscard]] DosError Open(const char* path) { return OpenBoardFile(platform_, path, handle_); }
+  [[nodiscard]] DosError Close() {
+    const FileHandle h = handle_;
+    handle_ = kNoFile;
+    return platform_.Close(h);
+  }
+  [[nodiscard]] FileHandle Handle() const { return handle_; }
+
+ private:
+  Platform& platform_;
+  FileHandle handle_ = kNoFile;
+};
+
+// Tells whether a whole record is sound as the format defines it.
+using RecordCheck = bool (*)(const unsigned char* record, std::size_t size);
+
+// Walks a file of fixed-size records from its start, reading many at a time by offset into
+// its own buffer. A record that fails the check is read again alone, a pause apart, up to
+// `rereads` times: a record that the board rewrites at this moment is then seen whole. A
+// partial record at the end is asked for again the same way. With locking, every read holds a
+// shared lock on the file for just that read.
+class RecordWalk {
+ public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  RecordWalk(Platform& platform, FileHandle handle, std::size_t recordSize, RecordCheck check,
+             int rereads, bool locking, const BoardSites& sites);
+
+  // The next record: length is the record size for a whole record, less for a partial one
+  // at the end (the last one handed out), 0 at the end. sound is the check's verdict.
+  [[nodiscard]] Stop Next(const unsigned char*& record, std::size_t& length, bool& sound);
+
+ private:
+  [[nodiscard]] Stop ReadLocked(uint64_t offset, unsigned char* bytes, std::size_t count,
+                                std::size_t& got);
+
+  Platform& platform_;
+  FileHandle handle_;
+  std::size_t recordSize_;
+  RecordCheck check_;
+  int rereads_;
+  bool locking_;
+  const BoardSites& sites_;
+  uint64_t offset_ = 0;  // file offset of buffer_[0]
+  std::size_t pos_ = 0;
+  std::size_t filled_ = 0;
+  bool done_ = false;
+  unsigned char buffer_[kBufferSize];
+};
+
+}  // namespace zorbelin

@@ -1,0 +1,28 @@
+#include "boards/board_reader.h"
+
+#include "boards/enigma_users.h"
+#include "boards/mystic_users.h"
+#include "boards/synchronet_users.h"
+#include "boards/wwiv_users.h"
+
+namespace zorbelin {
+
+Stop ReadBoardUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor) {
+  switch (source.format) {
+    case BoardFormat::kSynchronet:
+      return ReadSynchronetUsers(platform, source, visitor);
+    case BoardFormat::kSynchronetDat:
+      return ReadSynchronetDatUsers(platform, source, visitor);
+    case BoardFormat::kWwiv:
+      return ReadWwivUsers(platform, source, visitor);
+    case BoardFormat::kMystic:
+      return ReadMysticUsers(platform, source, visitor);
+    case BoardFormat::kEnigma:
+      return ReadEnigmaUsers(platform, source, visitor);
+    case BoardFormat::kUserFile:
+      break;
+  }
+  return {};
+}
+
+}  // namespace zorbelin

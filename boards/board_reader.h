@@ -1,0 +1,16 @@
+// Reads the users of a board's own database, whichever format the source names.
+#pragma once
+
+#include "boards/board_user.h"
+#include "bulletin/stop.h"
+
+namespace zorbelin {
+
+class Platform;
+
+// Hands every user of source.path to the visitor in the board's order; kUserFile is not a
+// board format here (USERFILE.DAT has its own reader) and reads nothing.
+[[nodiscard]] Stop ReadBoardUsers(Platform& platform, const BoardSource& source,
+                                  BoardUserVisitor& visitor);
+
+}  // namespace zorbelin

@@ -1,0 +1,31 @@
+// The order of day and month in a Synchronet board's two-digit dates: given on the command
+// line, or the board's own setting in ctrl/main.ini beside its data directory. In the lines
+// before the file's first [section], "date_fmt" is 0 (MM/DD/YY), 1 (DD/MM/YY) or 2
+// (YY/MM/DD); without it, bit 17 of "settings" (the older European-date switch) means
+// DD/MM/YY; without either, MM/DD/YY.
+#pragma once
+
+#include <cstddef>
+
+#include "boards/board_user.h"
+#include "bulletin/op_sites.h"
+#include "bulletin/stop.h"
+
+namespace zorbelin {
+
+class Platform;
+
+struct BoardDateOrder {
+  DateOrder order = DateOrder::kMonthFirst;
+  DateOrderFrom from = DateOrderFrom::kBoardDefault;
+};
+
+// What the text of a main.ini says; from is kBoardSetting, kBoardEuroFlag or kBoardDefault.
+[[nodiscard]] BoardDateOrder ParseSynchronetMainIni(const unsigned char* text, std::size_t length);
+
+// The order for the source: the option when it names one, else the board's main.ini found
+// from the user database's path (up levels above its directory), else month first.
+[[nodiscard]] Stop SynchronetDateOrder(Platform& platform, const BoardSource& source, int up,
+                                       const BoardSites& sites, BoardDateOrder& result);
+
+}  // namespace zorbelin

@@ -1,0 +1,140 @@
+#include "boards/wwiv_users.h"
+
+#include <cstdio>
+
+#include "boards/board_files.h"
+#include "dosutil/dos_queries.h"
+
+namespace zorbelin {
+
+namespace {
+
+constexpr std::size_t kName = 0, kNameBytes = 31;
+constexpr std::size_t kRealName = 31, kRealNameBytes = 21;
+constexpr std::size_t kInactive = 576;
+constexpr std::size_t kBirthMonth = 630, kBirthDay = 631, kBirthYear = 632;
+constexpr uint8_t kDeletedFlag = 0x01, kInactiveFlag = 0x02;
+constexpr int kRereads = 1;
+constexpr std::size_t kConfigBytes = 64 * 1024;
+
+std::size_t NulEnded(const unsigned char* bytes, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) {
+    if (bytes[i] == 0) return i;
+  }
+  return width;
+}
+
+bool IsGuest(const unsigned char* name, std::size_t length) {
+  constexpr char kGuest[] = "GUEST";
+  if (length != sizeof kGuest - 1) return false;
+  for (std::size_t i = 0; i < length; ++i) {
+    if ((name[i] & 0xDF) != static_cast<unsigned char>(kGuest[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseWwivRecordLength(const unsigned char* text, std::size_t length, uint32_t& recordLength) {
+  constexpr char kKey[] = "\"userreclen\"";
+  constexpr std::size_t kKeyLength = sizeof kKey - 1;
+  for (std::size_t at = 0; at + kKeyLength <= length; ++at) {
+    std::size_t k = 0;
+    while (k < kKeyLength && text[at + k] == static_cast<unsigned char>(kKey[k])) ++k;
+    if (k < kKeyLength) continue;
+    std::size_t i = at + kKeyLength;
+    while (i < length && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+      ++i;
+    if (i >= length || text[i] != ':') continue;
+    ++i;
+    while (i < length && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+      ++i;
+    uint64_t v = 0;
+    const std::size_t start = i;
+    while (i < length && text[i] >= '0' && text[i] <= '9' && v <= UINT32_MAX)
+      v = v * 10 + (text[i++] - '0');
+    if (i == start || v > UINT32_MAX) return false;
+    recordLength = static_cast<uint32_t>(v);
+    return true;
+  }
+  return false;
+}
+
+bool WwivRecordSound(const unsigned char* record, std::size_t length) {
+  return length >= kWwivMinRecordLength && NulEnded(record + kName, kNameBytes) < kNameBytes &&
+         NulEnded(record + kRealName, kRealNameBytes) < kRealNameBytes;
+}
+
+BoardUser ParseWwivRecord(const unsigned char* record, uint32_t number, bool realNames) {
+  BoardUser u;
+  u.number = number;
+  const std::size_t nameLength = NulEnded(record + kName, kNameBytes);
+  const std::size_t realLength = NulEnded(record + kRealName, kRealNameBytes);
+  if (realNames && realLength > 0)
+    u.name = NameText::FromBytes(record + kRealName, realLength);
+  else
+    u.name = NameText::FromBytes(record + kName, nameLength);
+  const int month = record[kBirthMonth], day = record[kBirthDay], year = record[kBirthYear];
+  if (month != 0 || day != 0 || year != 0) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d", month, day, 1900 + year);
+    u.birthDateAsRead = text;
+    u.birthDate = DMYtoDayNumber(static_cast<int16_t>(day), static_cast<int16_t>(month),
+                                 static_cast<int16_t>(1900 + year));
+  }
+  const uint8_t inact = record[kInactive];
+  if (inact & kDeletedFlag)
+    u.skip = SkipReason::kDeleted;
+  else if (inact & kInactiveFlag)
+    u.skip = SkipReason::kInactive;
+  else if (IsGuest(record + kName, nameLength))
+    u.skip = SkipReason::kGuest;
+  else if (u.birthDate == BadDate)
+    u.skip = SkipReason::kNoBirthDate;
+  return u;
+}
+
+Stop ReadWwivUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor) {
+  const BoardSites& sites = kWwivSites;
+  std::size_t recordLength = kWwivDefaultRecordLength;
+  char config[kMaxPathLength];
+  // user.lst lives in data/, config.json in the board's directory above it.
+  if (PathBeside(source.path, 1, "config.json", config) && FileExists(platform, config)) {
+    unsigned char text[kConfigBytes];
+    std::size_t length = 0;
+    if (Stop s = ReadSettingsFile(platform, config, text, sizeof text, length, sites)) return s;
+    uint32_t fromConfig = 0;
+    if (ParseWwivRecordLength(text, length, fromConfig)) {
+      if (fromConfig < kWwivMinRecordLength || fromConfig > kWwivMaxRecordLength)
+        return Checked(kInvalidFormat, sites.format);
+      recordLength = fromConfig;
+    }
+  }
+
+  BoardFile file(platform);
+  if (Stop s = Checked(file.Open(source.path), sites.open)) return s;
+  RecordWalk walk(platform, file.Handle(), recordLength, WwivRecordSound, kRereads, true, sites);
+  uint32_t index = 0, records = 0, damaged = 0;
+  for (;; ++index) {
+    const unsigned char* record = nullptr;
+    std::size_t length = 0;
+    bool sound = false;
+    if (Stop s = walk.Next(record, length, sound)) return s;
+    if (length == 0) break;
+    if (index == 0) continue;  // belongs to no user
+    ++records;
+    if (sound) {
+      visitor.Visit(ParseWwivRecord(record, index, source.realNames));
+    } else {
+      ++damaged;
+      BoardUser u;
+      u.number = index;
+      u.skip = SkipReason::kDamaged;
+      visitor.Visit(u);
+    }
+  }
+  if (Stop s = Checked(file.Close(), sites.close)) return s;
+  return Checked(records > 0 && damaged == records ? kInvalidFormat : kNoError, sites.format);
+}
+
+}  // namespace zorbelin

@@ -1,0 +1,134 @@
+#include "bulletin/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace zorbelin {
+
+namespace {
+
+struct NamedFormat {
+  const char* name;
+  BoardFormat format;
+};
+constexpr NamedFormat kFormats[] = {{"userfile", BoardFormat::kUserFile},
+                                    {"synchronet", BoardFormat::kSynchronet},
+                                    {"synchronet-dat", BoardFormat::kSynchronetDat},
+                                    {"enigma", BoardFormat::kEnigma},
+                                    {"wwiv", BoardFormat::kWwiv},
+                                    {"mystic", BoardFormat::kMystic}};
+
+struct NamedOrder {
+  const char* name;
+  DateOrder order;
+};
+constexpr NamedOrder kOrders[] = {
+    {"mdy", DateOrder::kMonthFirst}, {"dmy", DateOrder::kDayFirst}, {"ymd", DateOrder::kYearFirst}};
+
+CommandLine Refuse(CommandLine& c, const char* why, const char* what) {
+  c.action = CommandLine::Action::kUsageError;
+  std::snprintf(c.error, sizeof c.error, "%s%.100s", why, what);
+  return c;
+}
+
+bool ParseSource(const char* value, BoardSource& source) {
+  const char* colon = std::strchr(value, ':');
+  if (colon == nullptr || colon[1] == '\0') return false;
+  const auto nameLength = static_cast<std::size_t>(colon - value);
+  bool known = false;
+  for (const NamedFormat& f : kFormats) {
+    if (std::strlen(f.name) == nameLength && std::strncmp(f.name, value, nameLength) == 0) {
+      source.format = f.format;
+      known = true;
+    }
+  }
+  const char* path = colon + 1;
+  if (!known || std::strlen(path) >= sizeof source.path) return false;
+  std::strcpy(source.path, path);
+  return true;
+}
+
+}  // namespace
+
+const char* BoardFormatName(BoardFormat format) {
+  for (const NamedFormat& f : kFormats) {
+    if (f.format == format) return f.name;
+  }
+  return "?";
+}
+
+const char* UsageText() {
+  return "usage: zorbelin [--users FORMAT:PATH] [--real-names] [--date-order ORDER]\n"
+         "       zorbelin --help | --version\n"
+         "\n"
+         "Writes this week's and this month's birthday bulletins in the current directory.\n"
+         "Without --users it reads USERFILE.DAT there.\n"
+         "\n"
+         "  --users FORMAT:PATH  the user database to read; FORMAT is one of\n"
+         "                       userfile        USERFILE.DAT (the default)\n"
+         "                       synchronet      Synchronet 3.20 and later, data/user/user.tab\n"
+         "                       synchronet-dat  Synchronet up to 3.19, data/user/user.dat\n"
+         "                       enigma          ENiGMA 1/2, db/user.sqlite3\n"
+         "                       wwiv            WWIV 5, data/user.lst\n"
+         "                       mystic          Mystic 1.10, data/users.dat\n"
+         "  --real-names         show real names instead of aliases where the board has both\n"
+         "  --date-order ORDER   mdy, dmy or ymd: how to read an old two-digit birth date\n"
+         "                       (Synchronet); without it the board's ctrl/main.ini decides\n"
+         "  --help               show this text\n"
+         "  --version            show the version\n";
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine c;
+  bool orderGiven = false, realNamesGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    const char* eq = std::strchr(arg, '=');
+    const std::size_t nameLength =
+        eq != nullptr ? static_cast<std::size_t>(eq - arg) : std::strlen(arg);
+    const auto is = [&](const char* name) {
+      return std::strlen(name) == nameLength && std::strncmp(arg, name, nameLength) == 0;
+    };
+    // The value of an option that takes one: after "=" or the next argument.
+    const auto value = [&]() -> const char* {
+      if (eq != nullptr) return eq + 1;
+      return i + 1 < argc ? argv[++i] : nullptr;
+    };
+    if (is("--help") && eq == nullptr) {
+      c.action = CommandLine::Action::kHelp;
+      return c;
+    }
+    if (is("--version") && eq == nullptr) {
+      c.action = CommandLine::Action::kVersion;
+      return c;
+    }
+    if (is("--users")) {
+      if (c.sourceGiven) return Refuse(c, "--users given twice", "");
+      const char* v = value();
+      if (v == nullptr) return Refuse(c, "--users needs FORMAT:PATH", "");
+      if (!ParseSource(v, c.source)) return Refuse(c, "not a user database FORMAT:PATH: ", v);
+      c.sourceGiven = true;
+    } else if (is("--real-names") && eq == nullptr) {
+      if (realNamesGiven) return Refuse(c, "--real-names given twice", "");
+      realNamesGiven = c.source.realNames = true;
+    } else if (is("--date-order")) {
+      if (orderGiven) return Refuse(c, "--date-order given twice", "");
+      const char* v = value();
+      if (v == nullptr) return Refuse(c, "--date-order needs mdy, dmy or ymd", "");
+      bool known = false;
+      for (const NamedOrder& o : kOrders) {
+        if (std::strcmp(o.name, v) == 0) {
+          c.source.dateOrder = o.order;
+          known = true;
+        }
+      }
+      if (!known) return Refuse(c, "not a date order (mdy, dmy or ymd): ", v);
+      orderGiven = true;
+    } else {
+      return Refuse(c, arg[0] == '-' ? "unknown option " : "unexpected argument ", arg);
+    }
+  }
+  return c;
+}
+
+}  // namespace zorbelin

@@ -1,0 +1,33 @@
+// The command line of zorbelin. With no arguments it reads USERFILE.DAT in the current
+// directory, as it always has. Options:
+//   --users FORMAT:PATH   the user database to read: FORMAT is userfile, synchronet,
+//                         synchronet-dat, enigma, wwiv or mystic; PATH its file
+//   --real-names          real names instead of aliases, where the board stores both
+//   --date-order ORDER    mdy, dmy or ymd: the order of an old two-digit date, where the
+//                         board's own setting would decide
+//   --help, --version     usage or version on standard output
+// An option's value may follow it as the next argument or after "=".
+#pragma once
+
+#include "boards/board_user.h"
+
+namespace zorbelin {
+
+struct CommandLine {
+  enum class Action : uint8_t { kRun, kHelp, kVersion, kUsageError };
+  Action action = Action::kRun;
+  BoardSource source;
+  bool sourceGiven = false;  // --users was given
+  char error[160] = {};      // why the command line is refused, for kUsageError
+};
+
+// Reads argv[1] to argv[argc - 1]; the result says what to do.
+[[nodiscard]] CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The usage text, lines ended by LF.
+[[nodiscard]] const char* UsageText();
+
+// The format's name on the command line ("synchronet-dat" ...).
+[[nodiscard]] const char* BoardFormatName(BoardFormat format);
+
+}  // namespace zorbelin

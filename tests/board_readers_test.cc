@@ -1,0 +1,730 @@
+// The readers of the boards' own user databases, on files built from the boards' record
+// definitions, with expected dates from the standard library's calendar.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+
+#include "board_file_builder.h"
+#include "boards/board_reader.h"
+#include "boards/mystic_users.h"
+#include "boards/synchronet_birth.h"
+#include "boards/synchronet_settings.h"
+#include "boards/synchronet_users.h"
+#include "boards/wwiv_users.h"
+#include "bulletin/program_run.h"
+
+namespace zorbelin::testing {
+namespace {
+
+constexpr DayNumber kNone = BadDate;
+
+struct Seen {
+  uint32_t number;
+  std::string name;
+  DayNumber birthDate;
+  SkipReason skip;
+  bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Seen& s) {
+  return os << "#" << s.number << " '" << s.name << "' " << s.birthDate << " skip "
+            << static_cast<int>(s.skip);
+}
+
+class Recorder final : public BoardUserVisitor {
+ public:
+  void Visit(const BoardUser& u) override {
+    users.push_back({u.number, std::string(u.name.View()), u.birthDate, u.skip});
+    asRead.push_back(std::string(u.birthDateAsRead.View()));
+  }
+  void DateOrderUsed(DateOrder o, DateOrderFrom f) override {
+    order = o;
+    from = f;
+    ++orderReports;
+  }
+  std::vector<Seen> users;
+  std::vector<std::string> asRead;
+  DateOrder order = DateOrder::kFromBoard;
+  DateOrderFrom from = DateOrderFrom::kOption;
+  int orderReports = 0;
+};
+
+BoardSource Source(BoardFormat format, const std::string& path) {
+  BoardSource s;
+  s.format = format;
+  std::snprintf(s.path, sizeof s.path, "%s", path.c_str());
+  return s;
+}
+
+std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
+
+// --- Synchronet's birth date field -------------------------------------------------------
+
+struct BirthCase {
+  const char* field;
+  DateOrder order;
+  int16_t currentYear;
+  int day, month, year;  // 0: no date
+};
+
+TEST(SynchronetBirthDate, EveryFormTheBoardReads) {
+  constexpr auto M = DateOrder::kMonthFirst, D = DateOrder::kDayFirst, Y = DateOrder::kYearFirst;
+  const BirthCase cases[] = {
+      {"19700101", M, 2026, 1, 1, 1970},     {"19691231", D, 2026, 31, 12, 1969},
+      {"20000229", M, 2026, 29, 2, 2000},    {"19000229", M, 2026, 0, 0, 0},
+      {"19960229", Y, 2026, 29, 2, 1996},    {"19970229", M, 2026, 0, 0, 0},
+      {"1970", M, 2026, 1, 1, 1970},         {"", M, 2026, 0, 0, 0},
+      {"        ", M, 2026, 0, 0, 0},        {"  19700101", M, 2026, 1, 1, 1970},
+      {"12/31/69", M, 2026, 31, 12, 1969},   {"12/31/69", D, 2026, 31, 12, 1969},
+      {"31/12/69", M, 2026, 31, 12, 1969},   {"03/04/90", M, 2026, 4, 3, 1990},
+      {"03/04/90", D, 2026, 3, 4, 1990},     {"90/03/04", M, 2026, 4, 3, 1990},
+      {"12-31-1969", M, 2026, 31, 12, 1969}, {"12.31.1969", D, 2026, 31, 12, 1969},
+      {"1969/12/31", M, 2026, 31, 12, 1969}, {"12/32/1969", M, 2026, 0, 0, 0},
+      {"02/29/96", M, 2026, 29, 2, 1996},    {"29/02/96", D, 2026, 29, 2, 1996},
+      {"02/29/97", M, 2026, 0, 0, 0},        {"01/01/00", M, 2026, 1, 1, 2000},
+      {"01/01/00", M, 1990, 1, 1, 1900},     {"01/01/20", M, 2026, 1, 1, 2020},
+      {"01/01/21", M, 2026, 1, 1, 1921},     {"12/13", M, 2026, 1, 12, 2013},
+      {"13/12", M, 2026, 1, 12, 2013},       {"1970/01", M, 2026, 1, 1, 1970},
+      {"01/1970", M, 2026, 1, 1, 1970},      {"00/00/00", M, 2026, 0, 0, 0},
+      {"01/01/1899", M, 2026, 0, 0, 0},      {"99999999999999999999", M, 2026, 0, 0, 0},
+      {"12/25/", M, 2026, 25, 12, 2000},     {"x", M, 2026, 0, 0, 0},
+      {"12/31/99", M, 2026, 31, 12, 1999},   {"01/01/3999", M, 2026, 1, 1, 3999},
+  };
+  for (const BirthCase& c : cases) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(c.field);
+    const DayNumber expected = c.year == 0 ? kNone : ChronoDay(c.day, c.month, c.year);
+    EXPECT_EQ(SynchronetBirthDate(bytes, std::strlen(c.field), c.order, c.currentYear), expected)
+        << "'" << c.field << "' order " << static_cast<int>(c.order) << " in " << c.currentYear;
+  }
+}
+
+TEST(SynchronetBirthDate, TheFieldEndsAtANulByte) {
+  const unsigned char field[] = {'1', '9', '7', '0', 0, '1', '2', '3', '1'};
+  EXPECT_EQ(SynchronetBirthDate(field, sizeof field, DateOrder::kMonthFirst, 2026),
+            ChronoDay(1, 1, 1970));
+}
+
+// --- Synchronet's main.ini ---------------------------------------------------------------
+
+TEST(SynchronetMainIni, DateOrderFromTheRootSection) {
+  struct Case {
+    const char* text;
+    DateOrder order;
+    DateOrderFrom from;
+  };
+  constexpr auto M = DateOrder::kMonthFirst, D = DateOrder::kDayFirst, Y = DateOrder::kYearFirst;
+  constexpr auto kSet = DateOrderFrom::kBoardSetting, kEuro = DateOrderFrom::kBoardEuroFlag,
+                 kDef = DateOrderFrom::kBoardDefault;
+  const Case cases[] = {
+      {"", M, kDef},
+      {"date_fmt=1\n", D, kSet},
+      {"Date_Fmt = 2\r\n", Y, kSet},
+      {"name = Vertrauen\n\tdate_fmt\t=\t0\n", M, kSet},
+      {"[module]\ndate_fmt=1\n", M, kDef},
+      {"settings=0x20000\n", D, kEuro},
+      {"settings=131072\n", D, kEuro},
+      {"settings=0x1ffff\n", M, kDef},
+      {"settings=0x20000\ndate_fmt=0\n", M, kSet},
+      {"; date_fmt=1\n", M, kDef},
+      {"date_fmt=7\n", M, kDef},
+      {"date_fmt=\n", M, kDef},
+      {"date_fmt_x=1\n", M, kDef},
+      {"name=Board\ndate_fmt = 1\n[x]\ndate_fmt=2\n", D, kSet},
+      {"date_fmt=1", D, kSet},
+  };
+  for (const Case& c : cases) {
+    const BoardDateOrder got =
+        ParseSynchronetMainIni(reinterpret_cast<const unsigned char*>(c.text), std::strlen(c.text));
+    EXPECT_EQ(got.order, c.order) << c.text;
+    EXPECT_EQ(got.from, c.from) << c.text;
+  }
+}
+
+// --- Synchronet user.tab -----------------------------------------------------------------
+
+class SynchronetTab : public ::testing::Test {
+ protected:
+  static constexpr const char* kPath = "sbbs/data/user/user.tab";
+  static constexpr const char* kMainIni = "sbbs/data/user/../../ctrl/main.ini";
+  void SetUp() override {
+    platform_.directories = {"sbbs", "sbbs/data", "sbbs/data/user", "sbbs/data/user/../../ctrl"};
+    platform_.date = {2026, 6, 1};
+  }
+  Stop Read(BoardSource source = Source(BoardFormat::kSynchronet, kPath)) {
+    return ReadBoardUsers(platform_, source, seen_);
+  }
+  MemoryPlatform platform_;
+  Recorder seen_;
+};
+
+TEST_F(SynchronetTab, NamesFlagsAndDates) {
+  const std::string name24 = Repeat('N', 24);
+  platform_.files[kPath] = SbbsTab({
+      {"Ann", "Ann Real", "19700308", 0, ""},
+      {"", "", "19800101", 0, ""},
+      {"B", "", "20000229", 0, ""},
+      {name24, "", "19691231", 0, ""},
+      {name24 + "X", "", "19700101", 0, ""},
+      {"\x80\xE1\xFF", "", "19500615", 0, ""},
+      {"Gone", "", "19700308", 0x01, ""},
+      {"Sleeping", "", "19700308", 0x40, ""},
+      {"GoneAsleep", "", "19700308", 0x41, ""},
+      {"Visitor", "", "19700308", 0, "G"},
+      {"Node", "", "19700308", 0, "q"},
+      {"Many", "", "19700308", 0x4, "ABCQZ"},
+      {"NoDate", "", "", 0, ""},
+      {"Old", "", "03/08/70", 0, ""},
+      {"Badly", "", "02/30/70", 0, ""},
+  });
+  ASSERT_FALSE(Read());
+  const std::vector<Seen> expected = {
+      {1, "Ann", ChronoDay(8, 3, 1970), SkipReason::kListed},
+      {2, "", ChronoDay(1, 1, 1980), SkipReason::kListed},
+      {3, "B", ChronoDay(29, 2, 2000), SkipReason::kListed},
+      {4, name24, ChronoDay(31, 12, 1969), SkipReason::kListed},
+      {5, name24, ChronoDay(1, 1, 1970), SkipReason::kListed},
+      {6, "\x80\xE1\xFF", ChronoDay(15, 6, 1950), SkipReason::kListed},
+      {7, "Gone", ChronoDay(8, 3, 1970), SkipReason::kDeleted},
+      {8, "Sleeping", ChronoDay(8, 3, 1970), SkipReason::kInactive},
+      {9, "GoneAsleep", ChronoDay(8, 3, 1970), SkipReason::kDeleted},
+      {10, "Visitor", ChronoDay(8, 3, 1970), SkipReason::kGuest},
+      {11, "Node", ChronoDay(8, 3, 1970), SkipReason::kNetworkNode},
+      {12, "Many", ChronoDay(8, 3, 1970), SkipReason::kNetworkNode},
+      {13, "NoDate", kNone, SkipReason::kNoBirthDate},
+      {14, "Old", ChronoDay(8, 3, 1970), SkipReason::kListed},
+      {15, "Badly", kNone, SkipReason::kNoBirthDate},
+  };
+  EXPECT_EQ(seen_.users, expected);
+  EXPECT_EQ(seen_.asRead[13], "03/08/70");
+  EXPECT_EQ(seen_.from, DateOrderFrom::kNoBoardSettings);
+  EXPECT_EQ(platform_.OpenHandles(), 0u);
+}
+
+TEST_F(SynchronetTab, RealNamesWhereTheBoardHasThem) {
+  platform_.files[kPath] =
+      SbbsTab({{"Ann", "Ann Real", "19700308", 0, ""}, {"Bob", "", "19700308", 0, ""}});
+  BoardSource s = Source(BoardFormat::kSynchronet, kPath);
+  s.realNames = true;
+  ASSERT_FALSE(Read(s));
+  ASSERT_EQ(seen_.users.size(), 2u);
+  EXPECT_EQ(seen_.users[0].name, "Ann Real");
+  EXPECT_EQ(seen_.users[1].name, "Bob");
+}
+
+TEST_F(SynchronetTab, TwoDigitDatesInTheOrderOfTheBoardOrTheOption) {
+  platform_.files[kPath] = SbbsTab({{"Ann", "", "03/04/90", 0, ""}});
+  platform_.files[kMainIni] = ToBytes("name=Board\ndate_fmt=1\n");
+  ASSERT_FALSE(Read());
+  EXPECT_EQ(seen_.users.at(0).birthDate, ChronoDay(3, 4, 1990));
+  EXPECT_EQ(seen_.order, DateOrder::kDayFirst);
+  EXPECT_EQ(seen_.from, DateOrderFrom::kBoardSetting);
+  EXPECT_EQ(seen_.orderReports, 1);
+
+  Recorder other;
+  BoardSource s = Source(BoardFormat::kSynchronet, kPath);
+  s.dateOrder = DateOrder::kMonthFirst;
+  platform_.log.clear();
+  ASSERT_FALSE(ReadBoardUsers(platform_, s, other));
+  EXPECT_EQ(other.users.at(0).birthDate, ChronoDay(4, 3, 1990));
+  EXPECT_EQ(other.from, DateOrderFrom::kOption);
+  for (const std::string& entry : platform_.log)
+    EXPECT_EQ(entry.find("main.ini"), std::string::npos);
+}
+
+TEST_F(SynchronetTab, ALineCaughtHalfWrittenIsReadAgain) {
+  Bytes file = SbbsTab({{"Ann", "", "19700308", 0, ""}, {"Bob", "", "19700309", 0, ""}});
+  const Bytes whole = file;
+  file[1999] = 'x';  // the board is rewriting line 2
+  platform_.files[kPath] = file;
+  int reads = 0;
+  platform_.beforeRead = [&](const std::string& name) {
+    if (name == kPath && ++reads == 2) platform_.files[kPath] = whole;
+  };
+  ASSERT_FALSE(Read());
+  ASSERT_EQ(seen_.users.size(), 2u);
+  EXPECT_EQ(seen_.users[1], (Seen{2, "Bob", ChronoDay(9, 3, 1970), SkipReason::kListed}));
+  EXPECT_GE(platform_.pauses, 1);
+}
+
+TEST_F(SynchronetTab, DamagedLinesAreSkippedAndCounted) {
+  Bytes file = SbbsTab({{"Ann", "", "19700308", 0, ""},
+                        {"Bob", "", "19700309", 0, ""},
+                        {"Cy", "", "19700310", 0, ""}});
+  file[1999] = 'x';
+  file.resize(file.size() - 10);  // a line cut short at the end
+  platform_.files[kPath] = file;
+  ASSERT_FALSE(Read());
+  ASSERT_EQ(seen_.users.size(), 3u);
+  EXPECT_EQ(seen_.users[0].skip, SkipReason::kListed);
+  EXPECT_EQ(seen_.users[1], (Seen{2, "", kNone, SkipReason::kDamaged}));
+  EXPECT_EQ(seen_.users[2], (Seen{3, "", kNone, SkipReason::kDamaged}));
+}
+
+TEST_F(SynchronetTab, AFileWithNoLineOfTheFormatIsRefused) {
+  platform_.files[kPath] = ToBytes(Repeat('z', 2500));
+  const Stop s = Read();
+  EXPECT_EQ(s.code, kInvalidFormat);
+  EXPECT_EQ(s.site, (OpSite{0x0006, 0x0060}));
+  EXPECT_EQ(platform_.OpenHandles(), 0u);
+}
+
+TEST_F(SynchronetTab, EmptyFileHasNoUsers) {
+  platform_.files[kPath] = {};
+  ASSERT_FALSE(Read());
+  EXPECT_TRUE(seen_.users.empty());
+}
+
+TEST_F(SynchronetTab, FailuresStopAtTheirOwnSites) {
+  platform_.files[kPath] = SbbsTab({{"Ann", "", "19700308", 0, ""}});
+  platform_.files[kMainIni] = ToBytes("date_fmt=1\n");
+  MemoryPlatform clean = platform_;
+  Recorder r;
+  ASSERT_FALSE(ReadBoardUsers(clean, Source(BoardFormat::kSynchronet, kPath), r));
+  // Each checked operation of a clean run, failed in turn, stops at its own site.
+  std::set<std::pair<uint16_t, uint16_t>> sites;
+  for (int failAt = 1; failAt <= clean.operations; ++failAt) {
+    MemoryPlatform p = platform_;
+    p.failAt = failAt;
+    p.failCode = kAccessDenied;
+    const Stop s = ReadBoardUsers(p, Source(BoardFormat::kSynchronet, kPath), r);
+    EXPECT_EQ(s.code, kAccessDenied) << failAt;
+    sites.insert({s.site.segment, s.site.offset});
+    EXPECT_EQ(p.OpenHandles(), 0u) << failAt;
+  }
+  const std::set<std::pair<uint16_t, uint16_t>> expected = {{0x0006, 0x0070}, {0x0006, 0x0080},
+                                                            {0x0006, 0x0090}, {0x0006, 0x0010},
+                                                            {0x0006, 0x0030}, {0x0006, 0x0050}};
+  EXPECT_EQ(sites, expected);
+}
+
+// user.tab as Synchronet's own makeuser writes it (tests/fixtures/synchronet/make-user-tab).
+TEST(SynchronetMadeByTheBoard, EveryUserAsTheBoardWroteIt) {
+  std::ifstream in(std::string(FIXTURES_DIR) + "/synchronet/user.tab", std::ios::binary);
+  const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(file.size(), 14000u);
+  for (const bool realNames : {false, true}) {
+    MemoryPlatform p;
+    p.date = {2026, 12, 23};
+    p.files["user.tab"] = file;
+    BoardSource s = Source(BoardFormat::kSynchronet, "user.tab");
+    s.realNames = realNames;
+    Recorder seen;
+    ASSERT_FALSE(ReadBoardUsers(p, s, seen));
+    const auto L = SkipReason::kListed;
+    const std::vector<Seen> expected = {
+        {1, realNames ? "Ann Real" : "Ann Archer", ChronoDay(8, 3, 1970), L},
+        {2, "B", ChronoDay(29, 2, 2000), L},
+        {3, "Twenty-Four Characters!!", ChronoDay(31, 12, 1969), L},
+        {4, "Twenty-Five Characters!!", ChronoDay(1, 1, 1970), L},
+        {5, "Gue Stuser", ChronoDay(8, 3, 1970), SkipReason::kGuest},
+        {6, "Net Node", ChronoDay(8, 3, 1970), SkipReason::kNetworkNode},
+        {7, "No Birthday", kNone, SkipReason::kNoBirthDate},
+        {8, "Old Style", ChronoDay(8, 3, 1970), L},
+        {9, "Euro Style", ChronoDay(31, 12, 1969), L},
+        {10, "Year End", ChronoDay(31, 12, 1980), L},
+        {11, "New Year", ChronoDay(1, 1, 1981), L},
+        {12, realNames ? "Zo\x89 Real" : "Zo\x89 M\x81ller", ChronoDay(15, 6, 1950), L},
+        {13, "Leap Two-Digit", ChronoDay(29, 2, 1996), L},
+        {14, "Bad Day", kNone, SkipReason::kNoBirthDate},
+    };
+    EXPECT_EQ(seen.users, expected) << realNames;
+  }
+}
+
+// user.dat as Synchronet 3.19's own makeuser writes it (tests/fixtures/synchronet/make-user-dat).
+TEST(SynchronetMadeByTheBoard, EveryUserOfA319FileAsTheBoardWroteIt) {
+  std::ifstream in(std::string(FIXTURES_DIR) + "/synchronet/user.dat", std::ios::binary);
+  const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(file.size(), 9u * 834u);
+  MemoryPlatform p;
+  p.date = {2026, 12, 23};
+  p.files["user.dat"] = file;
+  BoardSource s = Source(BoardFormat::kSynchronetDat, "user.dat");
+  s.realNames = true;
+  Recorder seen;
+  ASSERT_FALSE(ReadBoardUsers(p, s, seen));
+  const auto L = SkipReason::kListed;
+  const std::vector<Seen> expected = {
+      {1, "Ann Real", ChronoDay(8, 3, 1970), L},
+      {2, "B", ChronoDay(29, 2, 2000), L},
+      {3, "Twenty-Five Characters!!", ChronoDay(31, 12, 1969), L},
+      {4, "Gue Stuser", ChronoDay(8, 3, 1970), SkipReason::kGuest},
+      {5, "Net Node", ChronoDay(8, 3, 1970), SkipReason::kNetworkNode},
+      {6, "No Birthday", kNone, SkipReason::kNoBirthDate},
+      {7, "Euro Style", ChronoDay(31, 12, 1969), L},
+      {8, "Zo\x89 M\x81ller", ChronoDay(15, 6, 1950), L},
+      {9, "Bad Day", kNone, SkipReason::kNoBirthDate},
+  };
+  EXPECT_EQ(seen.users, expected);
+}
+
+// --- Synchronet user.dat -----------------------------------------------------------------
+
+TEST(SynchronetDat, NamesFlagsAndDates) {
+  MemoryPlatform p;
+  p.date = {2026, 6, 1};
+  constexpr uint32_t G = 1u << 6, Q = 1u << 16;
+  Bytes file;
+  const std::pair<SbbsUser, uint32_t> users[] = {
+      {{"Ann", "Ann Real", "03/08/70", 0, ""}, 0}, {{Repeat('A', 25), "", "12/31/69", 0, ""}, 0},
+      {{"\x9A\xE1", "", "02/29/96", 0, ""}, 0},    {{"Gone", "", "03/08/70", 0x01, ""}, 0},
+      {{"Sleeping", "", "03/08/70", 0x40, ""}, 0}, {{"Visitor", "", "03/08/70", 0, ""}, G},
+      {{"Node", "", "03/08/70", 0, ""}, Q},        {{"NoDate", "", "", 0, ""}, 0},
+      {{"Modern", "", "19700308", 0, ""}, 0},
+  };
+  for (const auto& [u, rest] : users) {
+    const Bytes r = SbbsDatRecord(u, rest);
+    file.insert(file.end(), r.begin(), r.end());
+  }
+  p.files["user.dat"] = file;
+  Recorder seen;
+  ASSERT_FALSE(ReadBoardUsers(p, Source(BoardFormat::kSynchronetDat, "user.dat"), seen));
+  const std::vector<Seen> expected = {
+      {1, "Ann", ChronoDay(8, 3, 1970), SkipReason::kListed},
+      {2, Repeat('A', 24), ChronoDay(31, 12, 1969), SkipReason::kListed},
+      {3, "\x9A\xE1", ChronoDay(29, 2, 1996), SkipReason::kListed},
+      {4, "Gone", ChronoDay(8, 3, 1970), SkipReason::kDeleted},
+      {5, "Sleeping", ChronoDay(8, 3, 1970), SkipReason::kInactive},
+      {6, "Visitor", ChronoDay(8, 3, 1970), SkipReason::kGuest},
+      {7, "Node", ChronoDay(8, 3, 1970), SkipReason::kNetworkNode},
+      {8, "NoDate", kNone, SkipReason::kNoBirthDate},
+      {9, "Modern", ChronoDay(8, 3, 1970), SkipReason::kListed},
+  };
+  EXPECT_EQ(seen.users, expected);
+}
+
+TEST(SynchronetDat, RecordWithoutItsLineEndIsDamaged) {
+  MemoryPlatform p;
+  Bytes file = SbbsDatRecord({"Ann", "", "03/08/70", 0, ""}, 0);
+  Bytes second = SbbsDatRecord({"Bob", "", "03/08/70", 0, ""}, 0);
+  second[833] = 3;
+  file.insert(file.end(), second.begin(), second.end());
+  p.files["user.dat"] = file;
+  Recorder seen;
+  ASSERT_FALSE(ReadBoardUsers(p, Source(BoardFormat::kSynchronetDat, "user.dat"), seen));
+  ASSERT_EQ(seen.users.size(), 2u);
+  EXPECT_EQ(seen.users[1].skip, SkipReason::kDamaged);
+  // A user.tab is no user.dat.
+  p.files["user.dat"] = SbbsTab({{"Ann", "", "19700308", 0, ""}});
+  const Stop s = ReadBoardUsers(p, Source(BoardFormat::kSynchronetDat, "user.dat"), seen);
+  EXPECT_EQ(s.code, kInvalidFormat);
+  EXPECT_EQ(s.site, (OpSite{0x0007, 0x0060}));
+}
+
+// --- WWIV --------------------------------------------------------------------------------
+
+class Wwiv : public ::testing::Test {
+ protected:
+  static constexpr const char* kPath = "wwiv/data/user.lst";
+  static constexpr const char* kConfig = "wwiv/data/../config.json";
+  void SetUp() override { platform_.directories = {"wwiv", "wwiv/data", "wwiv/data/.."}; }
+  Stop Read(bool realNames = false) {
+    BoardSource s = Source(BoardFormat::kWwiv, kPath);
+    s.realNames = realNames;
+    return ReadBoardUsers(platform_, s, seen_);
+  }
+  MemoryPlatform platform_;
+  Recorder seen_;
+};
+
+TEST_F(Wwiv, NamesFlagsAndDates) {
+  const std::string name30 = Repeat('W', 30);
+  platform_.files[kPath] = WwivList({
+      {"ANN", "Ann Real", 0, 3, 8, 1970},
+      {"", "", 0, 1, 1, 1980},
+      {name30, "", 0, 12, 31, 1999},
+      {"\x8E\x99", "", 0, 2, 29, 2000},
+      {"GONE", "", 0x01, 3, 8, 1970},
+      {"SLEEPING", "", 0x02, 3, 8, 1970},
+      {"GUEST", "", 0, 3, 8, 1970},
+      {"guest", "", 0, 3, 8, 1970},
+      {"GUESTS", "", 0, 3, 8, 1970},
+      {"NODATE", "", 0, 0, 0, 0},
+      {"FEB30", "", 0, 2, 30, 1970},
+      {"MONTH13", "", 0, 13, 1, 1970},
+      {"OLDEST", "", 0, 1, 1, 1900},
+  });
+  ASSERT_FALSE(Read());
+  const std::vector<Seen> expected = {
+      {1, "ANN", ChronoDay(8, 3, 1970), SkipReason::kListed},
+      {2, "", ChronoDay(1, 1, 1980), SkipReason::kListed},
+      {3, Repeat('W', 24), ChronoDay(31, 12, 1999), SkipReason::kListed},
+      {4, "\x8E\x99", ChronoDay(29, 2, 2000), SkipReason::kListed},
+      {5, "GONE", ChronoDay(8, 3, 1970), SkipReason::kDeleted},
+      {6, "SLEEPING", ChronoDay(8, 3, 1970), SkipReason::kInactive},
+      {7, "GUEST", ChronoDay(8, 3, 1970), SkipReason::kGuest},
+      {8, "guest", ChronoDay(8, 3, 1970), SkipReason::kGuest},
+      {9, "GUESTS", ChronoDay(8, 3, 1970), SkipReason::kListed},
+      {10, "NODATE", kNone, SkipReason::kNoBirthDate},
+      {11, "FEB30", kNone, SkipReason::kNoBirthDate},
+      {12, "MONTH13", kNone, SkipReason::kNoBirthDate},
+      {13, "OLDEST", ChronoDay(1, 1, 1900), SkipReason::kListed},
+  };
+  EXPECT_EQ(seen_.users, expected);
+  EXPECT_EQ(seen_.asRead[0], "03/08/1970");
+  EXPECT_EQ(seen_.asRead[9], "");
+}
+
+// user.lst written through WWIV's own userrec (tests/fixtures/wwiv/make-user-lst).
+TEST_F(Wwiv, EveryUserAsTheBoardsOwnDefinitionWroteIt) {
+  std::ifstream in(std::string(FIXTURES_DIR) + "/wwiv/user.lst", std::ios::binary);
+  platform_.files[kPath] =
+      Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(platform_.files[kPath].size(), 12u * 1024u);
+  for (const bool realNames : {false, true}) {
+    seen_ = Recorder();
+    ASSERT_FALSE(Read(realNames));
+    const auto L = SkipReason::kListed;
+    const std::vector<Seen> expected = {
+        {1, realNames ? "Ann Real" : "ANN ARCHER", ChronoDay(8, 3, 1970), L},
+        {2, "B", ChronoDay(29, 2, 2000), L},
+        {3, "THIRTY CHARACTERS LONG N", ChronoDay(31, 12, 1969), L},
+        {4, "GONE", ChronoDay(8, 3, 1970), SkipReason::kDeleted},
+        {5, "SLEEPER", ChronoDay(9, 3, 1970), SkipReason::kInactive},
+        {6, "GUEST", ChronoDay(10, 3, 1970), SkipReason::kGuest},
+        {7, "NO BIRTH DATE", kNone, SkipReason::kNoBirthDate},
+        {8,
+         realNames ? "Zo\x89 Real"
+                   : "ZO\x89 M\x9A"
+                     "LLER",
+         ChronoDay(15, 6, 1950), L},
+        {9, "NEW YEAR", ChronoDay(1, 1, 1981), L},
+        {10, "LEAP DAY", ChronoDay(29, 2, 1996), L},
+        {11, "NO SUCH DAY", kNone, SkipReason::kNoBirthDate},
+    };
+    EXPECT_EQ(seen_.users, expected) << realNames;
+  }
+}
+
+TEST_F(Wwiv, RealNamesAndTheRecordLengthOfTheConfiguration) {
+  platform_.files[kConfig] = ToBytes("{\n  \"config\": {\n    \"userreclen\" : 1100,\n  }\n}\n");
+  platform_.files[kPath] =
+      WwivList({{"ANN", "Ann Real", 0, 3, 8, 1970}, {"BOB", "", 0, 3, 9, 1970}}, 1100);
+  ASSERT_FALSE(Read(true));
+  const std::vector<Seen> expected = {{1, "Ann Real", ChronoDay(8, 3, 1970), SkipReason::kListed},
+                                      {2, "BOB", ChronoDay(9, 3, 1970), SkipReason::kListed}};
+  EXPECT_EQ(seen_.users, expected);
+}
+
+TEST_F(Wwiv, ARecordLengthTooShortForTheFieldsIsRefused) {
+  platform_.files[kConfig] = ToBytes("{\"config\":{\"userreclen\":600}}");
+  platform_.files[kPath] = WwivList({{"ANN", "", 0, 3, 8, 1970}});
+  const Stop s = Read();
+  EXPECT_EQ(s.code, kInvalidFormat);
+  EXPECT_EQ(s.site, (OpSite{0x0009, 0x0060}));
+}
+
+TEST_F(Wwiv, EveryReadHoldsASharedLockJustForItself) {
+  platform_.files[kPath] = WwivList({{"ANN", "", 0, 3, 8, 1970}});
+  ASSERT_FALSE(Read());
+  int reads = 0, locks = 0;
+  bool held = false;
+  for (const std::string& entry : platform_.log) {
+    if (entry.rfind("lock ", 0) == 0) {
+      EXPECT_FALSE(held);
+      held = true;
+      ++locks;
+    } else if (entry.rfind("unlock ", 0) == 0) {
+      EXPECT_TRUE(held);
+      held = false;
+    } else if (entry.rfind("read ", 0) == 0) {
+      EXPECT_TRUE(held) << entry;
+      ++reads;
+    } else if (entry.rfind("close ", 0) == 0) {
+      EXPECT_FALSE(held);
+    }
+  }
+  EXPECT_GE(locks, 1);
+  EXPECT_GE(reads, 1);
+  EXPECT_TRUE(platform_.sharedLocks.empty());
+}
+
+TEST_F(Wwiv, AWriterHoldingTheFileIsWaitedFor) {
+  platform_.files[kPath] = WwivList({{"ANN", "", 0, 3, 8, 1970}});
+  platform_.exclusiveLocks[kPath] = 5;
+  ASSERT_FALSE(Read());
+  EXPECT_EQ(seen_.users.size(), 1u);
+  EXPECT_GE(platform_.pauses, 5);
+}
+
+TEST_F(Wwiv, ALockThatNeverComesStopsTheRun) {
+  platform_.files[kPath] = WwivList({{"ANN", "", 0, 3, 8, 1970}});
+  platform_.exclusiveLocks[kPath] = -1;
+  const Stop s = Read();
+  EXPECT_EQ(s.code, kLockViolation);
+  EXPECT_EQ(s.site, (OpSite{0x0009, 0x0020}));
+  EXPECT_TRUE(seen_.users.empty());
+  EXPECT_EQ(platform_.OpenHandles(), 0u);
+}
+
+TEST_F(Wwiv, DamagedAndCutRecords) {
+  Bytes file = WwivList({{"ANN", "", 0, 3, 8, 1970}, {"BOB", "", 0, 3, 9, 1970}});
+  for (std::size_t i = 0; i < 31; ++i) file[2048 + i] = 'B';  // no NUL in the name
+  file.resize(file.size() + 100, 0);                          // a record cut short
+  platform_.files[kPath] = file;
+  ASSERT_FALSE(Read());
+  const std::vector<Seen> expected = {{1, "ANN", ChronoDay(8, 3, 1970), SkipReason::kListed},
+                                      {2, "", kNone, SkipReason::kDamaged},
+                                      {3, "", kNone, SkipReason::kDamaged}};
+  EXPECT_EQ(seen_.users, expected);
+}
+
+TEST_F(Wwiv, OnlyRecordZeroMeansNoUsers) {
+  platform_.files[kPath] = WwivList({});
+  ASSERT_FALSE(Read());
+  EXPECT_TRUE(seen_.users.empty());
+}
+
+// --- Mystic ------------------------------------------------------------------------------
+
+TEST(Mystic, NamesFlagsDatesAndTheSignupTrap) {
+  MemoryPlatform p;
+  const std::string name30 = Repeat('M', 30);
+  MysticUser deleted{"Gone", "", 0x04, JulianDay(8, 3, 1970)};
+  MysticUser lockedOut{"Locked", "", 0x01, JulianDay(8, 3, 1970)};
+  MysticUser signupDay{"Newbie", "", 0, JulianDay(15, 6, 2020)};
+  MysticUser later{"Later", "", 0, JulianDay(1, 1, 2021)};
+  MysticUser yearBefore{"JustBefore", "", 0, JulianDay(31, 12, 2019)};
+  MysticUser noSignup{"NoSignup", "", 0, JulianDay(15, 6, 2020), 0};
+  MysticUser noDate{"NoDate", "", 0, 0};
+  p.files["users.dat"] = MysticFile({
+      {"Ann", "Ann Real", 0, JulianDay(8, 3, 1970)},
+      {"", "", 0, JulianDay(1, 1, 1980)},
+      {name30, "", 0, JulianDay(29, 2, 2000)},
+      {"\xE1\xFE", "", 0, JulianDay(31, 12, 1999)},
+      deleted,
+      lockedOut,
+      signupDay,
+      later,
+      yearBefore,
+      noSignup,
+      noDate,
+  });
+  Recorder seen;
+  ASSERT_FALSE(ReadBoardUsers(p, Source(BoardFormat::kMystic, "users.dat"), seen));
+  const std::vector<Seen> expected = {
+      {1, "Ann", ChronoDay(8, 3, 1970), SkipReason::kListed},
+      {2, "", ChronoDay(1, 1, 1980), SkipReason::kListed},
+      {3, Repeat('M', 24), ChronoDay(29, 2, 2000), SkipReason::kListed},
+      {4, "\xE1\xFE", ChronoDay(31, 12, 1999), SkipReason::kListed},
+      {5, "Gone", ChronoDay(8, 3, 1970), SkipReason::kDeleted},
+      {6, "Locked", ChronoDay(8, 3, 1970), SkipReason::kListed},
+      {7, "Newbie", ChronoDay(15, 6, 2020), SkipReason::kBirthDateNotBeforeSignup},
+      {8, "Later", ChronoDay(1, 1, 2021), SkipReason::kBirthDateNotBeforeSignup},
+      {9, "JustBefore", ChronoDay(31, 12, 2019), SkipReason::kListed},
+      {10, "NoSignup", ChronoDay(15, 6, 2020), SkipReason::kListed},
+      {11, "NoDate", kNone, SkipReason::kNoBirthDate},
+  };
+  EXPECT_EQ(seen.users, expected);
+
+  BoardSource real = Source(BoardFormat::kMystic, "users.dat");
+  real.realNames = true;
+  Recorder reals;
+  ASSERT_FALSE(ReadBoardUsers(p, real, reals));
+  EXPECT_EQ(reals.users.at(0).name, "Ann Real");
+  EXPECT_EQ(reals.users.at(1).name, "");
+}
+
+// users.dat written through Mystic's own RecUser and date routines
+// (tests/fixtures/mystic/make-users-dat).
+TEST(Mystic, EveryUserAsTheBoardsOwnDefinitionsWroteIt) {
+  std::ifstream in(std::string(FIXTURES_DIR) + "/mystic/users.dat", std::ios::binary);
+  const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(file.size(), 12u * 1536u);
+  for (const bool realNames : {false, true}) {
+    MemoryPlatform p;
+    p.files["users.dat"] = file;
+    BoardSource s = Source(BoardFormat::kMystic, "users.dat");
+    s.realNames = realNames;
+    Recorder seen;
+    ASSERT_FALSE(ReadBoardUsers(p, s, seen));
+    const auto L = SkipReason::kListed, kSignup = SkipReason::kBirthDateNotBeforeSignup;
+    const std::vector<Seen> expected = {
+        {1, realNames ? "Ann Real" : "Ann Archer", ChronoDay(8, 3, 1970), L},
+        {2, "B", ChronoDay(29, 2, 2000), L},
+        {3, "Thirty Characters Long H", ChronoDay(31, 12, 1969), L},
+        {4, "Gone", ChronoDay(8, 3, 1970), SkipReason::kDeleted},
+        {5, "Locked Out", ChronoDay(9, 3, 1970), L},
+        {6, "Default Birthday", ChronoDay(15, 6, 2020), kSignup},
+        {7, "Young Signup", ChronoDay(1, 1, 2021), kSignup},
+        {8, "Year Before", ChronoDay(31, 12, 2019), L},
+        {9, "No Birth Date", kNone, SkipReason::kNoBirthDate},
+        {10, realNames ? "Zo\x89 Real" : "Zo\x89 M\x81ller", ChronoDay(15, 6, 1950), L},
+        {11, "New Year", ChronoDay(1, 1, 1981), L},
+        {12, "Leap Day", ChronoDay(29, 2, 1996), L},
+    };
+    EXPECT_EQ(seen.users, expected) << realNames;
+  }
+}
+
+TEST(Mystic, ALengthOver30IsReadOnceMoreThenCountedDamaged) {
+  MemoryPlatform p;
+  MysticUser bad{"Bad", "", 0, JulianDay(8, 3, 1970)};
+  bad.handleLengthByte = 31;
+  p.files["users.dat"] = MysticFile({{"Ann", "", 0, JulianDay(8, 3, 1970)}, bad});
+  Recorder seen;
+  ASSERT_FALSE(ReadBoardUsers(p, Source(BoardFormat::kMystic, "users.dat"), seen));
+  ASSERT_EQ(seen.users.size(), 2u);
+  EXPECT_EQ(seen.users[1], (Seen{2, "", kNone, SkipReason::kDamaged}));
+  EXPECT_EQ(p.pauses, 1);
+
+  // The board finishes its write before the second look.
+  MysticUser good{"Bob", "", 0, JulianDay(9, 3, 1970)};
+  const Bytes fixed = MysticFile({{"Ann", "", 0, JulianDay(8, 3, 1970)}, good});
+  int reads = 0;
+  p.beforeRead = [&](const std::string&) {
+    if (++reads == 2) p.files["users.dat"] = fixed;
+  };
+  Recorder again;
+  ASSERT_FALSE(ReadBoardUsers(p, Source(BoardFormat::kMystic, "users.dat"), again));
+  EXPECT_EQ(again.users.at(1), (Seen{2, "Bob", ChronoDay(9, 3, 1970), SkipReason::kListed}));
+}
+
+TEST(Mystic, NothingButDamageIsNoMysticFile) {
+  MemoryPlatform p;
+  p.files["users.dat"] = Bytes(1536 * 2, 0xFF);
+  Recorder seen;
+  const Stop s = ReadBoardUsers(p, Source(BoardFormat::kMystic, "users.dat"), seen);
+  EXPECT_EQ(s.code, kInvalidFormat);
+  EXPECT_EQ(s.site, (OpSite{0x000A, 0x0060}));
+  const Stop missing = ReadBoardUsers(p, Source(BoardFormat::kMystic, "nothere.dat"), seen);
+  EXPECT_EQ(missing.code, kFileNotFound);
+  EXPECT_EQ(missing.site, (OpSite{0x000A, 0x0010}));
+}
+
+// --- the run on a board's database ---------------------------------------------------------
+
+TEST(RunOnABoard, AMissingDatabaseIsNamedByItsPathCutToTheLine) {
+  MemoryPlatform p;
+  auto state = std::make_unique<RunState>();
+  state->Source = Source(BoardFormat::kMystic, "/boards/" + Repeat('m', 300) + "/users.dat");
+  const Stop s = RunProgram(p, *state);
+  EXPECT_FALSE(s);
+  const std::string expected = "\r\n\aUser data file missing! " +
+                               ("/boards/" + Repeat('m', 300)).substr(0, 224) + "\r\n\r\n";
+  EXPECT_EQ(p.console.substr(p.console.size() - expected.size()), expected);
+  for (const std::string& entry : p.log) EXPECT_EQ(entry.rfind("open ", 0), std::string::npos);
+}
+
+TEST(RunOnABoard, ListedUsersReachTheBulletinsSkippedOnesDoNot) {
+  MemoryPlatform p;
+  p.date = {1990, 3, 7};
+  p.files["users.dat"] = MysticFile({{"Ann", "", 0, JulianDay(8, 3, 1970)},
+                                     {"Gone", "", 0x04, JulianDay(8, 3, 1970)},
+                                     {"Bob", "", 0, JulianDay(20, 3, 1960)}});
+  auto state = std::make_unique<RunState>();
+  state->Source = Source(BoardFormat::kMystic, "users.dat");
+  ASSERT_FALSE(RunProgram(p, *state));
+  EXPECT_EQ(state->WeekCount, 1);
+  EXPECT_EQ(state->WeekList.slot[1], NameText("Ann"));
+  EXPECT_EQ(state->MonthCount, 2);
+  EXPECT_EQ(state->MonthList.slot[2], NameText("Bob"));
+  EXPECT_NE(p.console.find("Reading user database\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorbelin::testing

@@ -1,0 +1,21 @@
+// zorbelin-users list --users FORMAT:PATH: what zorbelin reads from a board's own user
+// database, user by user.
+#pragma once
+
+#include <ostream>
+
+namespace zorbelin {
+
+// True when the arguments name a board source (an argument starting with --users).
+[[nodiscard]] bool NamesBoardSource(int argc, const char* const* argv);
+
+// Runs "list" with a board source: argv[1] is "list"; the options are zorbelin's --users,
+// --real-names and --date-order, and --csv. One line per user: the board's user number, the
+// name the bulletin shows, the birth date as read (YYYY-MM-DD), the field as stored, and why
+// a skipped user is left out; for Synchronet first the day/month order used and where it came
+// from. On a terminal, control characters in names are shown as '?'. Returns a tool exit
+// status.
+int ListBoardUsers(int argc, const char* const* argv, bool terminal, std::ostream& out,
+                   std::ostream& err);
+
+}  // namespace zorbelin
