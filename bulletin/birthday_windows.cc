@@ -13,7 +13,7 @@ constexpr int kMonthAndDayLength = 6;  // "mm-dd-"
 bool InWindow(DayNumber d, DayNumber start, DayNumber end) { return start <= d && d < end; }
 
 template <int kSlots>
-void AddName(NameList<kSlots>& list, uint16_t& count, uint32_t& missed, const NameText& name) {
+void AddName(NameList<kSlots>& list, uint16_t& count, uint64_t& missed, const NameText& name) {
   if (count >= kSlots) {
     ++missed;
     return;

@@ -1,6 +1,7 @@
 // The POSIX host. The console is the controlling terminal when there is one, else standard
 // error, so that a job started from cron still records what happened; never standard output.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,8 +12,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "dosutil/errno_map-posix.h"
+#include "dosutil/error_map-posix.h"
 #include "dosutil/platform.h"
+#include "dosutil/replace-posix.h"
+#include "dosutil/syscalls-posix.h"
 
 namespace zorbelin {
 
@@ -25,6 +28,8 @@ extern "C" void OnInterrupt(int) { g_breakRequested = 1; }
 // DOS 5.0: at least 3.0, so the user database is opened with the shared read-only mode.
 constexpr uint16_t kReportedDosVersion = 0x0500;
 
+constexpr int kBreakWriteWaitMs = 1000;
+
 constexpr unsigned char kClearAndHome[] = "\x1b[2J\x1b[H";
 
 // Writes all bytes, continuing partial writes and retrying EINTR; errno is kept on failure.
@@ -32,7 +37,8 @@ bool WriteAll(int fd, const unsigned char* bytes, std::size_t count) {
   while (count > 0) {
     const ssize_t n = ::write(fd, bytes, count);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      // A break request ends a write that is blocked (a full pipe, a stopped terminal).
+      if (errno == EINTR && g_breakRequested == 0) continue;
       return false;
     }
     if (n == 0) {
@@ -45,46 +51,18 @@ bool WriteAll(int fd, const unsigned char* bytes, std::size_t count) {
   return true;
 }
 
-bool Copy(char (&to)[kMaxPathLength], const char* from) {
-  const std::size_t n = std::strlen(from);
-  if (n >= kMaxPathLength) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  std::memcpy(to, from, n + 1);
-  return true;
-}
-
-// Follows symbolic links from name to the file they lead to (which may not exist yet), so
-// that replacing a bulletin replaces the link's target and keeps the link.
-bool ResolveLinks(const char* name, char (&resolved)[kMaxPathLength]) {
-  if (!Copy(resolved, name)) return false;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (lstat(resolved, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    char link[kMaxPathLength];
-    const ssize_t n = readlink(resolved, link, sizeof link - 1);
-    if (n < 0) return false;
-    link[n] = '\0';
-    if (link[0] == '/') {
-      std::memcpy(resolved, link, static_cast<std::size_t>(n) + 1);
-      continue;
-    }
-    char* slash = std::strrchr(resolved, '/');
-    const std::size_t dir = slash == nullptr ? 0 : static_cast<std::size_t>(slash - resolved) + 1;
-    if (dir + static_cast<std::size_t>(n) >= kMaxPathLength) {
-      errno = ENAMETOOLONG;
-      return false;
-    }
-    std::memcpy(resolved + dir, link, static_cast<std::size_t>(n) + 1);
-  }
-  errno = ELOOP;
-  return false;
+bool WritableSoon(int fd) {
+  pollfd p{fd, POLLOUT, 0};
+  return sys::Poll(&p, 1, kBreakWriteWaitMs) == 1;
 }
 
 class PosixPlatform final : public Platform {
  public:
-  PosixPlatform() {
+  explicit PosixPlatform(bool console) {
+    if (!console) {
+      consoleError_ = kInvalidHandle;
+      return;
+    }
     InstallSignalHandling();
     OpenConsole();
     // Later opens must never land on a closed standard descriptor, or console text or the
@@ -108,6 +86,9 @@ class PosixPlatform final : public Platform {
 
   DosError ConsoleWrite(const unsigned char* bytes, std::size_t count) override {
     if (consoleError_ != kNoError) return consoleError_;
+    // After a break request the console may be a pipe nobody drains: the "^C" waits for it
+    // a moment, never for ever.
+    if (g_breakRequested != 0 && !WritableSoon(consoleFd_)) return kWriteFault;
     if (WriteAll(consoleFd_, bytes, count)) return kNoError;
     return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
   }
@@ -136,85 +117,21 @@ class PosixPlatform final : public Platform {
       ::close(fd);
       return DosErrorFromErrno(err, name, IoContext::kOther);
     }
+    replace::NeverReplace(st);
     handle = fd;
     return kNoError;
   }
 
-  DosError Create(const char* name, FileHandle& handle) override {
-    const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) return DosErrorFromErrno(errno, name, IoContext::kOther);
-    handle = fd;
-    return kNoError;
+  DosError CreateReplacement(const char* name, FileHandle& handle) override {
+    return replace::Create(name, handle);
   }
 
-  DosError CreateReplacement(const char* name, Replacement& r, FileHandle& handle) override {
-    r = Replacement{};
-    if (!ResolveLinks(name, r.target)) return DosErrorFromErrno(errno, name, IoContext::kOther);
-    struct stat st;
-    const bool exists = stat(r.target, &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) return Create(r.target, handle);  // devices, FIFOs
-    // A bulletin that may not be written stays refused, as it was when written in place.
-    if (exists && access(r.target, W_OK) != 0)
-      return DosErrorFromErrno(errno, r.target, IoContext::kOther);
-
-    const char* slash = std::strrchr(r.target, '/');
-    const std::size_t dir = slash == nullptr ? 0 : static_cast<std::size_t>(slash - r.target) + 1;
-    const char* base = r.target + dir;
-    if (dir + std::strlen(base) + 9 >= kMaxPathLength)
-      return DosErrorFromErrno(ENAMETOOLONG, r.target, IoContext::kOther);
-    std::memcpy(r.temporary, r.target, dir);
-    r.temporary[dir] = '.';
-    std::strcpy(r.temporary + dir + 1, base);
-    std::strcat(r.temporary, ".XXXXXX");
-    const int fd = mkostemp(r.temporary, O_CLOEXEC);
-    if (fd < 0) {
-      const int err = errno;
-      // A directory that takes no new files, holding a bulletin that may be written: the old
-      // way, in place, still works there.
-      if ((err == EACCES || err == EPERM) && exists) return Create(r.target, handle);
-      return DosErrorFromErrno(err, r.target, IoContext::kOther);
-    }
-    mode_t mode;
-    if (exists) {
-      mode = st.st_mode & 07777;
-    } else {
-      const mode_t mask = umask(0);
-      umask(mask);
-      mode = 0666 & ~mask;
-    }
-    if (fchmod(fd, mode) != 0) {
-      const int err = errno;
-      ::close(fd);
-      ::unlink(r.temporary);
-      return DosErrorFromErrno(err, r.target, IoContext::kOther);
-    }
-    // Keeping the owner works only for root, and matters only there; elsewhere it is moot.
-    if (exists && (st.st_uid != geteuid() || st.st_gid != getegid()))
-      (void)!fchown(fd, st.st_uid, st.st_gid);
-    r.pending = true;
-    handle = fd;
-    return kNoError;
+  DosError Reserve(FileHandle handle, uint64_t size) override {
+    return replace::Reserve(handle, size);
   }
 
-  DosError CommitReplacement(Replacement& r) override {
-    if (!r.pending) return kNoError;
-    r.pending = false;
-    if (std::rename(r.temporary, r.target) == 0) return kNoError;
-    const int err = errno;
-    ::unlink(r.temporary);
-    return DosErrorFromErrno(err, r.target, IoContext::kOther);
-  }
-
-  void DiscardReplacement(Replacement& r) override {
-    if (r.pending) ::unlink(r.temporary);
-    r.pending = false;
-  }
-
-  DosError Sync(FileHandle handle) override {
-    while (fsync(handle) != 0) {
-      if (errno != EINTR) return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
-    }
-    return kNoError;
+  DosError Commit(FileHandle handle, CommitStep& failed) override {
+    return replace::Commit(handle, failed);
   }
 
   void Pause() override {
@@ -240,6 +157,7 @@ class PosixPlatform final : public Platform {
   }
 
   DosError Close(FileHandle handle) override {
+    if (replace::Owns(handle)) return replace::Abandon(handle);
     // Linux releases the descriptor even when close reports EINTR; retrying could close
     // another file, so EINTR counts as done.
     if (::close(handle) == 0 || errno == EINTR) return kNoError;
@@ -310,7 +228,12 @@ class PosixPlatform final : public Platform {
 }  // namespace
 
 Platform& HostPlatform() {
-  static PosixPlatform platform;
+  static PosixPlatform platform(true);
+  return platform;
+}
+
+Platform& HostFilePlatform() {
+  static PosixPlatform platform(false);
   return platform;
 }
 

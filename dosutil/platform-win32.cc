@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dosutil/error_map-win32.h"
 #include "dosutil/platform.h"
-#include "dosutil/win32_error.h"
 
 namespace zorbelin {
 

@@ -5,16 +5,52 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>  // renameat
 
 namespace zorbelin::sys {
 
 // One entry per kind of call. Add a kind here, with its name in CallName, for every new call.
-enum class Call : uint8_t { kOpen, kClose, kRead, kWrite, kFstat, kCount };
+enum class Call : uint8_t {
+  kOpen,
+  kClose,
+  kRead,
+  kWrite,
+  kFstat,
+  // The replacement of a file (replace-posix.cc, chase-posix.cc).
+  kOpenat,
+  kFstatat,
+  kFstatfs,
+  kReadlinkat,
+  kLinkat,
+  kRenameat,
+  kUnlinkat,
+  kFsync,
+  kFtruncate,
+  kFallocate,
+  kLseek,
+  kFcntl,
+  kFchown,
+  kFchmod,
+  kFlistxattr,
+  kFgetxattr,
+  kFsetxattr,
+  kFremovexattr,
+  kGeteuid,
+  kGetpid,
+  kSigaction,
+  kKill,
+  kPoll,
+  kCount
+};
 
 // The call's name as strace shows it, for test messages.
 const char* CallName(Call call);
@@ -46,6 +82,73 @@ inline ssize_t Write(int fd, const void* bytes, std::size_t count) {
 }
 inline int Fstat(int fd, struct stat* st) {
   return detail::Injected(Call::kFstat) ? -1 : ::fstat(fd, st);
+}
+
+inline int Openat(int dir, const char* path, int flags, mode_t mode = 0) {
+  return detail::Injected(Call::kOpenat) ? -1 : ::openat(dir, path, flags, mode);
+}
+inline int Fstatat(int dir, const char* path, struct stat* st, int flags) {
+  return detail::Injected(Call::kFstatat) ? -1 : ::fstatat(dir, path, st, flags);
+}
+inline int Fstatfs(int fd, struct statfs* st) {
+  return detail::Injected(Call::kFstatfs) ? -1 : ::fstatfs(fd, st);
+}
+inline ssize_t Readlinkat(int dir, const char* path, char* buffer, std::size_t size) {
+  return detail::Injected(Call::kReadlinkat) ? -1 : ::readlinkat(dir, path, buffer, size);
+}
+inline int Linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  return detail::Injected(Call::kLinkat) ? -1 : ::linkat(fromDir, from, toDir, to, flags);
+}
+inline int Renameat(int fromDir, const char* from, int toDir, const char* to) {
+  return detail::Injected(Call::kRenameat) ? -1 : ::renameat(fromDir, from, toDir, to);
+}
+inline int Unlinkat(int dir, const char* path, int flags) {
+  return detail::Injected(Call::kUnlinkat) ? -1 : ::unlinkat(dir, path, flags);
+}
+inline int Fsync(int fd) { return detail::Injected(Call::kFsync) ? -1 : ::fsync(fd); }
+inline int Ftruncate(int fd, off_t length) {
+  return detail::Injected(Call::kFtruncate) ? -1 : ::ftruncate(fd, length);
+}
+inline int Fallocate(int fd, int mode, off_t offset, off_t length) {
+  return detail::Injected(Call::kFallocate) ? -1 : ::fallocate(fd, mode, offset, length);
+}
+inline off_t Lseek(int fd, off_t offset, int whence) {
+  return detail::Injected(Call::kLseek) ? -1 : ::lseek(fd, offset, whence);
+}
+inline int Fcntl(int fd, int command, int argument) {
+  return detail::Injected(Call::kFcntl) ? -1 : ::fcntl(fd, command, argument);
+}
+inline int Fchown(int fd, uid_t owner, gid_t group) {
+  return detail::Injected(Call::kFchown) ? -1 : ::fchown(fd, owner, group);
+}
+inline int Fchmod(int fd, mode_t mode) {
+  return detail::Injected(Call::kFchmod) ? -1 : ::fchmod(fd, mode);
+}
+inline ssize_t Flistxattr(int fd, char* names, std::size_t size) {
+  return detail::Injected(Call::kFlistxattr) ? -1 : ::flistxattr(fd, names, size);
+}
+inline ssize_t Fgetxattr(int fd, const char* name, void* value, std::size_t size) {
+  return detail::Injected(Call::kFgetxattr) ? -1 : ::fgetxattr(fd, name, value, size);
+}
+inline int Fsetxattr(int fd, const char* name, const void* value, std::size_t size, int flags) {
+  return detail::Injected(Call::kFsetxattr) ? -1 : ::fsetxattr(fd, name, value, size, flags);
+}
+inline int Fremovexattr(int fd, const char* name) {
+  return detail::Injected(Call::kFremovexattr) ? -1 : ::fremovexattr(fd, name);
+}
+// geteuid and getpid cannot fail; a fault stands for an unknown id (-1).
+inline uid_t Geteuid() {
+  return detail::Injected(Call::kGeteuid) ? static_cast<uid_t>(-1) : ::geteuid();
+}
+inline pid_t Getpid() { return detail::Injected(Call::kGetpid) ? -1 : ::getpid(); }
+inline int Sigaction(int signal, const struct sigaction* action, struct sigaction* old) {
+  return detail::Injected(Call::kSigaction) ? -1 : ::sigaction(signal, action, old);
+}
+inline int Kill(pid_t pid, int signal) {
+  return detail::Injected(Call::kKill) ? -1 : ::kill(pid, signal);
+}
+inline int Poll(pollfd* fds, nfds_t count, int timeoutMs) {
+  return detail::Injected(Call::kPoll) ? -1 : ::poll(fds, count, timeoutMs);
 }
 
 }  // namespace zorbelin::sys

@@ -30,11 +30,23 @@ struct Injection {
   int code;
 };
 const std::map<std::string, Injection> kInjections = {
-    {"openat", {"EACCES", 5}}, {"read", {"EIO", 161}},    {"write", {"ENOSPC", 101}},
-    {"close", {"EIO", 162}},   {"fsync", {"EIO", 160}},   {"rename", {"EROFS", 150}},
-    {"fchmod", {"EPERM", 5}},  {"access", {"EACCES", 5}}, {"newfstatat", {"EIO", 162}},
-    {"fcntl", {"EMFILE", 4}},
+    {"openat", {"EACCES", 5}},       {"read", {"EIO", 161}},       {"write", {"ENOSPC", 101}},
+    {"close", {"EIO", 162}},         {"fsync", {"EIO", 160}},      {"renameat", {"EROFS", 150}},
+    {"linkat", {"EROFS", 150}},      {"newfstatat", {"EIO", 162}}, {"fcntl", {"EMFILE", 4}},
+    {"fchown", {"EPERM", 5}},        {"fchmod", {"EPERM", 5}},     {"flistxattr", {"EIO", 162}},
+    {"fgetxattr", {"EIO", 162}},     {"fsetxattr", {"EPERM", 5}},  {"fremovexattr", {"EPERM", 5}},
+    {"fallocate", {"ENOSPC", 101}},  {"lseek", {"EIO", 162}},      {"ftruncate", {"EIO", 160}},
+    {"fstatfs", {"EIO", 162}},       {"readlinkat", {"EIO", 162}}, {"getpid", {"EPERM", 0}},
+    {"rt_sigaction", {"EINVAL", 0}},
 };
+
+// Calls whose failure the run meets without a stop: the carrying over of a file's owner,
+// mode and attributes (the bulletin is then written in place), the temporary name's seed,
+// the signal handlers, and closing what was only looked at.
+bool Absorbed(const std::string& name) {
+  return name == "fchown" || name == "fchmod" || name.find("xattr") != std::string::npos ||
+         name == "getpid" || name == "rt_sigaction";
+}
 
 class FaultInjection : public ::testing::Test {
  protected:
@@ -67,56 +79,82 @@ class FaultInjection : public ::testing::Test {
     return RunZorbelin(dir_.Path(), o);
   }
   // The run's own calls: those after it installs its break handler, less the ones that are
-  // no checked operation (looking for a terminal, the standard-descriptor checks).
+  // no checked operation (looking for a terminal, the standard-descriptor checks). Each call
+  // is labelled with the checked operation it belongs to; the calls between the start of a
+  // bulletin's name walk (an O_PATH open of "." or "/") and its rename belong to its creation,
+  // writing, sync, close or naming.
   std::vector<Call> Trace(const std::string& path, int& consoleFd) {
     std::ifstream in(path);
     std::map<std::string, int> counts;
     std::map<int, std::string> fds;
+    std::set<int> lookedAt;  // descriptors of a bulletin's directory and old file
     std::vector<Call> calls;
     bool ours = false;
-    const std::regex openRe(R"re(^openat\(AT_FDCWD, "([^"]*)".*\) = (\d+))re");
+    int bulletins = 0;
+    std::string bulletin;
+    const std::regex openRe(R"re(^openat\((AT_FDCWD|\d+), "([^"]*)", ([A-Z_|]+).*\) = (\d+))re");
     const std::regex fdRe(R"(^\w+\((\d+)[,)])");
     for (std::string line; std::getline(in, line);) {
       const std::string name = line.substr(0, line.find('('));
       const int ordinal = ++counts[name];
       if (line.rfind("rt_sigaction(SIGINT", 0) == 0) ours = true;
       if (!ours || !kInjections.count(name)) continue;
-      // Each call is labelled with the checked operation it belongs to: an open is also the
-      // look at what was opened, the creation of a bulletin also the permission checks.
       std::smatch m;
       std::string label;
       if (std::regex_search(line, m, openRe)) {
-        std::string opened = m[1];
+        const std::string opened = m[2], flags = m[3];
+        const int fd = std::stoi(m[4]);
         if (opened == "/dev/tty") {  // looking for a terminal is no failure
-          consoleFd = std::stoi(m[2]);
+          consoleFd = fd;
           continue;
         }
-        const bool created = opened.rfind('.', 0) == 0;
-        if (created) opened = opened.substr(1, opened.rfind('.') - 1);
-        fds[std::stoi(m[2])] = opened;
-        label = (created ? "create " : "open ") + opened;
+        if (flags.find("O_PATH") != std::string::npos && m[1] == "AT_FDCWD")
+          bulletin = bulletins++ == 0 ? "M.TXT" : "W.TXT";
+        const bool ofBulletin = m[1] != "AT_FDCWD" || flags.find("O_PATH") != std::string::npos;
+        if (ofBulletin) {
+          if (flags.find("O_TMPFILE") == std::string::npos) lookedAt.insert(fd);
+          fds[fd] = bulletin;
+          label = "create " + bulletin;
+        } else {
+          fds[fd] = opened;
+          label = "open " + opened;
+        }
       } else if (name == "openat") {
         continue;  // a failed look for a terminal
       } else if (name == "fcntl") {
-        if (line.find("F_DUPFD") == std::string::npos) continue;  // descriptor checks
-        consoleFd = std::stoi(line.substr(line.rfind('=') + 2));
-        label = "console";
+        if (line.find("F_DUPFD") != std::string::npos) {
+          consoleFd = std::stoi(line.substr(line.rfind('=') + 2));
+          label = "console";
+        } else if (line.find("F_GETFL") != std::string::npos ||
+                   line.find("F_SETFL") != std::string::npos) {
+          label = "create " + bulletin;
+        } else {
+          continue;  // descriptor checks
+        }
+      } else if (name == "getpid" || name == "rt_sigaction" || name == "linkat" ||
+                 name == "renameat") {
+        label = (name == "linkat" || name == "renameat" ? "rename " : "other ") + bulletin;
       } else if (std::regex_search(line, m, fdRe)) {
         const int fd = std::stoi(m[1]);
         // Calls on descriptors the program did not open are a sanitizer's own doing.
         if (fd != consoleFd && !fds.count(fd)) continue;
         const std::string target = fd == consoleFd ? std::string("console") : fds[fd];
-        const std::string verb = name == "newfstatat" ? "open"
-                                 : name == "fchmod"   ? "create"
-                                 : name == "fsync"    ? "sync"
-                                                      : name;
+        const bool inCreate = lookedAt.count(fd) && name != "write";
+        const std::string verb = name == "newfstatat" && !inCreate       ? "open"
+                                 : name == "fsync"                       ? "sync"
+                                 : inCreate && name != "close"           ? "create"
+                                 : name == "close" && lookedAt.count(fd) ? "let go"
+                                 : Absorbed(name)                        ? "create"
+                                                                         : name;
         label = verb + " " + target;
-        if (name == "close") fds.erase(fd);
+        if (name == "close") {
+          fds.erase(fd);
+          lookedAt.erase(fd);
+        }
       } else {
-        // Path calls: the existence and link queries, the write check, the rename.
+        // Path calls: whether the settings file and the user database exist.
         const std::size_t q = line.find('"');
-        const std::string named = line.substr(q + 1, line.find('"', q + 1) - q - 1);
-        label = (name == "access" ? "create " : name == "rename" ? "rename " : "query ") + named;
+        label = "query " + line.substr(q + 1, line.find('"', q + 1) - q - 1);
       }
       calls.push_back({name, ordinal, label, line});
     }
@@ -153,14 +191,16 @@ TEST_F(FaultInjection, EveryCallFailedInTurn) {
       const RunResult r = Run({"-o", "/dev/null", "-e", fault});
       const std::string what = fault + "  (" + call.line.substr(0, 90) + ")";
 
-      // Queries that report nothing: whether a file exists, whether a bulletin is a link or
-      // is there; and closing the console at the very end.
-      const bool query =
-          call.name == "newfstatat" && call.line.find("AT_EMPTY_PATH") == std::string::npos;
+      // Queries that report nothing: whether a file exists; closing the console at the very
+      // end; letting go of what a bulletin's creation only looked at; and what is absorbed.
+      const bool query = call.label.rfind("query ", 0) == 0;
       const bool consoleClose = call.name == "close" && call.label == "close console";
+      const bool absorbed = Absorbed(call.name) || call.label.rfind("let go ", 0) == 0;
       ASSERT_EQ(r.signal, 0) << what;
-      if (query || consoleClose) {
-        EXPECT_EQ(r.status, 0) << what;
+      if (query || consoleClose || (absorbed && !later)) {
+        EXPECT_EQ(r.status, 0) << what << "\n" << r.standardOutput;
+      } else if (absorbed) {
+        EXPECT_TRUE(r.status == 0 || r.status == 162) << what << "\n" << r.standardOutput;
       } else {
         EXPECT_EQ(r.status, injection.code) << what << "\n" << r.standardOutput;
         const std::regex report(R"(Runtime error \d{3} at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n)");

@@ -25,6 +25,7 @@ class MemoryPlatform final : public Platform {
   std::map<std::string, Bytes> files;
   std::set<std::string> directories;
   std::set<std::string> devices;  // names that exist but are neither file nor directory
+  std::set<std::string> inPlace;  // files that the host would write in place
   SystemDate date{1990, 3, 7};
   uint16_t dosVersion = 0x0500;
 
@@ -59,11 +60,11 @@ class MemoryPlatform final : public Platform {
     standardOutput.append(bytes, count);
   }
   DosError OpenRead(const char* name, uint8_t mode, FileHandle& handle) override;
-  DosError Create(const char* name, FileHandle& handle) override;
-  DosError CreateReplacement(const char* name, Replacement& r, FileHandle& handle) override;
-  DosError CommitReplacement(Replacement& r) override;
-  void DiscardReplacement(Replacement& r) override;
-  DosError Sync(FileHandle handle) override;
+  // A new file is NAME.new until it is committed; a device, or a name in inPlace, is written
+  // in place. A file opened for reading is refused, as the host refuses it.
+  DosError CreateReplacement(const char* name, FileHandle& handle) override;
+  DosError Reserve(FileHandle handle, uint64_t size) override;
+  DosError Commit(FileHandle handle, CommitStep& failed) override;
   void Pause() override { ++pauses; }
   int pauses = 0;
   DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
@@ -85,13 +86,17 @@ class MemoryPlatform final : public Platform {
     std::string name;
     std::size_t position = 0;
     bool writing = false;
+    std::string target;  // a replacement's name until it is committed (empty: none)
+    bool inPlace = false;
   };
+  DosError OpenForWriting(const std::string& name, FileHandle& handle);
   // True (and the code in e) when the plan makes this operation fail.
   bool Fails(DosError& e);
   DosError CheckName(const std::string& name) const;
 
   std::map<FileHandle, OpenFile> open_;
   FileHandle next_ = 10;
+  std::set<std::string> read_;  // the names opened for reading
   int consoleWrites_ = 0;
 };
 

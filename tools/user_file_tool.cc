@@ -8,11 +8,11 @@
 #include <iomanip>
 #include <iterator>
 #include <optional>
-#include <random>
 #include <vector>
 
 #include "bulletin/user_record.h"
 #include "calendar/date_picture.h"
+#include "dosutil/platform.h"
 #include "tools/cp437.h"
 #include "tools/csv.h"
 
@@ -69,6 +69,28 @@ std::string ForTerminal(const std::string& cp437) {
 struct Row {
   std::string record, name, date, note;
 };
+
+// What a DOS code from the platform means, for a message.
+const char* DosErrorText(DosError code) {
+  switch (code) {
+    case kFileNotFound:
+      return "file not found";
+    case kPathNotFound:
+      return "path not found";
+    case kTooManyOpenFiles:
+      return "too many open files";
+    case kAccessDenied:
+      return "access denied";
+    case kDiskFull:
+      return "disk full";
+    case kWriteProtected:
+      return "write-protected";
+    case kDriveNotReady:
+      return "not ready";
+    default:
+      return "input/output error";
+  }
+}
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -136,7 +158,8 @@ int ListUsers(const std::string& userFile, bool csv, std::ostream& out, std::ost
 int MakeUsers(const std::string& csvFile, const std::string& userFile, bool force,
               std::ostream& err) {
   std::error_code ec;
-  if (!force && fs::exists(userFile, ec)) {
+  // A symbolic link counts as an existing file even when it leads nowhere.
+  if (!force && fs::exists(fs::symlink_status(userFile, ec))) {
     err << kTool << userFile << " exists; give --force to replace it\n";
     return kToolFileExists;
   }
@@ -208,28 +231,28 @@ int MakeUsers(const std::string& csvFile, const std::string& userFile, bool forc
   }
   if (!error.empty()) return bad(error);
 
-  // A temporary file beside the target, renamed into place once it is complete, so that a
-  // failure never leaves half a user file.
-  const fs::path target(userFile);
-  std::random_device random;
-  const fs::path temp =
-      target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(random()));
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(file.data(), static_cast<std::streamsize>(file.size()));
-    out.close();
-    if (!out) {
-      err << kTool << "cannot write " << temp.string() << ": " << std::strerror(errno) << '\n';
-      fs::remove(temp, ec);
-      return kToolIoError;
-    }
-  }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    err << kTool << "cannot put " << userFile << " in place: " << ec.message() << '\n';
-    fs::remove(temp, ec);
+  // Through the platform's replacement, as zorbelin's bulletins: the new file takes the name
+  // only once complete and durable, with the old one's owner, group, mode and ACLs, and a
+  // symbolic link's target is replaced under the same rules.
+  Platform& host = HostFilePlatform();
+  FileHandle handle = kNoFile;
+  const auto failed = [&](const char* what, DosError code) {
+    err << kTool << "cannot " << what << ' ' << userFile << ": " << DosErrorText(code) << '\n';
     return kToolIoError;
+  };
+  if (DosError e = host.CreateReplacement(userFile.c_str(), handle)) return failed("create", e);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+  if (DosError e = host.Reserve(handle, file.size())) {
+    (void)host.Close(handle);
+    return failed("write", e);
   }
+  if (DosError e = host.Write(handle, bytes, file.size())) {
+    (void)host.Close(handle);
+    return failed("write", e);
+  }
+  CommitStep step = CommitStep::kClose;
+  if (DosError e = host.Commit(handle, step))
+    return failed(step == CommitStep::kName ? "put in place" : "write", e);
   err << kTool << "wrote " << userFile << ": " << users << " users\n";
   return kToolOk;
 }
