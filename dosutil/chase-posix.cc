@@ -108,10 +108,9 @@ int Chase(const char* name, Chased& out) {
     }
     struct stat st;
     if (std::strcmp(part, "..") == 0) {
-      const struct stat from = walk.DirSt();
       if (int e = walk.Enter(sys::Openat(walk.Dir(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC)))
         return e;
-      if (Unsafe(from, walk.DirSt())) return EACCES;
+      if (Unsafe(previous, walk.DirSt())) return EACCES;
       if (last) return EISDIR;
       previous = walk.DirSt();
       continue;
