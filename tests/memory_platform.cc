@@ -9,6 +9,7 @@ bool MemoryPlatform::Fails(DosError& e) {
   ++operations;
   if (failAt > 0 && (operations == failAt || (failAfterToo && operations > failAt))) {
     e = failCode;
+    failed_ = true;
     log.push_back("fail " + std::to_string(failCode));
     return true;
   }

@@ -43,8 +43,10 @@ class MemoryPlatform final : public Platform {
   bool failAfterToo = false;
   int operations = 0;
 
-  // A break request arrives after this many console writes (0: never).
+  // A break request arrives after this many console writes (0: never), or, with
+  // breakOnFailure, while the failing operation of the fault plan is blocked.
   int breakAfterConsoleWrites = 0;
+  bool breakOnFailure = false;
   // Called before every read of a file opened for reading, with the file's name.
   std::function<void(const std::string&)> beforeRead;
   // Largest read the host hands out at once (0: all that is asked).
@@ -54,7 +56,8 @@ class MemoryPlatform final : public Platform {
   DosError ConsoleWrite(const unsigned char* bytes, std::size_t count) override;
   void ConsoleClose() override { consoleClosed = true; }
   bool BreakRequested() override {
-    return breakAfterConsoleWrites > 0 && consoleWrites_ >= breakAfterConsoleWrites;
+    return (breakAfterConsoleWrites > 0 && consoleWrites_ >= breakAfterConsoleWrites) ||
+           (breakOnFailure && failed_);
   }
   void StandardOutputWrite(const char* bytes, std::size_t count) override {
     standardOutput.append(bytes, count);
@@ -98,6 +101,7 @@ class MemoryPlatform final : public Platform {
   FileHandle next_ = 10;
   std::set<std::string> read_;  // the names opened for reading
   int consoleWrites_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace zorbelin::testing
