@@ -20,8 +20,8 @@ int ListUsers(const std::string& userFile, bool csv, std::ostream& out, std::ost
 
 // Writes a user database from a CSV of name,birthdate rows (an optional header names the
 // columns; list's CSV is accepted): an empty record 0, then one record per row. Nothing is
-// written unless every row is good, and an existing file is replaced only with force, through
-// a temporary file renamed into place.
+// written unless every row is good, and an existing file (or a link, even a dangling one) is
+// replaced only with force, through the host's replacement, as zorbelin's bulletins are.
 int MakeUsers(const std::string& csvFile, const std::string& userFile, bool force,
               std::ostream& err);
 
