@@ -25,6 +25,7 @@ struct Replacement {
   int dir = -1;  // the directory of the name (O_PATH)
   bool inPlace = false;
   bool regular = false;  // written in place: a regular file, cut and made durable at the end
+  off_t oldSize = 0;     // its length before the reservation
   char base[NAME_MAX + 1] = {};
   char temporary[NAME_MAX + 1] = {};
   // The temporary name exists on disk and goes if SIGTERM arrives; set after the name is
@@ -256,6 +257,7 @@ DosError Create(const char* name, int& fd) {
     if (!ClearNonBlocking(old) || sys::Fstat(old, &st) != 0) return Fail(r, errno, name);
     if (st.st_dev != c.st.st_dev || st.st_ino != c.st.st_ino) return Fail(r, EACCES, name);
     r.regular = S_ISREG(st.st_mode);
+    r.oldSize = st.st_size;
     if (!r.regular || st.st_nlink > 1) {
       r.inPlace = true;
       fd = old;
@@ -369,6 +371,10 @@ DosError Commit(int fd, CommitStep& failed) {
 DosError Abandon(int fd) {
   Replacement* r = Find(fd);
   if (r == nullptr) return kInvalidHandle;
+  // Given up before its first byte was written, a file written in place gets its old length
+  // back, so that the reservation leaves no trace.
+  if (r->inPlace && r->regular && sys::Lseek(fd, 0, SEEK_CUR) == 0)
+    (void)sys::Ftruncate(fd, r->oldSize);
   const DosError e = CloseResult(fd);
   r->fd = -1;
   RemoveTemporary(*r);

@@ -8,7 +8,8 @@
 // instead when it is a device, a FIFO or a /proc link, when it has more than one link, when
 // its directory refuses new files, or when its owner, group, mode or attributes cannot be
 // carried over; a regular file written in place first gets the space of its new length, and
-// is cut to that length and made durable at the commit.
+// is cut to that length and made durable at the commit (given up before its first byte, it
+// gets its old length back).
 #pragma once
 
 #include <sys/stat.h>

@@ -1,6 +1,7 @@
 // Every system call the run makes, failed in turn with strace's fault injection: once alone,
 // and once with every later call of that kind failing too.
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 
 #include <fstream>
 #include <map>
@@ -35,7 +36,7 @@ const std::map<std::string, Injection> kInjections = {
     {"linkat", {"EROFS", 150}},      {"newfstatat", {"EIO", 162}}, {"fcntl", {"EMFILE", 4}},
     {"fchown", {"EPERM", 5}},        {"fchmod", {"EPERM", 5}},     {"flistxattr", {"EIO", 162}},
     {"fgetxattr", {"EIO", 162}},     {"fsetxattr", {"EPERM", 5}},  {"fremovexattr", {"EPERM", 5}},
-    {"fallocate", {"ENOSPC", 101}},  {"lseek", {"EIO", 162}},      {"ftruncate", {"EIO", 160}},
+    {"fallocate", {"ENOSPC", 101}},  {"lseek", {"EIO", 160}},      {"ftruncate", {"EIO", 160}},
     {"fstatfs", {"EIO", 162}},       {"readlinkat", {"EIO", 162}}, {"getpid", {"EPERM", 0}},
     {"rt_sigaction", {"EINVAL", 0}},
 };
@@ -48,10 +49,24 @@ bool Absorbed(const std::string& name) {
          name == "getpid" || name == "rt_sigaction";
 }
 
-class FaultInjection : public ::testing::Test {
+// The bundled sample board, with bulletins of yesterday under names of its own. Linked, the
+// week bulletin is a symbolic link into a directory, its target with an extended attribute,
+// and the month bulletin has a second hard link, so that it is written in place: the run then
+// also reads links, carries attributes over, reserves space and cuts a file to length.
+class FaultInjection : public ::testing::TestWithParam<bool> {
  protected:
-  // The bundled sample board, with bulletins of yesterday under names of its own.
   void SetUp() override {
+    if (GetParam()) {
+      fs::create_directory(dir_.Path() / "pub");
+      dir_.Write("pub/week.txt", kYesterday);
+      fs::create_symlink("pub/week.txt", dir_.Path() / "W.TXT");
+      const std::string board = "oak hill";
+      ASSERT_EQ(setxattr((dir_.Path() / "pub/week.txt").c_str(), "user.board", board.data(),
+                         board.size(), 0),
+                0);
+      dir_.Write("M.TXT", kYesterday);
+      fs::create_hard_link(dir_.Path() / "M.TXT", dir_.Path() / "M.LNK");
+    }
     RunOptions make;
     make.program = ZORBELIN_USERS_BINARY;
     make.terminal = false;
@@ -87,7 +102,8 @@ class FaultInjection : public ::testing::Test {
     std::ifstream in(path);
     std::map<std::string, int> counts;
     std::map<int, std::string> fds;
-    std::set<int> lookedAt;  // descriptors of a bulletin's directory and old file
+    std::set<int> pathFds, oldFds;   // a bulletin's directories walked, its old file
+    std::set<std::string> replaced;  // bulletins for which a new file was made
     std::vector<Call> calls;
     bool ours = false;
     int bulletins = 0;
@@ -112,7 +128,13 @@ class FaultInjection : public ::testing::Test {
           bulletin = bulletins++ == 0 ? "M.TXT" : "W.TXT";
         const bool ofBulletin = m[1] != "AT_FDCWD" || flags.find("O_PATH") != std::string::npos;
         if (ofBulletin) {
-          if (flags.find("O_TMPFILE") == std::string::npos) lookedAt.insert(fd);
+          if (flags.find("O_PATH") != std::string::npos) {
+            pathFds.insert(fd);
+          } else if (flags.find("O_TMPFILE") != std::string::npos) {
+            replaced.insert(bulletin);
+          } else {
+            oldFds.insert(fd);
+          }
           fds[fd] = bulletin;
           label = "create " + bulletin;
         } else {
@@ -139,17 +161,27 @@ class FaultInjection : public ::testing::Test {
         // Calls on descriptors the program did not open are a sanitizer's own doing.
         if (fd != consoleFd && !fds.count(fd)) continue;
         const std::string target = fd == consoleFd ? std::string("console") : fds[fd];
-        const bool inCreate = lookedAt.count(fd) && name != "write";
-        const std::string verb = name == "newfstatat" && !inCreate       ? "open"
-                                 : name == "fsync"                       ? "sync"
-                                 : inCreate && name != "close"           ? "create"
-                                 : name == "close" && lookedAt.count(fd) ? "let go"
-                                 : Absorbed(name)                        ? "create"
-                                                                         : name;
+        std::string verb = name;
+        if (name == "fsync") {
+          verb = "sync";
+        } else if (name == "fallocate") {
+          verb = "reserve";
+        } else if (name == "ftruncate" || name == "lseek") {
+          verb = "cut";
+        } else if (name == "close") {
+          // A directory walked through, and an old file that a new one replaces, were only
+          // looked at; an old file written in place is the bulletin's own close.
+          if (pathFds.count(fd) || (oldFds.count(fd) && replaced.count(target))) verb = "let go";
+        } else if (name != "write" && (pathFds.count(fd) || oldFds.count(fd) || Absorbed(name))) {
+          verb = "create";
+        } else if (name == "newfstatat") {
+          verb = "open";
+        }
         label = verb + " " + target;
         if (name == "close") {
           fds.erase(fd);
-          lookedAt.erase(fd);
+          pathFds.erase(fd);
+          oldFds.erase(fd);
         }
       } else {
         // Path calls: whether the settings file and the user database exist.
@@ -164,7 +196,7 @@ class FaultInjection : public ::testing::Test {
   ScratchDirectory dir_;
 };
 
-TEST_F(FaultInjection, EveryCallFailedInTurn) {
+TEST_P(FaultInjection, EveryCallFailedInTurn) {
   const std::string trace = (dir_.Path() / "trace.txt").string();
   const RunResult clean = Run({"-o", trace});
   ASSERT_EQ(clean.status, 0) << clean.standardError;
@@ -225,6 +257,14 @@ TEST_F(FaultInjection, EveryCallFailedInTurn) {
       std::set<std::string> left;
       for (const auto& e : fs::directory_iterator(dir_.Path())) left.insert(e.path().filename());
       std::set<std::string> expected{"USERFILE.DAT", "ZORBELIN.DAT", "W.TXT", "M.TXT"};
+      if (GetParam()) {
+        expected.insert({"pub", "M.LNK"});
+        std::set<std::string> inPub;
+        for (const auto& e : fs::directory_iterator(dir_.Path() / "pub"))
+          inPub.insert(e.path().filename());
+        EXPECT_EQ(inPub, std::set<std::string>{"week.txt"}) << what;
+        EXPECT_EQ(dir_.Read("M.LNK"), m) << what;
+      }
       if (query && left.count("ZORBELIN.WEK")) {
         // The settings file looked missing: the bulletins went to their default names.
         expected.insert({"ZORBELIN.WEK", "ZORBELIN.MON"});
@@ -242,6 +282,11 @@ TEST_F(FaultInjection, EveryCallFailedInTurn) {
   std::printf("failed %zu calls in turn (%d stops at %zu addresses)\n", calls.size(), stops,
               labelsOfSite.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Board, FaultInjection, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? std::string("Linked") : std::string("Plain");
+                         });
 
 }  // namespace
 }  // namespace zorbelin::testing
