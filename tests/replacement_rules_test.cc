@@ -121,6 +121,12 @@ class ReplacementRules : public ::testing::TestWithParam<RuleCase> {};
 TEST_P(ReplacementRules, KeepsWhatMustBeKept) {
   const RuleCase& c = GetParam();
   if (c.needsRoot && !Root()) GTEST_SKIP() << "needs root for other users' files";
+#ifdef ZORBELIN_SANITIZED
+  for (const std::string& w : c.wrapper) {
+    if (w.rfind("--egid=", 0) == 0)
+      GTEST_SKIP() << "the sanitizer runtime cannot run with real and effective ids apart";
+  }
+#endif
   ScratchDirectory dir;
   // The scratch directory is root's 0700 one: let the unprivileged runs in.
   fs::permissions(dir.Path(), static_cast<fs::perms>(0755));
@@ -578,6 +584,7 @@ TEST_P(Terminated, RemovesTheNewFileAndEndsKilled) {
     t.pinDate = false;
     t.terminal = false;
     t.wrapper = {"strace", "-o", trace, "-e", "trace=openat", "--"};
+    t.environment = {"ASAN_OPTIONS=detect_leaks=0"};  // LeakSanitizer cannot run under ptrace
     ASSERT_EQ(RunZorbelin(dir.Path(), t).status, 0);
     std::ifstream in(trace);
     int n = 0, which = 0;
@@ -596,6 +603,7 @@ TEST_P(Terminated, RemovesTheNewFileAndEndsKilled) {
   o.pinDate = false;
   o.terminal = false;
   o.wrapper = {"sh", "-c", "exec strace -o /dev/null " + injects + " -- \"$0\" \"$@\""};
+  o.environment = {"ASAN_OPTIONS=detect_leaks=0"};
   bool sawTemporary = !named;
   o.whileRunning = [&](pid_t pid, int) {
     // The traced program is a descendant of the wrapper; wait until it sits in fsync (74).
