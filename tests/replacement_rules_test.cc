@@ -632,6 +632,39 @@ TEST_P(Terminated, RemovesTheNewFileAndEndsKilled) {
   EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"USERFILE.DAT", "ZORBELIN.MON"}));
 }
 
+// A break request while the console write is blocked on a pipe that nobody drains ends the run
+// as a break: status 255, no report, yesterday's bulletin kept.
+TEST(BreakRequest, WhileTheConsoleWriteIsBlockedOnAFullPipe) {
+  ScratchDirectory dir;
+  dir.Write("USERFILE.DAT", ToString(UserFile({{"Ann", Day(8, 3, 1970)}})));
+  dir.Write("ZORBELIN.MON", kYesterday);
+  RunOptions o;
+  o.terminal = false;  // the console is standard error: a FIFO held open, never read, full
+  o.wrapper = {"sh", "-c",
+               "mkfifo console && { sleep 30 <console >/dev/null 2>&1 & echo $! >holder; } && "
+               "exec 3>console && head -c 65536 /dev/zero >&3 && rm console && "
+               "exec \"$0\" \"$@\" 2>&3 3>&-"};
+  o.whileRunning = [&](pid_t pid, int) {
+    std::string child;
+    for (int i = 0; i < 500 && child.empty(); ++i) {
+      child = Descendant(std::to_string(pid), "zorbelin");
+      if (child.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(child.empty());
+    EXPECT_TRUE(WaitUntilBlockedInWrite(std::stoi(child)));
+    kill(std::stoi(child), SIGINT);
+  };
+  const RunResult r = RunZorbelin(dir.Path(), o);
+  const std::string holder = dir.Read("holder");
+  if (!holder.empty()) kill(std::stoi(holder), SIGKILL);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.standardOutput, "");
+  EXPECT_EQ(dir.Read("ZORBELIN.MON"), kYesterday);
+  fs::remove(dir.Path() / "holder");
+  EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"USERFILE.DAT", "ZORBELIN.MON"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(NewFile, Terminated, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) {
                            return p.param ? std::string("Named") : std::string("Unnamed");
