@@ -123,7 +123,10 @@ int Chase(const char* name, Chased& out) {
       std::memcpy(out.base, part, sizeof part);
       return 0;
     }
-    if (Unsafe(previous, st)) return EACCES;
+    const bool afterLink = S_ISLNK(previous.st_mode);
+    const bool unsafe = Unsafe(previous, st);
+    const bool finalFile = last && !slashAfter && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode);
+    if (unsafe && (afterLink || !finalFile)) return EACCES;
 
     if (S_ISLNK(st.st_mode)) {
       if (++links > kMaxLinks) return ELOOP;
@@ -176,6 +179,7 @@ int Chase(const char* name, Chased& out) {
     }
     if (!last || slashAfter) return ENOTDIR;
     out.exists = true;
+    out.foreign = unsafe;
     out.st = st;
     out.dirSt = walk.DirSt();
     std::memcpy(out.base, part, sizeof part);

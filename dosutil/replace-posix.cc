@@ -212,6 +212,15 @@ DosError Fail(Replacement& r, int err, const char* name) {
   return DosErrorFromErrno(err, name, IoContext::kOther);
 }
 
+// Goes on writing the old file itself, unless it is another user's in a directory of an
+// unprivileged user: that user may have linked it there to have it overwritten.
+DosError InPlace(Replacement& r, const chase::Chased& c, int old, const char* name, int& fd) {
+  if (c.foreign) return Fail(r, EACCES, name);
+  r.inPlace = true;
+  r.fd = fd = old;
+  return kNoError;
+}
+
 DosError CloseResult(int fd) {
   if (sys::Close(fd) == 0 || errno == EINTR) return kNoError;
   return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
@@ -258,30 +267,20 @@ DosError Create(const char* name, int& fd) {
     if (st.st_dev != c.st.st_dev || st.st_ino != c.st.st_ino) return Fail(r, EACCES, name);
     r.regular = S_ISREG(st.st_mode);
     r.oldSize = st.st_size;
-    if (!r.regular || st.st_nlink > 1) {
-      r.inPlace = true;
-      fd = old;
-      return kNoError;
-    }
+    if (!r.regular || st.st_nlink > 1) return InPlace(r, c, old, name, fd);
   }
 
   const int fresh = NewFile(r, c.exists ? 0600 : 0666);
   if (fresh < 0) {
     const int err = errno;
     // A directory that takes no new files, holding a file that may be written: in place.
-    if (c.exists && (err == EACCES || err == EPERM)) {
-      r.inPlace = true;
-      fd = old;
-      return kNoError;
-    }
+    if (c.exists && (err == EACCES || err == EPERM)) return InPlace(r, c, old, name, fd);
     return Fail(r, err, name);
   }
   if (c.exists && !CarryOver(old, st, fresh)) {
     (void)sys::Close(fresh);
     RemoveTemporary(r);
-    r.inPlace = true;
-    fd = old;
-    return kNoError;
+    return InPlace(r, c, old, name, fd);
   }
   if (old >= 0) (void)sys::Close(old);
   r.fd = fd = fresh;

@@ -272,18 +272,46 @@ INSTANTIATE_TEST_SUITE_P(
                  5,
                  kMonth,
                  {"secret", "link.mon"}},
-        RuleCase{"a directory of nobody holding root's file",
+        RuleCase{"root's own bulletin in a directory of nobody is replaced",
                  true,
                  "\r\nW.WEK\r\nnb/M.MON\r\n",
                  [](const fs::path& d) {
                    fs::create_directory(d / "nb");
                    ASSERT_EQ(chown((d / "nb").c_str(), kNobody, kNogroup), 0);
-                   File(d / "nb/M.MON", kYesterday, 0644);
+                   File(d / "nb/M.MON", kYesterday, 0640);
+                 },
+                 {},
+                 0,
+                 "",
+                 {},
+                 {"nb/M.MON"},
+                 {"W.WEK"}},
+        RuleCase{"a hard link to root's file in a directory of nobody is not written",
+                 true,
+                 "\r\nW.WEK\r\nnb/M.MON\r\n",
+                 [](const fs::path& d) {
+                   fs::create_directory(d / "nb");
+                   ASSERT_EQ(chown((d / "nb").c_str(), kNobody, kNogroup), 0);
+                   File(d / "secret", kYesterday, 0600);
+                   fs::create_hard_link(d / "secret", d / "nb/M.MON");
                  },
                  {},
                  5,
                  kMonth,
-                 {"nb/M.MON"}},
+                 {"secret", "nb/M.MON"}},
+        RuleCase{"a directory of nobody leads to no directory of root",
+                 true,
+                 "\r\nW.WEK\r\nnb/up/M.MON\r\n",
+                 [](const fs::path& d) {
+                   fs::create_directory(d / "nb");
+                   ASSERT_EQ(chown((d / "nb").c_str(), kNobody, kNogroup), 0);
+                   fs::create_directory(d / "nb/up");
+                   File(d / "nb/up/M.MON", kYesterday, 0644);
+                 },
+                 {},
+                 5,
+                 kMonth,
+                 {"nb/up/M.MON"}},
         RuleCase{"a link of nobody to nobody's file works",
                  true,
                  "\r\nW.WEK\r\nlink.mon\r\n",
