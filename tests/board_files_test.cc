@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "bulletin/birthday_windows.h"
 #include "bulletin/program_run.h"
@@ -88,6 +89,41 @@ TEST(Names, ANulByteEndsTheNameTheConsoleShows) {
   EXPECT_NE(p.console.find("This month's birthdays written to M\r\n"), std::string::npos);
   EXPECT_NE(p.console.find("This week's birthdays written to W\r\n"), std::string::npos);
   EXPECT_EQ(p.File("W").size(), 79u * 5 + box::kCredit.size());
+}
+
+// A bulletin the host writes in place gets exactly its final length reserved first, and is cut
+// there at the end.
+TEST(InPlace, ReservesTheBulletinsLengthAndCutsItThere) {
+  MemoryPlatform p;
+  std::vector<TestUser> users(7, {"Ann", Day(8, 3, 1970)});
+  p.files["USERFILE.DAT"] = UserFile(users);
+  p.files["ZORBELIN.MON"] = ToBytes(std::string(5000, 'y'));
+  p.inPlace = {"ZORBELIN.MON", "ZORBELIN.WEK"};
+  EXPECT_EQ(RunBoard(p), 0);
+  for (const std::string name : {"ZORBELIN.MON", "ZORBELIN.WEK"}) {
+    const auto create = std::find(p.log.begin(), p.log.end(), "create " + name);
+    ASSERT_NE(create, p.log.end()) << name;
+    EXPECT_EQ(*(create + 1), "reserve " + std::to_string(p.File(name).size())) << name;
+    EXPECT_NE(std::find(create, p.log.end(), "cut " + name), p.log.end()) << name;
+  }
+  EXPECT_EQ(p.File("ZORBELIN.WEK").size(), 79u * 6 + box::kCredit.size());
+}
+
+// Reserving and cutting have addresses of their own in both bulletins.
+TEST(InPlace, ReserveAndCutHaveTheirOwnAddresses) {
+  std::set<std::string> reports;
+  for (int n = 1;; ++n) {
+    MemoryPlatform p;
+    p.files["USERFILE.DAT"] = Board();
+    p.inPlace = {"ZORBELIN.MON", "ZORBELIN.WEK"};
+    p.failAt = n;
+    p.failCode = kDiskFull;
+    RunBoard(p);
+    if (p.operations < n) break;
+    reports.insert(p.standardOutput);
+  }
+  for (const char* site : {"0004:0018", "0004:007A", "0005:0018", "0005:007A"})
+    EXPECT_TRUE(reports.count(std::string("Runtime error 101 at ") + site + ".\r\n")) << site;
 }
 
 // A full list counts the matches it cannot hold past 2^32.
