@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kYesterday = "the bulletin of yesterday";
-constexpr uid_t kNobody = 65534, kDaemon = 1, kBin = 2;
+constexpr uid_t kNobody = 65534, kBin = 2;
 constexpr gid_t kNogroup = 65534, kStaff = 50;
 
 bool Root() { return geteuid() == 0; }
