@@ -150,12 +150,12 @@ int NewFile(Replacement& r, mode_t mode) {
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
   for (int tries = 0; tries < kTemporaryTries; ++tries) {
     TemporaryName(r.base, Seed(), r.temporary);
+    // Marked before the open, so that a SIGTERM right after it still finds the name.
+    r.named = 1;
     const int named =
         sys::Openat(r.dir, r.temporary, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (named >= 0) {
-      r.named = 1;
-      return named;
-    }
+    if (named >= 0) return named;
+    r.named = 0;
     if (errno != EEXIST) return -1;
   }
   errno = EEXIST;

@@ -473,6 +473,8 @@ struct KernelRuleCase {
   std::vector<std::string> kept;
 };
 
+void PrintTo(const KernelRuleCase& c, std::ostream* os) { *os << c.what; }
+
 class KernelRules : public ::testing::TestWithParam<KernelRuleCase> {};
 
 TEST_P(KernelRules, RefuseWhatTheKernelWouldRefuse) {
