@@ -226,6 +226,31 @@ DosError CloseResult(int fd) {
   return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
 }
 
+// Grows the space of a file written in place to size bytes before its content changes.
+DosError Extend(int fd, uint64_t size) {
+  if (sys::Fallocate(fd, 0, 0, static_cast<off_t>(size)) == 0) return kNoError;
+  if (errno != EOPNOTSUPP) return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
+  // No fallocate here: the file grows to the new length with zeros past its old end, so the
+  // space is taken before a byte of the old content changes.
+  struct stat st;
+  if (sys::Fstat(fd, &st) != 0) return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
+  uint64_t at = static_cast<uint64_t>(st.st_size);
+  if (at < size) {
+    if (sys::Lseek(fd, static_cast<off_t>(at), SEEK_SET) < 0)
+      return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
+    static const unsigned char kZeros[4096] = {};
+    while (at < size) {
+      const std::size_t chunk = size - at < sizeof kZeros ? size - at : sizeof kZeros;
+      const ssize_t n = sys::Write(fd, kZeros, chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return DosErrorFromErrno(n < 0 ? errno : ENOSPC, nullptr, IoContext::kWrite);
+      at += static_cast<uint64_t>(n);
+    }
+  }
+  if (sys::Lseek(fd, 0, SEEK_SET) < 0) return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
+  return kNoError;
+}
+
 }  // namespace
 
 void NeverReplace(const struct stat& st) {
@@ -293,27 +318,10 @@ DosError Reserve(int fd, uint64_t size) {
   Replacement* r = Find(fd);
   if (r == nullptr) return kInvalidHandle;
   if (!r->inPlace || !r->regular || size == 0) return kNoError;
-  if (sys::Fallocate(fd, 0, 0, static_cast<off_t>(size)) == 0) return kNoError;
-  if (errno != EOPNOTSUPP) return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
-  // No fallocate here: the file grows to the new length with zeros past its old end, so the
-  // space is taken before a byte of the old content changes.
-  struct stat st;
-  if (sys::Fstat(fd, &st) != 0) return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
-  uint64_t at = static_cast<uint64_t>(st.st_size);
-  if (at < size) {
-    if (sys::Lseek(fd, static_cast<off_t>(at), SEEK_SET) < 0)
-      return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
-    static const unsigned char kZeros[4096] = {};
-    while (at < size) {
-      const std::size_t chunk = size - at < sizeof kZeros ? size - at : sizeof kZeros;
-      const ssize_t n = sys::Write(fd, kZeros, chunk);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return DosErrorFromErrno(n < 0 ? errno : ENOSPC, nullptr, IoContext::kWrite);
-      at += static_cast<uint64_t>(n);
-    }
-  }
-  if (sys::Lseek(fd, 0, SEEK_SET) < 0) return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
-  return kNoError;
+  const DosError e = Extend(fd, size);
+  // A reservation that failed half-way leaves no trace: the old length comes back.
+  if (e != kNoError) (void)sys::Ftruncate(fd, r->oldSize);
+  return e;
 }
 
 DosError Commit(int fd, CommitStep& failed) {
