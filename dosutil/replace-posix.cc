@@ -91,13 +91,18 @@ bool NeverReplaced(const struct stat& st) {
   return false;
 }
 
-// The kernel refuses O_CREAT on a file of another user in a sticky directory that others may
-// write to (protected_regular); a rename over it is held to the same rule.
-bool RefusedByProtectedRegular(const struct stat& dir, const struct stat& file) {
+// The kernel refuses O_CREAT on a file or FIFO of another user in a sticky directory that
+// others may write to (protected_regular, protected_fifos); a run that opens or renames over
+// it without O_CREAT is held to the same rule.
+bool RefusedInStickyDirectory(const struct stat& dir, const struct stat& file) {
   if ((dir.st_mode & S_ISVTX) == 0) return false;
   if (file.st_uid == chase::EffectiveUser() || file.st_uid == dir.st_uid) return false;
-  if ((dir.st_mode & S_IWOTH) != 0) return chase::KernelRule("protected_regular", 1);
-  if ((dir.st_mode & S_IWGRP) != 0) return chase::KernelRule("protected_regular", 2);
+  const char* rule = S_ISREG(file.st_mode)    ? "protected_regular"
+                     : S_ISFIFO(file.st_mode) ? "protected_fifos"
+                                              : nullptr;
+  if (rule == nullptr) return false;
+  if ((dir.st_mode & S_IWOTH) != 0) return chase::KernelRule(rule, 1);
+  if ((dir.st_mode & S_IWGRP) != 0) return chase::KernelRule(rule, 2);
   return false;
 }
 
@@ -281,7 +286,7 @@ DosError Create(const char* name, int& fd) {
   int old = -1;
   struct stat st = c.st;
   if (c.exists) {
-    if (S_ISREG(st.st_mode) && (NeverReplaced(st) || RefusedByProtectedRegular(c.dirSt, st)))
+    if ((S_ISREG(st.st_mode) && NeverReplaced(st)) || RefusedInStickyDirectory(c.dirSt, st))
       return Fail(r, EACCES, name);
     // Opening the old file for writing asks the kernel, with the run's effective ids, whether
     // it may be written. A FIFO with no reader fails at once (ENXIO) instead of waiting.
