@@ -507,6 +507,16 @@ INSTANTIATE_TEST_SUITE_P(
                                      },
                                      "pub/W.WEK",
                                      {"pub/W.WEK"}},
+                      KernelRuleCase{"ProtectedFifos",
+                                     "protected_fifos",
+                                     [](const fs::path& d) {
+                                       Sticky(d / "pub");
+                                       ASSERT_EQ(mkfifo((d / "pub/W.FIFO").c_str(), 0666), 0);
+                                       ASSERT_EQ(
+                                           chown((d / "pub/W.FIFO").c_str(), kNobody, kNogroup), 0);
+                                     },
+                                     "pub/W.FIFO",
+                                     {"pub/W.FIFO"}},
                       KernelRuleCase{"ProtectedSymlinks",
                                      "protected_symlinks",
                                      [](const fs::path& d) {
