@@ -170,11 +170,15 @@ TEST_P(ReplacementRules, KeepsWhatMustBeKept) {
   EXPECT_EQ(Listing(dir.Path()), expected) << "nothing left behind, nothing else added";
 }
 
-void File(const fs::path& path, const std::string& bytes, mode_t mode, uid_t uid = 0,
-          gid_t gid = 0) {
+// A file with that mode, given to uid and gid (by default it stays the creator's: root's in
+// the cases that need root).
+void File(const fs::path& path, const std::string& bytes, mode_t mode,
+          uid_t uid = static_cast<uid_t>(-1), gid_t gid = static_cast<gid_t>(-1)) {
   std::ofstream(path, std::ios::binary) << bytes;
   ASSERT_EQ(chmod(path.c_str(), mode), 0);
-  ASSERT_EQ(lchown(path.c_str(), uid, gid), 0);
+  if (uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1)) {
+    ASSERT_EQ(lchown(path.c_str(), uid, gid), 0);
+  }
 }
 
 void Link(const std::string& target, const fs::path& link, uid_t uid) {
