@@ -188,16 +188,19 @@ class Win32Platform final : public Platform {
     if (!p.inPlace || !p.disk) return kNoError;
     LARGE_INTEGER current;
     if (!GetFileSizeEx(handles_[handle], &current)) return LastError();
+    pending_[handle].oldSize = current;
     if (static_cast<uint64_t>(current.QuadPart) >= size) return kNoError;
     // Growing the file takes its space before a byte of the old content changes.
     LARGE_INTEGER end;
     end.QuadPart = static_cast<LONGLONG>(size);
-    const LARGE_INTEGER start{};
     if (!SetFilePointerEx(handles_[handle], end, nullptr, FILE_BEGIN) ||
-        !SetEndOfFile(handles_[handle]) ||
-        !SetFilePointerEx(handles_[handle], start, nullptr, FILE_BEGIN))
-      return LastError();
-    return kNoError;
+        !SetEndOfFile(handles_[handle])) {
+      const DosError e = LastError();
+      CutTo(handles_[handle], current);
+      return e;
+    }
+    const LARGE_INTEGER start{};
+    return SetFilePointerEx(handles_[handle], start, nullptr, FILE_BEGIN) ? kNoError : LastError();
   }
 
   DosError Commit(FileHandle handle, CommitStep& failed) override {
@@ -255,6 +258,12 @@ class Win32Platform final : public Platform {
     handles_[handle] = INVALID_HANDLE_VALUE;
     const Pending p = pending_[handle];
     pending_[handle] = Pending{};
+    // Given up before its first byte was written, a file written in place gets its old length
+    // back, so that the reservation leaves no trace.
+    LARGE_INTEGER at{};
+    const LARGE_INTEGER none{};
+    if (p.inPlace && p.disk && SetFilePointerEx(h, none, &at, FILE_CURRENT) && at.QuadPart == 0)
+      CutTo(h, p.oldSize);
     const DosError e = CloseHandle(h) ? kNoError : LastError();
     if (p.replacement) DeleteFileA(p.temporary);  // never committed: the old file stays
     return e;
@@ -288,7 +297,8 @@ class Win32Platform final : public Platform {
     bool replacement = false;
     bool exists = false;  // the name has a file that ReplaceFile replaces
     bool inPlace = false;
-    bool disk = false;  // written in place on a disk: reserved, cut and made durable
+    bool disk = false;        // written in place on a disk: reserved, cut and made durable
+    LARGE_INTEGER oldSize{};  // its length before the reservation
     char target[kMaxPathLength] = {};
     char temporary[MAX_PATH] = {};
   };
@@ -305,6 +315,10 @@ class Win32Platform final : public Platform {
     pending_[handle].inPlace = true;
     pending_[handle].disk = disk;
     return kNoError;
+  }
+
+  static void CutTo(HANDLE h, LARGE_INTEGER length) {
+    if (SetFilePointerEx(h, length, nullptr, FILE_BEGIN)) SetEndOfFile(h);
   }
 
   static bool Identify(const char* name, BY_HANDLE_FILE_INFORMATION& info) {
