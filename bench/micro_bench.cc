@@ -167,16 +167,12 @@ class NullPlatform final : public Platform {
   bool BreakRequested() override { return false; }
   void StandardOutputWrite(const char*, std::size_t) override {}
   DosError OpenRead(const char*, uint8_t, FileHandle&) override { return kFileNotFound; }
-  DosError Create(const char*, FileHandle& h) override {
+  DosError CreateReplacement(const char*, FileHandle& h) override {
     h = 3;
     return kNoError;
   }
-  DosError CreateReplacement(const char* n, Replacement&, FileHandle& h) override {
-    return Create(n, h);
-  }
-  DosError CommitReplacement(Replacement&) override { return kNoError; }
-  void DiscardReplacement(Replacement&) override {}
-  DosError Sync(FileHandle) override { return kNoError; }
+  DosError Reserve(FileHandle, uint64_t) override { return kNoError; }
+  DosError Commit(FileHandle, CommitStep&) override { return kNoError; }
   DosError Read(FileHandle, unsigned char*, std::size_t, std::size_t& got) override {
     got = 0;
     return kNoError;

@@ -16,7 +16,7 @@ constexpr DayNumber kCommonYearStart = DayNumber{366};  // 1 January 1601
 
 bool InWindow(DayNumber d, DayNumber start, DayNumber end) { return start <= d && d < end; }
 
-void AddName(MutableNameListView list, uint16_t& count, uint32_t& missed, const NameText& name) {
+void AddName(MutableNameListView list, uint16_t& count, uint64_t& missed, const NameText& name) {
   if (count >= list.Capacity()) {
     ++missed;
     return;

@@ -1,5 +1,6 @@
 #include "bulletin/bulletin_writer.h"
 
+#include "bulletin/console_out.h"
 #include "bulletin/op_sites.h"
 #include "dosutil/file_name.h"
 #include "dosutil/text_file.h"
@@ -112,26 +113,47 @@ Stop CreditLine(TextFileWriter& file, const BulletinSites& sites) {
   return Checked(file.Write(credit), sites.credit);
 }
 
-Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind) {
+namespace {
+
+Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind kind) {
   const bool week = kind == BulletinKind::kWeek;
   const BulletinParts parts{week ? " USER BIRTHDAYS THIS WEEK" : " USER BIRTHDAYS THIS MONTH",
                             week ? state.WeekFileName : state.MonthFileName,
                             week ? NameListView(state.WeekList) : NameListView(state.MonthList),
                             week ? state.WeekCount : state.MonthCount,
                             week ? kWeekBulletinSites : kMonthBulletinSites};
+  const BulletinSites& sites = parts.sites;
 
   unsigned char buffer[kBulletinBufferSize];
   TextFileWriter file(platform, buffer, sizeof buffer);
   // The new bulletin takes the old one's name only once it is complete: a failure leaves
   // callers yesterday's bulletin, never half of today's.
-  if (Stop s = Checked(file.CreateReplacement(ZeroTerminatedName(parts.fileName).CStr()),
-                       parts.sites.create))
+  if (Stop s =
+          Checked(file.CreateReplacement(ZeroTerminatedName(parts.fileName).CStr()), sites.create))
     return s;
+  if (Stop s = Checked(file.Reserve(BulletinLength(parts.count)), sites.reserve)) return s;
   if (Stop s = WriteBox(file, state, parts)) return s;
-  if (Stop f = Checked(file.Flush(), parts.sites.flush)) return f;
-  if (Stop f = Checked(file.Sync(), parts.sites.sync)) return f;
-  if (Stop f = Checked(file.Close(), parts.sites.close)) return f;
-  return Checked(file.Commit(), parts.sites.replace);
+  if (Stop f = Checked(file.Flush(), sites.flush)) return f;
+  CommitStep step = CommitStep::kClose;
+  const DosError e = file.Commit(step);
+  return Checked(e, step == CommitStep::kCut    ? sites.cut
+                    : step == CommitStep::kSync ? sites.sync
+                    : step == CommitStep::kName ? sites.replace
+                                                : sites.close);
+}
+
+}  // namespace
+
+uint64_t BulletinLength(uint16_t count) {
+  const uint64_t rows = static_cast<uint16_t>(count + 3u) / 4;
+  return 79 * (4 + rows) + sizeof "Produced by Zorbelin (" - 1 + sizeof CreditContact - 1 + 3;
+}
+
+Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind) {
+  const Stop s = WriteBulletinFile(platform, state, kind);
+  // A write blocked on a FIFO that nobody reads ends when a break request interrupts it.
+  if (s.kind == Stop::Kind::kIoFailure && platform.BreakRequested()) return BreakStop(platform);
+  return s;
 }
 
 }  // namespace zorbelin

@@ -40,6 +40,9 @@ inline constexpr char CreditContact[] = "Zorbelin Central BBS: (555) 010-4242 28
 // Writes the credit text, with no line end, and checks the outcome.
 [[nodiscard]] Stop CreditLine(TextFileWriter& file, const BulletinSites& sites);
 
+// The length in bytes of a bulletin of count names.
+[[nodiscard]] uint64_t BulletinLength(uint16_t count);
+
 // Writes the bulletin of that kind to its file (created, or an existing one replaced) and
 // closes it.
 [[nodiscard]] Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind);

@@ -6,24 +6,33 @@ namespace zorbelin {
 
 namespace {
 
-// The break shows on the screen; whether that last write works changes nothing.
 Stop BreakIfRequested(Platform& platform) {
-  if (!platform.BreakRequested()) return {};
+  return platform.BreakRequested() ? BreakStop(platform) : Stop{};
+}
+
+// A console call that a break request interrupted ends the run as a break.
+Stop ConsoleChecked(Platform& platform, DosError e, OpSite site) {
+  if (e != kNoError && platform.BreakRequested()) return BreakStop(platform);
+  return Checked(e, site);
+}
+
+}  // namespace
+
+Stop BreakStop(Platform& platform) {
+  // The break shows on the screen; whether that last write works changes nothing.
   static constexpr unsigned char kCaret[] = {'^', 'C', '\r', '\n'};
   (void)platform.ConsoleWrite(kCaret, sizeof kCaret);
   return kBreakStop;
 }
 
-}  // namespace
-
 Stop ClearScreen(Platform& platform) {
   if (Stop s = BreakIfRequested(platform)) return s;
-  return Checked(platform.ConsoleClear(), site::kClearScreen);
+  return ConsoleChecked(platform, platform.ConsoleClear(), site::kClearScreen);
 }
 
 Stop Say(Platform& platform, const unsigned char* bytes, std::size_t count, OpSite site) {
   if (Stop s = BreakIfRequested(platform)) return s;
-  return Checked(platform.ConsoleWrite(bytes, count), site);
+  return ConsoleChecked(platform, platform.ConsoleWrite(bytes, count), site);
 }
 
 }  // namespace zorbelin

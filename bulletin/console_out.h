@@ -12,6 +12,9 @@ namespace zorbelin {
 class Platform;
 
 [[nodiscard]] Stop ClearScreen(Platform& platform);
+// The end of a run by a break request: "^C" and a line end shown (as far as the console takes
+// them), then the break stop. Also for a blocked call that the break request interrupted.
+[[nodiscard]] Stop BreakStop(Platform& platform);
 [[nodiscard]] Stop Say(Platform& platform, const unsigned char* bytes, std::size_t count,
                        OpSite site);
 template <int N>

@@ -30,11 +30,11 @@ Message Line(const char* a, const Message& b = {}) {
   return m;
 }
 
-Stop SayListFull(Platform& platform, const char* which, uint32_t missed, OpSite site) {
+Stop SayListFull(Platform& platform, const char* which, uint64_t missed, OpSite site) {
   if (missed == 0) return {};
   char line[80];
-  std::snprintf(line, sizeof line, "%s list full: %lu more birthdays not listed\r\n", which,
-                static_cast<unsigned long>(missed));
+  std::snprintf(line, sizeof line, "%s list full: %llu more birthdays not listed\r\n", which,
+                static_cast<unsigned long long>(missed));
   return Say(platform, Message(line), site);
 }
 
@@ -54,6 +54,12 @@ Stop ReadUsers(Platform& platform, RunState& state, const char* path) {
   if (state.Source.format == BoardFormat::kUserFile) return ReadUserDatabase(platform, state, path);
   BirthdayVisitor visitor(state);
   return ReadBoardUsers(platform, state.Source, visitor);
+}
+
+// A file name as the host saw it: up to its first NUL byte.
+SettingText HostName(const SettingText& name) {
+  const int nul = name.Find('\0');
+  return nul < 0 ? name : name.First(nul);
 }
 
 }  // namespace
@@ -111,11 +117,12 @@ Stop RunProgram(Platform& platform, RunState& state) {
   if (Stop s = SayListFull(platform, "Month", state.MonthMissed, site::kMonthListFull)) return s;
 
   if (Stop s = WriteBulletin(platform, state, BulletinKind::kMonth)) return s;
-  if (Stop s = Say(platform, Line("This month's birthdays written to ", state.MonthFileName),
-                   site::kMonthWritten))
+  if (Stop s =
+          Say(platform, Line("This month's birthdays written to ", HostName(state.MonthFileName)),
+              site::kMonthWritten))
     return s;
   if (Stop s = WriteBulletin(platform, state, BulletinKind::kWeek)) return s;
-  return Say(platform, Line("This week's birthdays written to ", state.WeekFileName),
+  return Say(platform, Line("This week's birthdays written to ", HostName(state.WeekFileName)),
              site::kWeekWritten);
 }
 

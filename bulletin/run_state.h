@@ -87,8 +87,8 @@ struct RunState {
   NameList<kMonthSlots> MonthList;
   uint16_t MonthCount = 0;
   // Matches that found their list full; reported on the console, not listed.
-  uint32_t WeekMissed = 0;
-  uint32_t MonthMissed = 0;
+  uint64_t WeekMissed = 0;
+  uint64_t MonthMissed = 0;
 
   // The windows, computed once before the user database is read. Half-open: a day d is in
   // the week when WeekStart <= d < WeekEnd, in the month when MonthStart <= d < MonthEnd.

@@ -1,6 +1,7 @@
 // How a run ends early. The I/O failure stop: the first failed file or console operation ends
-// the run on the spot, with no retry and nothing removed; a break request from the keyboard
-// ends it too. Each step returns a Stop, which is empty while the run goes on.
+// the run on the spot, with no retry; the only file removed is the failed bulletin's new one,
+// so that yesterday's bulletin stays. A break request from the keyboard ends the run too.
+// Each step returns a Stop, which is empty while the run goes on.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 #include "dosutil/platform-posix.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "dosutil/errno_map-posix.h"
+#include "dosutil/error_map-posix.h"
+#include "dosutil/replace-posix.h"
 #include "dosutil/syscalls-posix.h"
 
 namespace zorbelin {
@@ -30,12 +32,15 @@ constexpr uint16_t kReportedDosVersion = 0x0500;
 
 constexpr unsigned char kClearAndHome[] = "\x1b[2J\x1b[H";
 
+constexpr int kBreakWriteWaitMs = 1000;
+
 // Writes all bytes, continuing partial writes and retrying EINTR; errno is kept on failure.
 bool WriteAll(int fd, const unsigned char* bytes, std::size_t count) {
   while (count > 0) {
     const ssize_t n = sys::Write(fd, bytes, count);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      // A break request ends a write that is blocked (a full pipe, a stopped terminal).
+      if (errno == EINTR && g_breakRequested == 0) continue;
       return false;
     }
     if (n == 0) {
@@ -48,44 +53,9 @@ bool WriteAll(int fd, const unsigned char* bytes, std::size_t count) {
   return true;
 }
 
-bool Copy(char (&to)[kMaxPathLength], const char* from) {
-  const std::size_t n = std::strlen(from);
-  if (n >= kMaxPathLength) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  std::memcpy(to, from, n + 1);
-  return true;
-}
-
-// Follows symbolic links from name to the file they lead to (which may not exist yet), so
-// that replacing a bulletin replaces the link's target and keeps the link.
-bool ResolveLinks(const char* name, char (&resolved)[kMaxPathLength]) {
-  if (!Copy(resolved, name)) return false;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    // A name that cannot be looked at is no reason to take it for a plain file: replacing a
-    // link there would cost the sysop the link.
-    if (sys::Lstat(resolved, &st) != 0) return errno == ENOENT;
-    if (!S_ISLNK(st.st_mode)) return true;
-    char link[kMaxPathLength];
-    const ssize_t n = sys::Readlink(resolved, link, sizeof link - 1);
-    if (n < 0) return false;
-    link[n] = '\0';
-    if (link[0] == '/') {
-      std::memcpy(resolved, link, static_cast<std::size_t>(n) + 1);
-      continue;
-    }
-    char* slash = std::strrchr(resolved, '/');
-    const std::size_t dir = slash == nullptr ? 0 : static_cast<std::size_t>(slash - resolved) + 1;
-    if (dir + static_cast<std::size_t>(n) >= kMaxPathLength) {
-      errno = ENAMETOOLONG;
-      return false;
-    }
-    std::memcpy(resolved + dir, link, static_cast<std::size_t>(n) + 1);
-  }
-  errno = ELOOP;
-  return false;
+bool WritableSoon(int fd) {
+  pollfd p{fd, POLLOUT, 0};
+  return sys::Poll(&p, 1, kBreakWriteWaitMs) == 1;
 }
 
 void InstallSignalHandling() {
@@ -112,6 +82,10 @@ void InstallSignalHandling() {
 }  // namespace
 
 PosixPlatform::PosixPlatform(const PosixHostOptions& options) : options_(options) {
+  if (!options.console) {
+    consoleError_ = kInvalidHandle;
+    return;
+  }
   g_breakRequested = 0;
   InstallSignalHandling();
   OpenConsole();
@@ -140,6 +114,9 @@ DosError PosixPlatform::ConsoleClear() {
 
 DosError PosixPlatform::ConsoleWrite(const unsigned char* bytes, std::size_t count) {
   if (consoleError_ != kNoError) return consoleError_;
+  // After a break request the console may be a pipe nobody drains: the "^C" waits for it
+  // a moment, never for ever.
+  if (g_breakRequested != 0 && !WritableSoon(consoleFd_)) return kWriteFault;
   if (WriteAll(consoleFd_, bytes, count)) return kNoError;
   return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
 }
@@ -168,90 +145,21 @@ DosError PosixPlatform::OpenRead(const char* name, uint8_t /*mode*/, FileHandle&
     sys::Close(fd);
     return DosErrorFromErrno(err, name, IoContext::kOther);
   }
+  replace::NeverReplace(st);
   handle = fd;
   return kNoError;
 }
 
-DosError PosixPlatform::Create(const char* name, FileHandle& handle) {
-  const int fd = sys::Open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return DosErrorFromErrno(errno, name, IoContext::kOther);
-  handle = fd;
-  return kNoError;
+DosError PosixPlatform::CreateReplacement(const char* name, FileHandle& handle) {
+  return replace::Create(name, handle);
 }
 
-DosError PosixPlatform::CreateReplacement(const char* name, Replacement& r, FileHandle& handle) {
-  r = Replacement{};
-  if (!ResolveLinks(name, r.target)) return DosErrorFromErrno(errno, name, IoContext::kOther);
-  struct stat st;
-  const bool exists = sys::Stat(r.target, &st) == 0;
-  // Only a bulletin that is not there is a new one; one that cannot be looked at would lose
-  // its permissions and owner.
-  if (!exists && errno != ENOENT) return DosErrorFromErrno(errno, r.target, IoContext::kOther);
-  if (exists && !S_ISREG(st.st_mode)) return Create(r.target, handle);  // devices, FIFOs
-  // A bulletin that may not be written stays refused, as it was when written in place.
-  if (exists && sys::Access(r.target, W_OK) != 0)
-    return DosErrorFromErrno(errno, r.target, IoContext::kOther);
-
-  const char* slash = std::strrchr(r.target, '/');
-  const std::size_t dir = slash == nullptr ? 0 : static_cast<std::size_t>(slash - r.target) + 1;
-  const char* base = r.target + dir;
-  if (dir + std::strlen(base) + 9 >= kMaxPathLength)
-    return DosErrorFromErrno(ENAMETOOLONG, r.target, IoContext::kOther);
-  std::memcpy(r.temporary, r.target, dir);
-  r.temporary[dir] = '.';
-  std::strcpy(r.temporary + dir + 1, base);
-  std::strcat(r.temporary, ".XXXXXX");
-  const int fd = sys::Mkostemp(r.temporary, O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
-    // A directory that takes no new files, holding a bulletin that may be written: the old
-    // way, in place, still works there.
-    if ((err == EACCES || err == EPERM) && exists) return Create(r.target, handle);
-    return DosErrorFromErrno(err, r.target, IoContext::kOther);
-  }
-  mode_t mode = 0;
-  int err = 0;
-  if (exists) {
-    mode = st.st_mode & 07777;
-  } else {
-    // umask cannot fail; a mask that cannot be read is still no reason to guess one.
-    const mode_t mask = sys::Umask(0);
-    if (mask == static_cast<mode_t>(-1) || sys::Umask(mask) == static_cast<mode_t>(-1)) err = errno;
-    mode = 0666 & ~mask;
-  }
-  if (err == 0 && sys::Fchmod(fd, mode) != 0) err = errno;
-  if (err != 0) {
-    sys::Close(fd);
-    sys::Unlink(r.temporary);
-    return DosErrorFromErrno(err, r.target, IoContext::kOther);
-  }
-  // Keeping the owner works only for root, and matters only there; elsewhere it is moot.
-  if (exists && (st.st_uid != sys::Geteuid() || st.st_gid != sys::Getegid()))
-    (void)!sys::Fchown(fd, st.st_uid, st.st_gid);
-  r.pending = true;
-  handle = fd;
-  return kNoError;
+DosError PosixPlatform::Reserve(FileHandle handle, uint64_t size) {
+  return replace::Reserve(handle, size);
 }
 
-DosError PosixPlatform::CommitReplacement(Replacement& r) {
-  if (!r.pending) return kNoError;
-  r.pending = false;
-  if (sys::Rename(r.temporary, r.target) == 0) return kNoError;
-  const int err = errno;
-  sys::Unlink(r.temporary);
-  return DosErrorFromErrno(err, r.target, IoContext::kOther);
-}
-
-void PosixPlatform::DiscardReplacement(Replacement& r) {
-  if (r.pending) sys::Unlink(r.temporary);
-  r.pending = false;
-}
-
-DosError PosixPlatform::Sync(FileHandle handle) {
-  while (sys::Fsync(handle) != 0) {
-    if (errno != EINTR) return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
-  }
-  return kNoError;
+DosError PosixPlatform::Commit(FileHandle handle, CommitStep& failed) {
+  return replace::Commit(handle, failed);
 }
 
 void PosixPlatform::Pause() {
@@ -310,6 +218,7 @@ DosError PosixPlatform::Write(FileHandle handle, const unsigned char* bytes, std
 }
 
 DosError PosixPlatform::Close(FileHandle handle) {
+  if (replace::Owns(handle)) return replace::Abandon(handle);
   // Linux releases the descriptor even when close reports EINTR; retrying could close
   // another file, so EINTR counts as done.
   if (sys::Close(handle) == 0 || errno == EINTR) return kNoError;
@@ -355,6 +264,11 @@ void PosixPlatform::OpenConsole() {
 
 Platform& HostPlatform() {
   static PosixPlatform platform;
+  return platform;
+}
+
+Platform& HostFilePlatform() {
+  static PosixPlatform platform(PosixHostOptions{.console = false});
   return platform;
 }
 

@@ -22,6 +22,8 @@ struct PosixHostOptions {
   int standardOutput = STDOUT_FILENO;
   // The clock's reading is still taken but replaced by this one, unless it is -1.
   std::time_t pinnedNow = -1;
+  // False: files only, for the tools; no console is taken over and no signal handled.
+  bool console = true;
 };
 
 class PosixPlatform final : public Platform {
@@ -41,12 +43,9 @@ class PosixPlatform final : public Platform {
   bool BreakRequested() override;
   void StandardOutputWrite(const char* bytes, std::size_t count) override;
   DosError OpenRead(const char* name, uint8_t mode, FileHandle& handle) override;
-  DosError Create(const char* name, FileHandle& handle) override;
-  DosError CreateReplacement(const char* name, Replacement& replacement,
-                             FileHandle& handle) override;
-  DosError CommitReplacement(Replacement& replacement) override;
-  void DiscardReplacement(Replacement& replacement) override;
-  DosError Sync(FileHandle handle) override;
+  DosError CreateReplacement(const char* name, FileHandle& handle) override;
+  DosError Reserve(FileHandle handle, uint64_t size) override;
+  DosError Commit(FileHandle handle, CommitStep& failed) override;
   void Pause() override;
   DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
                 std::size_t& got) override;

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dosutil/error_map-win32.h"
 #include "dosutil/platform.h"
-#include "dosutil/win32_error.h"
 
 namespace zorbelin {
 
@@ -49,9 +49,14 @@ bool WriteAll(HANDLE h, const unsigned char* bytes, std::size_t count, DosError&
 
 class Win32Platform final : public Platform {
  public:
-  Win32Platform() {
+  explicit Win32Platform(bool console) {
     // A drive with no disk or a failing device is a plain failure, never a dialog box.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    for (HANDLE& h : handles_) h = INVALID_HANDLE_VALUE;
+    if (!console) {
+      consoleError_ = kInvalidHandle;
+      return;
+    }
     SetConsoleCtrlHandler(OnControl, TRUE);
     console_ = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
@@ -60,7 +65,6 @@ class Win32Platform final : public Platform {
     if (console_ == INVALID_HANDLE_VALUE || console_ == nullptr) consoleError_ = kInvalidHandle;
     CONSOLE_SCREEN_BUFFER_INFO info;
     realConsole_ = consoleError_ == kNoError && GetConsoleScreenBufferInfo(console_, &info);
-    for (HANDLE& h : handles_) h = INVALID_HANDLE_VALUE;
   }
 
   DosError ConsoleClear() override {
@@ -105,31 +109,43 @@ class Win32Platform final : public Platform {
     // closest equivalent lets others read.
     const DWORD share =
         mode == kOpenReadDenyNone ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
-    return Adopt(CreateFileA(name, GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr),
-                 handle);
+    if (DosError e = Adopt(CreateFileA(name, GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr),
+                           handle))
+      return e;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(handles_[handle]) == FILE_TYPE_DISK && neverCount_ < kMaxNeverReplaced &&
+        GetFileInformationByHandle(handles_[handle], &info))
+      never_[neverCount_++] = info;
+    return kNoError;
   }
 
-  DosError Create(const char* name, FileHandle& handle) override {
-    return Adopt(CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr),
-                 handle);
-  }
-
-  DosError CreateReplacement(const char* name, Replacement& r, FileHandle& handle) override {
-    r = Replacement{};
+  // A regular file is replaced by a new one written beside it (GetTempFileName's name) and
+  // put in place with ReplaceFile, which carries the old file's attributes and ACLs over; it
+  // is written in place instead when it is no disk file, has more than one link, or its
+  // directory takes no new files (then its new length is reserved first).
+  DosError CreateReplacement(const char* name, FileHandle& handle) override {
     if (std::strlen(name) >= kMaxPathLength) return kPathNotFound;
-    std::strcpy(r.target, name);
+    char target[kMaxPathLength];
+    std::strcpy(target, name);
     const DWORD attributes = ::GetFileAttributesA(name);
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return kAccessDenied;
-    if (exists && !IsDiskFile(name)) return Create(name, handle);  // NUL, COM1, pipes
+    if (exists && !IsDiskFile(name)) return InPlace(name, false, handle);  // NUL, COM1, pipes
     // A bulletin that may not be written stays refused, as it was when written in place.
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return kAccessDenied;
-    if (exists) ResolveLinks(r.target);
+    bool linked = false;
+    if (exists) {
+      ResolveLinks(target);
+      BY_HANDLE_FILE_INFORMATION info;
+      if (!Identify(target, info)) return LastError();
+      if (NeverReplaced(info)) return kAccessDenied;
+      linked = info.nNumberOfLinks > 1;
+    }
+    if (linked) return InPlace(target, true, handle);
 
     char dir[kMaxPathLength];
-    std::strcpy(dir, r.target);
+    std::strcpy(dir, target);
     char* slash = std::strrchr(dir, '\\');
     char* forward = std::strrchr(dir, '/');
     if (forward != nullptr && (slash == nullptr || forward > slash)) slash = forward;
@@ -138,46 +154,84 @@ class Win32Platform final : public Platform {
     } else {
       std::strcpy(dir, ".");
     }
-    if (GetTempFileNameA(dir, "zrb", 0, r.temporary) == 0) {
+    char temporary[MAX_PATH];
+    if (GetTempFileNameA(dir, "zrb", 0, temporary) == 0) {
       const DWORD err = GetLastError();
       // A directory that takes no new files, holding a bulletin that may be written: the old
       // way, in place, still works there.
-      if (err == ERROR_ACCESS_DENIED && exists) return Create(r.target, handle);
+      if (err == ERROR_ACCESS_DENIED && exists) return InPlace(target, true, handle);
       return DosErrorFromWin32(err);
     }
-    const DWORD keep =
-        exists
-            ? attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE)
-            : FILE_ATTRIBUTE_NORMAL;
-    const DosError e =
-        Adopt(CreateFileA(r.temporary, GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING,
-                          keep ? keep : FILE_ATTRIBUTE_NORMAL, nullptr),
-              handle);
+    const DosError e = Adopt(CreateFileA(temporary, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                         TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                             handle);
     if (e != kNoError) {
-      DeleteFileA(r.temporary);
+      DeleteFileA(temporary);
       return e;
     }
-    r.pending = true;
+    Pending& p = pending_[handle];
+    p = Pending{};
+    p.replacement = true;
+    p.exists = exists;
+    // ReplaceFile wants full names.
+    const DWORD t = GetFullPathNameA(target, sizeof p.target, p.target, nullptr);
+    const DWORD n = GetFullPathNameA(temporary, sizeof p.temporary, p.temporary, nullptr);
+    if (t == 0 || t >= sizeof p.target || n == 0 || n >= sizeof p.temporary) {
+      std::strcpy(p.target, target);
+      std::strcpy(p.temporary, temporary);
+    }
     return kNoError;
   }
 
-  DosError CommitReplacement(Replacement& r) override {
-    if (!r.pending) return kNoError;
-    r.pending = false;
-    if (MoveFileExA(r.temporary, r.target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      return kNoError;
+  DosError Reserve(FileHandle handle, uint64_t size) override {
+    const Pending& p = pending_[handle];
+    if (!p.inPlace || !p.disk) return kNoError;
+    LARGE_INTEGER current;
+    if (!GetFileSizeEx(handles_[handle], &current)) return LastError();
+    pending_[handle].oldSize = current;
+    if (static_cast<uint64_t>(current.QuadPart) >= size) return kNoError;
+    // Growing the file takes its space before a byte of the old content changes.
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFilePointerEx(handles_[handle], end, nullptr, FILE_BEGIN) ||
+        !SetEndOfFile(handles_[handle])) {
+      const DosError e = LastError();
+      CutTo(handles_[handle], current);
+      return e;
+    }
+    const LARGE_INTEGER start{};
+    return SetFilePointerEx(handles_[handle], start, nullptr, FILE_BEGIN) ? kNoError : LastError();
+  }
+
+  DosError Commit(FileHandle handle, CommitStep& failed) override {
+    Pending p = pending_[handle];
+    pending_[handle] = Pending{};
+    const HANDLE h = handles_[handle];
+    handles_[handle] = INVALID_HANDLE_VALUE;
+    const auto fail = [&](CommitStep step, DosError e) {
+      failed = step;
+      if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+      if (p.replacement) DeleteFileA(p.temporary);
+      return e;
+    };
+    if (p.inPlace && p.disk && !SetEndOfFile(h)) return fail(CommitStep::kCut, LastError());
+    if ((p.replacement || p.disk) && !FlushFileBuffers(h))
+      return fail(CommitStep::kSync, LastError());
+    if (!CloseHandle(h)) {
+      failed = CommitStep::kClose;
+      const DosError e = LastError();
+      if (p.replacement) DeleteFileA(p.temporary);
+      return e;
+    }
+    if (!p.replacement) return kNoError;
+    const BOOL named = p.exists ? ReplaceFileA(p.target, p.temporary, nullptr,
+                                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                                : MoveFileExA(p.temporary, p.target, MOVEFILE_WRITE_THROUGH);
+    if (named) return kNoError;
+    failed = CommitStep::kName;
     const DosError e = LastError();
-    DeleteFileA(r.temporary);
+    DeleteFileA(p.temporary);
     return e;
-  }
-
-  void DiscardReplacement(Replacement& r) override {
-    if (r.pending) DeleteFileA(r.temporary);
-    r.pending = false;
-  }
-
-  DosError Sync(FileHandle handle) override {
-    return FlushFileBuffers(handles_[handle]) ? kNoError : LastError();
   }
 
   DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
@@ -202,7 +256,17 @@ class Win32Platform final : public Platform {
   DosError Close(FileHandle handle) override {
     const HANDLE h = handles_[handle];
     handles_[handle] = INVALID_HANDLE_VALUE;
-    return CloseHandle(h) ? kNoError : LastError();
+    const Pending p = pending_[handle];
+    pending_[handle] = Pending{};
+    // Given up before its first byte was written, a file written in place gets its old length
+    // back, so that the reservation leaves no trace.
+    LARGE_INTEGER at{};
+    const LARGE_INTEGER none{};
+    if (p.inPlace && p.disk && SetFilePointerEx(h, none, &at, FILE_CURRENT) && at.QuadPart == 0)
+      CutTo(h, p.oldSize);
+    const DosError e = CloseHandle(h) ? kNoError : LastError();
+    if (p.replacement) DeleteFileA(p.temporary);  // never committed: the old file stays
+    return e;
   }
 
   DosError ReadAt(FileHandle handle, uint64_t offset, unsigned char* bytes, std::size_t count,
@@ -249,6 +313,56 @@ class Win32Platform final : public Platform {
   void Pause() override { Sleep(1); }
 
  private:
+  // What the platform keeps of a handle being written: a replacement's new file and the name
+  // it is to take, or a file written in place.
+  struct Pending {
+    bool replacement = false;
+    bool exists = false;  // the name has a file that ReplaceFile replaces
+    bool inPlace = false;
+    bool disk = false;        // written in place on a disk: reserved, cut and made durable
+    LARGE_INTEGER oldSize{};  // its length before the reservation
+    char target[kMaxPathLength] = {};
+    char temporary[MAX_PATH] = {};
+  };
+  static constexpr int kMaxNeverReplaced = 4;
+
+  DosError InPlace(const char* name, bool disk, FileHandle& handle) {
+    // The old content stays until it is overwritten: no truncation at the open.
+    const DWORD how = disk ? OPEN_EXISTING : CREATE_ALWAYS;
+    if (DosError e = Adopt(CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, how,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr),
+                           handle))
+      return e;
+    pending_[handle] = Pending{};
+    pending_[handle].inPlace = true;
+    pending_[handle].disk = disk;
+    return kNoError;
+  }
+
+  static void CutTo(HANDLE h, LARGE_INTEGER length) {
+    if (SetFilePointerEx(h, length, nullptr, FILE_BEGIN)) SetEndOfFile(h);
+  }
+
+  static bool Identify(const char* name, BY_HANDLE_FILE_INFORMATION& info) {
+    const HANDLE h = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const bool ok = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    return ok;
+  }
+
+  // The same file as one the run reads: the same volume and file index (any of its names).
+  bool NeverReplaced(const BY_HANDLE_FILE_INFORMATION& info) const {
+    for (int i = 0; i < neverCount_; ++i) {
+      if (never_[i].dwVolumeSerialNumber == info.dwVolumeSerialNumber &&
+          never_[i].nFileIndexHigh == info.nFileIndexHigh &&
+          never_[i].nFileIndexLow == info.nFileIndexLow)
+        return true;
+    }
+    return false;
+  }
+
   DosError Adopt(HANDLE h, FileHandle& handle) {
     if (h == INVALID_HANDLE_VALUE) return LastError();
     for (int i = 0; i < kMaxHandles; ++i) {
@@ -289,12 +403,20 @@ class Win32Platform final : public Platform {
   bool realConsole_ = false;
   DosError consoleError_ = kNoError;
   HANDLE handles_[kMaxHandles];
+  Pending pending_[kMaxHandles];
+  BY_HANDLE_FILE_INFORMATION never_[kMaxNeverReplaced] = {};
+  int neverCount_ = 0;
 };
 
 }  // namespace
 
 Platform& HostPlatform() {
-  static Win32Platform platform;
+  static Win32Platform platform(true);
+  return platform;
+}
+
+Platform& HostFilePlatform() {
+  static Win32Platform platform(false);
   return platform;
 }
 

@@ -28,17 +28,11 @@ inline constexpr uint16_t kAttrDirectory = 0x10;
 inline constexpr uint16_t kAttrArchive = 0x20;
 inline constexpr uint16_t kAttrDevice = 0x40;
 
-// A file being replaced: the new content is written to a file of its own beside the old
-// one and takes the old one's name only once complete (CommitReplacement), so that a failure
-// never costs the old file and nobody ever sees a half-written one. A name that is no regular
-// file (a device, a FIFO), or whose directory refuses new files while the file itself may be
-// written, is written in place instead.
+// The longest path the host calls take, with its terminating zero.
 inline constexpr std::size_t kMaxPathLength = 4096;
-struct Replacement {
-  bool pending = false;  // a new file exists that has not taken the name yet (else in place)
-  char target[kMaxPathLength] = {};
-  char temporary[kMaxPathLength] = {};
-};
+
+// The step of a replacement's Commit that failed.
+enum class CommitStep : uint8_t { kCut, kSync, kClose, kName };
 
 // DOS open-mode bytes for reading: shared (deny none) on DOS 3.0 and later, else compatibility.
 inline constexpr uint8_t kOpenReadDenyNone = 0x40;
@@ -59,24 +53,28 @@ class Platform {
   virtual void StandardOutputWrite(const char* bytes, std::size_t count) = 0;
 
   // Opens an existing file for reading only; never creates it. mode is a DOS open-mode byte.
+  // A regular file opened here is never replaced for the rest of the run: a replacement aimed
+  // at it, under any of its names, is refused with access denied.
   virtual DosError OpenRead(const char* name, uint8_t mode, FileHandle& handle) = 0;
-  // Creates a file for writing, or empties an existing one.
-  virtual DosError Create(const char* name, FileHandle& handle) = 0;
-  // Creates the new file that is to replace name (see Replacement); a symbolic link's target
-  // is replaced, not the link, and an existing file's permissions carry over.
-  virtual DosError CreateReplacement(const char* name, Replacement& replacement,
-                                     FileHandle& handle) = 0;
-  // After the new file is closed: gives it the name, in one step.
-  virtual DosError CommitReplacement(Replacement& replacement) = 0;
-  // Removes a new file that will not be committed; the old file stays as it was.
-  virtual void DiscardReplacement(Replacement& replacement) = 0;
-  // Makes what was written durable before the file takes its name.
-  virtual DosError Sync(FileHandle handle) = 0;
+  // Starts the file that is to take name's place, open for writing under handle. The
+  // platform keeps what the replacement needs: the new file takes the name only at Commit,
+  // and a Close before that removes it and leaves the old file untouched. A symbolic link's
+  // target is replaced, not the link, and only where no link or directory of another user
+  // leads there. A name that is no regular file (a device, a FIFO), or whose file cannot be
+  // replaced with all it carries (see the host's notes), is written in place instead.
+  virtual DosError CreateReplacement(const char* name, FileHandle& handle) = 0;
+  // Reserves size bytes for a file written in place, so that a full disk is found before a
+  // byte of the old file changes; nothing to do for a new file.
+  virtual DosError Reserve(FileHandle handle, uint64_t size) = 0;
+  // Makes the replacement durable, closes it and gives it the name. Always releases the
+  // handle; on failure failed says which step went wrong and the old file stays.
+  virtual DosError Commit(FileHandle handle, CommitStep& failed) = 0;
   // Reads up to count bytes; got is 0 only at the end of the file.
   virtual DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
                         std::size_t& got) = 0;
   // Writes all count bytes; storing fewer is kDiskFull.
   virtual DosError Write(FileHandle handle, const unsigned char* bytes, std::size_t count) = 0;
+  // Closes a file; a replacement not yet committed is closed and removed, the old file kept.
   virtual DosError Close(FileHandle handle) = 0;
   // Reads up to count bytes from byte offset of a file opened for reading, whatever its current
   // position; got is 0 only at or past the end.
@@ -94,11 +92,15 @@ class Platform {
   virtual uint16_t GetDosVersion() = 0;
   // The local date.
   virtual SystemDate GetSystemDate() = 0;
-  // Waits about a millisecond.
+  // Waits about a millisecond: the user database reader's pause before it looks again at a
+  // partial last record, which another program may be appending just then.
   virtual void Pause() = 0;
 };
 
 // The real host's implementation (POSIX or Windows, chosen by the build).
 Platform& HostPlatform();
+// The same host's files alone, for the tools: no console is taken over and no break handler
+// is installed.
+Platform& HostFilePlatform();
 
 }  // namespace zorbelin

@@ -22,28 +22,12 @@ const char* CallName(Call call) {
       return "newfstatat";
     case Call::kStat:
       return "newfstatat";
-    case Call::kLstat:
-      return "newfstatat";
-    case Call::kReadlink:
-      return "readlink";
-    case Call::kAccess:
-      return "access";
-    case Call::kMkostemp:
-      return "openat";
-    case Call::kUmask:
-      return "umask";
     case Call::kFchmod:
       return "fchmod";
     case Call::kGeteuid:
       return "geteuid";
-    case Call::kGetegid:
-      return "getegid";
     case Call::kFchown:
       return "fchown";
-    case Call::kRename:
-      return "rename";
-    case Call::kUnlink:
-      return "unlink";
     case Call::kFsync:
       return "fsync";
     case Call::kNanosleep:
@@ -68,6 +52,40 @@ const char* CallName(Call call) {
       return "pread64";
     case Call::kFlock:
       return "flock";
+    case Call::kOpenat:
+      return "openat";
+    case Call::kFstatat:
+      return "newfstatat";
+    case Call::kFstatfs:
+      return "fstatfs";
+    case Call::kReadlinkat:
+      return "readlinkat";
+    case Call::kLinkat:
+      return "linkat";
+    case Call::kRenameat:
+      return "renameat";
+    case Call::kUnlinkat:
+      return "unlinkat";
+    case Call::kFtruncate:
+      return "ftruncate";
+    case Call::kFallocate:
+      return "fallocate";
+    case Call::kLseek:
+      return "lseek";
+    case Call::kFlistxattr:
+      return "flistxattr";
+    case Call::kFgetxattr:
+      return "fgetxattr";
+    case Call::kFsetxattr:
+      return "fsetxattr";
+    case Call::kFremovexattr:
+      return "fremovexattr";
+    case Call::kGetpid:
+      return "getpid";
+    case Call::kKill:
+      return "kill";
+    case Call::kPoll:
+      return "poll";
     case Call::kCount:
       break;
   }
@@ -88,28 +106,12 @@ const char* CallFunction(Call call) {
       return "fstat";
     case Call::kStat:
       return "stat";
-    case Call::kLstat:
-      return "lstat";
-    case Call::kReadlink:
-      return "readlink";
-    case Call::kAccess:
-      return "access";
-    case Call::kMkostemp:
-      return "mkostemp";
-    case Call::kUmask:
-      return "umask";
     case Call::kFchmod:
       return "fchmod";
     case Call::kGeteuid:
       return "geteuid";
-    case Call::kGetegid:
-      return "getegid";
     case Call::kFchown:
       return "fchown";
-    case Call::kRename:
-      return "rename";
-    case Call::kUnlink:
-      return "unlink";
     case Call::kFsync:
       return "fsync";
     case Call::kNanosleep:
@@ -134,6 +136,40 @@ const char* CallFunction(Call call) {
       return "pread";
     case Call::kFlock:
       return "flock";
+    case Call::kOpenat:
+      return "openat";
+    case Call::kFstatat:
+      return "fstatat";
+    case Call::kFstatfs:
+      return "fstatfs";
+    case Call::kReadlinkat:
+      return "readlinkat";
+    case Call::kLinkat:
+      return "linkat";
+    case Call::kRenameat:
+      return "renameat";
+    case Call::kUnlinkat:
+      return "unlinkat";
+    case Call::kFtruncate:
+      return "ftruncate";
+    case Call::kFallocate:
+      return "fallocate";
+    case Call::kLseek:
+      return "lseek";
+    case Call::kFlistxattr:
+      return "flistxattr";
+    case Call::kFgetxattr:
+      return "fgetxattr";
+    case Call::kFsetxattr:
+      return "fsetxattr";
+    case Call::kFremovexattr:
+      return "fremovexattr";
+    case Call::kGetpid:
+      return "getpid";
+    case Call::kKill:
+      return "kill";
+    case Call::kPoll:
+      return "poll";
     case Call::kCount:
       break;
   }

@@ -7,9 +7,12 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,17 +32,9 @@ enum class Call : uint8_t {
   kWrite,
   kFstat,
   kStat,
-  kLstat,
-  kReadlink,
-  kAccess,
-  kMkostemp,
-  kUmask,
   kFchmod,
   kGeteuid,
-  kGetegid,
   kFchown,
-  kRename,
-  kUnlink,
   kFsync,
   kNanosleep,
   kFcntl,
@@ -52,6 +47,23 @@ enum class Call : uint8_t {
   kLocaltime,
   kPread,
   kFlock,
+  kOpenat,
+  kFstatat,
+  kFstatfs,
+  kReadlinkat,
+  kLinkat,
+  kRenameat,
+  kUnlinkat,
+  kFtruncate,
+  kFallocate,
+  kLseek,
+  kFlistxattr,
+  kFgetxattr,
+  kFsetxattr,
+  kFremovexattr,
+  kGetpid,
+  kKill,
+  kPoll,
   kCount
 };
 
@@ -94,39 +106,14 @@ inline int Fstat(int fd, struct stat* st) {
 inline int Stat(const char* path, struct stat* st) {
   return detail::Injected(Call::kStat) ? -1 : ::stat(path, st);
 }
-inline int Lstat(const char* path, struct stat* st) {
-  return detail::Injected(Call::kLstat) ? -1 : ::lstat(path, st);
-}
-inline ssize_t Readlink(const char* path, char* buffer, std::size_t size) {
-  return detail::Injected(Call::kReadlink) ? -1 : ::readlink(path, buffer, size);
-}
-inline int Access(const char* path, int how) {
-  return detail::Injected(Call::kAccess) ? -1 : ::access(path, how);
-}
-inline int Mkostemp(char* pattern, int flags) {
-  return detail::Injected(Call::kMkostemp) ? -1 : ::mkostemp(pattern, flags);
-}
-// umask cannot fail; an injected fault gives (mode_t)-1, and the mask stays as it was.
-inline mode_t Umask(mode_t mask) {
-  return detail::Injected(Call::kUmask) ? static_cast<mode_t>(-1) : ::umask(mask);
-}
 inline int Fchmod(int fd, mode_t mode) {
   return detail::Injected(Call::kFchmod) ? -1 : ::fchmod(fd, mode);
 }
 inline uid_t Geteuid() {
   return detail::Injected(Call::kGeteuid) ? static_cast<uid_t>(-1) : ::geteuid();
 }
-inline gid_t Getegid() {
-  return detail::Injected(Call::kGetegid) ? static_cast<gid_t>(-1) : ::getegid();
-}
 inline int Fchown(int fd, uid_t owner, gid_t group) {
   return detail::Injected(Call::kFchown) ? -1 : ::fchown(fd, owner, group);
-}
-inline int Rename(const char* from, const char* to) {
-  return detail::Injected(Call::kRename) ? -1 : ::rename(from, to);
-}
-inline int Unlink(const char* path) {
-  return detail::Injected(Call::kUnlink) ? -1 : ::unlink(path);
 }
 inline int Fsync(int fd) { return detail::Injected(Call::kFsync) ? -1 : ::fsync(fd); }
 inline int Nanosleep(const timespec* wait, timespec* left) {
@@ -157,6 +144,57 @@ inline ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset) {
 }
 inline int Flock(int fd, int operation) {
   return detail::Injected(Call::kFlock) ? -1 : ::flock(fd, operation);
+}
+
+inline int Openat(int dir, const char* path, int flags, mode_t mode = 0) {
+  return detail::Injected(Call::kOpenat) ? -1 : ::openat(dir, path, flags, mode);
+}
+inline int Fstatat(int dir, const char* path, struct stat* st, int flags) {
+  return detail::Injected(Call::kFstatat) ? -1 : ::fstatat(dir, path, st, flags);
+}
+inline int Fstatfs(int fd, struct statfs* st) {
+  return detail::Injected(Call::kFstatfs) ? -1 : ::fstatfs(fd, st);
+}
+inline ssize_t Readlinkat(int dir, const char* path, char* buffer, std::size_t size) {
+  return detail::Injected(Call::kReadlinkat) ? -1 : ::readlinkat(dir, path, buffer, size);
+}
+inline int Linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  return detail::Injected(Call::kLinkat) ? -1 : ::linkat(fromDir, from, toDir, to, flags);
+}
+inline int Renameat(int fromDir, const char* from, int toDir, const char* to) {
+  return detail::Injected(Call::kRenameat) ? -1 : ::renameat(fromDir, from, toDir, to);
+}
+inline int Unlinkat(int dir, const char* path, int flags) {
+  return detail::Injected(Call::kUnlinkat) ? -1 : ::unlinkat(dir, path, flags);
+}
+inline int Ftruncate(int fd, off_t length) {
+  return detail::Injected(Call::kFtruncate) ? -1 : ::ftruncate(fd, length);
+}
+inline int Fallocate(int fd, int mode, off_t offset, off_t length) {
+  return detail::Injected(Call::kFallocate) ? -1 : ::fallocate(fd, mode, offset, length);
+}
+inline off_t Lseek(int fd, off_t offset, int whence) {
+  return detail::Injected(Call::kLseek) ? -1 : ::lseek(fd, offset, whence);
+}
+inline ssize_t Flistxattr(int fd, char* names, std::size_t size) {
+  return detail::Injected(Call::kFlistxattr) ? -1 : ::flistxattr(fd, names, size);
+}
+inline ssize_t Fgetxattr(int fd, const char* name, void* value, std::size_t size) {
+  return detail::Injected(Call::kFgetxattr) ? -1 : ::fgetxattr(fd, name, value, size);
+}
+inline int Fsetxattr(int fd, const char* name, const void* value, std::size_t size, int flags) {
+  return detail::Injected(Call::kFsetxattr) ? -1 : ::fsetxattr(fd, name, value, size, flags);
+}
+inline int Fremovexattr(int fd, const char* name) {
+  return detail::Injected(Call::kFremovexattr) ? -1 : ::fremovexattr(fd, name);
+}
+// getpid cannot fail; a fault stands for an unknown id (-1).
+inline pid_t Getpid() { return detail::Injected(Call::kGetpid) ? -1 : ::getpid(); }
+inline int Kill(pid_t pid, int signal) {
+  return detail::Injected(Call::kKill) ? -1 : ::kill(pid, signal);
+}
+inline int Poll(pollfd* fds, nfds_t count, int timeoutMs) {
+  return detail::Injected(Call::kPoll) ? -1 : ::poll(fds, count, timeoutMs);
 }
 
 }  // namespace zorbelin::sys

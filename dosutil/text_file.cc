@@ -68,20 +68,19 @@ DosError TextFileReader::Close() {
 
 TextFileWriter::~TextFileWriter() {
   if (handle_ != kNoFile) (void)platform_.Close(handle_);
-  if (replacement_.pending) platform_.DiscardReplacement(replacement_);
 }
 
 DosError TextFileWriter::CreateReplacement(const char* name) {
   used_ = 0;
-  return platform_.CreateReplacement(name, replacement_, handle_);
+  return platform_.CreateReplacement(name, handle_);
 }
 
-DosError TextFileWriter::Sync() {
-  return replacement_.pending ? platform_.Sync(handle_) : kNoError;
-}
+DosError TextFileWriter::Reserve(uint64_t size) { return platform_.Reserve(handle_, size); }
 
-DosError TextFileWriter::Commit() {
-  return replacement_.pending ? platform_.CommitReplacement(replacement_) : kNoError;
+DosError TextFileWriter::Commit(CommitStep& failed) {
+  const FileHandle h = handle_;
+  handle_ = kNoFile;
+  return platform_.Commit(h, failed);
 }
 
 DosError TextFileWriter::Flush() {
@@ -102,12 +101,6 @@ DosError TextFileWriter::Write(const unsigned char* bytes, std::size_t count) {
     count -= n;
   }
   return kNoError;
-}
-
-DosError TextFileWriter::Close() {
-  const FileHandle h = handle_;
-  handle_ = kNoFile;
-  return platform_.Close(h);
 }
 
 }  // namespace zorbelin

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "dosutil/dos_error.h"
 #include "dosutil/platform.h"
@@ -52,6 +53,8 @@ class TextFileWriter {
 
   // Starts a new file that replaces name only when Commit succeeds; abandoned, it is removed.
   [[nodiscard]] DosError CreateReplacement(const char* name);
+  // Reserves the file's final length before a file written in place is overwritten.
+  [[nodiscard]] DosError Reserve(uint64_t size);
   [[nodiscard]] DosError Write(const unsigned char* bytes, std::size_t count);
   template <int N>
   [[nodiscard]] DosError Write(const Text<N>& text) {
@@ -59,12 +62,9 @@ class TextFileWriter {
   }
   // Writes out what the buffer holds.
   [[nodiscard]] DosError Flush();
-  // Makes a replacement durable (nothing to do for a file written in place).
-  [[nodiscard]] DosError Sync();
-  // Closes the file (without writing out the buffer: Flush first).
-  [[nodiscard]] DosError Close();
-  // Gives a closed replacement its name.
-  [[nodiscard]] DosError Commit();
+  // Makes the file durable, closes it and gives it its name (without writing out the buffer:
+  // Flush first); on failure failed names the step.
+  [[nodiscard]] DosError Commit(CommitStep& failed);
 
  private:
   Platform& platform_;
@@ -72,7 +72,6 @@ class TextFileWriter {
   std::size_t size_;
   std::size_t used_ = 0;
   FileHandle handle_ = kNoFile;
-  Replacement replacement_;
 };
 
 }  // namespace zorbelin

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "boards/board_user.h"
-#include "dosutil/errno_map-posix.h"
+#include "dosutil/error_map-posix.h"
 #include "memory_platform.h"
 
 namespace zorbelin::testing {

@@ -80,7 +80,7 @@ int CountingHook(Call call) {
   }
   const Fault& f = g_hook.fault;
   if (call == f.call && (n == f.nth || (f.later && n > f.nth))) return f.error;
-  if (f.cleanupFails && call == Call::kUnlink) return EIO;
+  if (f.cleanupFails && call == Call::kUnlinkat) return EIO;
   return 0;
 }
 
@@ -98,13 +98,20 @@ const std::map<std::string, std::vector<Choice>> kChoices = {
     {"write", {{ENOSPC, true}, {EINTR, false}}},
     {"fstat", {{EIO, true}}},
     {"stat", {{ENOENT, true}, {EIO, true}}},
-    {"lstat", {{EIO, true}}},
-    {"access", {{EACCES, true}}},
-    {"mkostemp", {{ENOSPC, true}, {EACCES, true}}},
     {"fchmod", {{EPERM, true}}},
     {"fchown", {{EPERM, true}}},
-    {"rename", {{EROFS, true}}},
-    {"unlink", {{EIO, true}}},
+    {"openat", {{EACCES, true}, {ENOSPC, true}, {EOPNOTSUPP, true}}},
+    {"fstatat", {{ENOENT, true}, {EIO, true}}},
+    {"readlinkat", {{EIO, true}}},
+    {"linkat", {{EROFS, true}, {ENOSPC, true}}},
+    {"renameat", {{EROFS, true}}},
+    {"unlinkat", {{EIO, true}}},
+    {"ftruncate", {{EIO, true}}},
+    {"fallocate", {{ENOSPC, true}, {EOPNOTSUPP, true}}},
+    {"flistxattr", {{EIO, true}, {EOPNOTSUPP, true}}},
+    {"fgetxattr", {{EIO, true}}},
+    {"fsetxattr", {{EPERM, true}, {EOPNOTSUPP, true}}},
+    {"fremovexattr", {{EPERM, true}}},
     {"fsync", {{EIO, true}, {EINTR, false}}},
     {"nanosleep", {{EINTR, true}}},
     // Not EBADF: the host would take the test's own standard descriptors for closed ones.
@@ -151,6 +158,8 @@ std::string ErrnoName(int error) {
       return "EFAULT";
     case EOVERFLOW:
       return "EOVERFLOW";
+    case EOPNOTSUPP:
+      return "EOPNOTSUPP";
     default:
       return std::to_string(error);
   }
@@ -190,6 +199,7 @@ std::string SiteName(const std::string& address) {
          {std::pair<std::string, BulletinSites>{"month", kMonthBulletinSites},
           {"week", kWeekBulletinSites}}) {
       add(s.create, which + " create");
+      add(s.reserve, which + " reserve");
       add(s.topBorder, which + " top border");
       add(s.title, which + " title");
       add(s.divider, which + " divider");
@@ -197,6 +207,7 @@ std::string SiteName(const std::string& address) {
       add(s.bottomBorder, which + " bottom border");
       add(s.credit, which + " credit");
       add(s.flush, which + " flush");
+      add(s.cut, which + " cut");
       add(s.sync, which + " sync");
       add(s.close, which + " close");
       add(s.replace, which + " replace");
@@ -458,7 +469,7 @@ TEST_F(FaultInjection, EveryCallOfASampleBoardRunFailedInTurn) {
   std::string table =
       "# Each call of a clean run on the sample board (2024-02-29, UTC), failed in turn.\n"
       "# board, function, call number, errno, alone or with every later call of the kind\n"
-      "#   (+unlink: and every unlink, so that what the failure would remove stays) |\n"
+      "#   (+unlink: and every unlinkat, so that what the failure would remove stays) |\n"
       "#   exit status, report address, its operation | month and week bulletin afterwards |\n"
       "#   what the run left behind (a new bulletin's file, descriptors still open)\n";
   for (const BoardCase& board : kBoards) {
@@ -490,7 +501,7 @@ TEST_F(FaultInjection, EveryCallOfASampleBoardRunFailedInTurn) {
               fault.cleanupFails = cleanupFails;
               const Outcome o = Run(board.board, fault);
               // A run that removed nothing is not run again with its removals failing.
-              if (cleanupFails && o.counts[static_cast<std::size_t>(Call::kUnlink)] == 0) break;
+              if (cleanupFails && o.counts[static_cast<std::size_t>(Call::kUnlinkat)] == 0) break;
               const std::string row = Row(board, fault, o, clean);
               // Whatever fails, each bulletin is yesterday's or a whole one, never a part of
               // one, and a link to a bulletin stays a link.

@@ -9,6 +9,7 @@ bool MemoryPlatform::Fails(DosError& e) {
   ++operations;
   if (failAt > 0 && (operations == failAt || (failAfterToo && operations > failAt))) {
     e = failCode;
+    failed_ = true;
     log.push_back("fail " + std::to_string(failCode));
     return true;
   }
@@ -44,61 +45,79 @@ DosError MemoryPlatform::OpenRead(const char* name, uint8_t mode, FileHandle& ha
   if (directories.count(name)) return kAccessDenied;
   if (!files.count(name)) return kFileNotFound;
   handle = next_++;
-  open_[handle] = {name, 0, false};
+  open_[handle] = {name, 0, false, "", false};
+  read_.insert(name);
   return kNoError;
 }
 
-DosError MemoryPlatform::Create(const char* name, FileHandle& handle) {
-  log.push_back(std::string("create ") + name);
+DosError MemoryPlatform::OpenForWriting(const std::string& name, FileHandle& handle) {
+  log.push_back("create " + name);
   DosError e;
   if (Fails(e)) return e;
   if (DosError bad = CheckName(name)) return bad;
   if (directories.count(name)) return kAccessDenied;
   files[name].clear();
   handle = next_++;
-  open_[handle] = {name, 0, true};
+  open_[handle] = {name, 0, true, "", false};
   return kNoError;
 }
 
-// The new file is NAME.new until it is committed.
-DosError MemoryPlatform::CreateReplacement(const char* name, Replacement& r, FileHandle& handle) {
-  r = Replacement{};
-  std::snprintf(r.target, sizeof r.target, "%s", name);
-  if (devices.count(name)) return Create(name, handle);
-  std::snprintf(r.temporary, sizeof r.temporary, "%s.new", name);
-  if (directories.count(name)) {
-    log.push_back(std::string("create ") + r.temporary);
+DosError MemoryPlatform::CreateReplacement(const char* name, FileHandle& handle) {
+  const std::string target = name;
+  if (devices.count(target) || inPlace.count(target)) {
+    if (DosError e = OpenForWriting(target, handle)) return e;
+    open_[handle].inPlace = true;
+    return kNoError;
+  }
+  if (read_.count(target) || directories.count(target)) {
+    log.push_back("create " + target + ".new");
     DosError e;
     if (Fails(e)) return e;
     return kAccessDenied;
   }
-  if (DosError e = Create(r.temporary, handle)) return e;
-  r.pending = true;
+  if (DosError e = OpenForWriting(target + ".new", handle)) return e;
+  open_[handle].target = target;
   return kNoError;
 }
 
-DosError MemoryPlatform::CommitReplacement(Replacement& r) {
-  log.push_back(std::string("rename ") + r.temporary + " " + r.target);
-  DosError e;
-  if (Fails(e)) return e;  // the caller discards the new file
-  r.pending = false;
-  files[r.target] = files[r.temporary];
-  files.erase(r.temporary);
-  return kNoError;
-}
-
-void MemoryPlatform::DiscardReplacement(Replacement& r) {
-  if (!r.pending) return;
-  log.push_back(std::string("remove ") + r.temporary);
-  files.erase(r.temporary);
-  r.pending = false;
-}
-
-DosError MemoryPlatform::Sync(FileHandle handle) {
-  if (!open_.count(handle)) return kInvalidHandle;
-  log.push_back("sync");
+DosError MemoryPlatform::Reserve(FileHandle handle, uint64_t size) {
+  auto it = open_.find(handle);
+  if (it == open_.end()) return kInvalidHandle;
+  if (!it->second.inPlace) return kNoError;
+  log.push_back("reserve " + std::to_string(size));
   DosError e;
   if (Fails(e)) return e;
+  return kNoError;
+}
+
+DosError MemoryPlatform::Commit(FileHandle handle, CommitStep& failed) {
+  auto it = open_.find(handle);
+  failed = CommitStep::kClose;
+  if (it == open_.end()) return kInvalidHandle;
+  const OpenFile f = it->second;
+  open_.erase(it);
+  DosError e;
+  const auto step = [&](CommitStep s, const std::string& entry) {
+    log.push_back(entry);
+    failed = s;
+    if (!Fails(e)) return false;
+    if (!f.target.empty()) {
+      log.push_back("remove " + f.name);
+      files.erase(f.name);
+    }
+    return true;
+  };
+  if (f.inPlace) {
+    if (!devices.count(f.name) &&
+        (step(CommitStep::kCut, "cut " + f.name) || step(CommitStep::kSync, "sync")))
+      return e;
+    return step(CommitStep::kClose, "close " + f.name) ? e : kNoError;
+  }
+  if (step(CommitStep::kSync, "sync") || step(CommitStep::kClose, "close " + f.name) ||
+      step(CommitStep::kName, "rename " + f.name + " " + f.target))
+    return e;
+  files[f.target] = files[f.name];
+  files.erase(f.name);
   return kNoError;
 }
 
@@ -133,8 +152,13 @@ DosError MemoryPlatform::Write(FileHandle handle, const unsigned char* bytes, st
 DosError MemoryPlatform::Close(FileHandle handle) {
   auto it = open_.find(handle);
   if (it == open_.end()) return kInvalidHandle;
-  log.push_back("close " + it->second.name);
-  open_.erase(it);  // released even when the close reports a failure, as on a real host
+  const OpenFile f = it->second;
+  log.push_back("close " + f.name);
+  open_.erase(it);          // released even when the close reports a failure, as on a real host
+  if (!f.target.empty()) {  // a replacement never committed: the old file stays
+    log.push_back("remove " + f.name);
+    files.erase(f.name);
+  }
   DosError e;
   if (Fails(e)) return e;
   return kNoError;

@@ -27,6 +27,7 @@ class MemoryPlatform : public Platform {
   std::set<std::string> devices;  // names that exist but are neither file nor directory
   // Names whose attribute query answers with a chosen word (looked at before the others).
   std::map<std::string, uint16_t> attributeWords;
+  std::set<std::string> inPlace;  // files that the host would write in place
   SystemDate date{1990, 3, 7};
   uint16_t dosVersion = 0x0500;
 
@@ -44,8 +45,10 @@ class MemoryPlatform : public Platform {
   bool failAfterToo = false;
   int operations = 0;
 
-  // A break request arrives after this many console writes (0: never).
+  // A break request arrives after this many console writes (0: never), or, with
+  // breakOnFailure, while the failing operation of the fault plan is blocked.
   int breakAfterConsoleWrites = 0;
+  bool breakOnFailure = false;
   // Called before every read of a file opened for reading, with the file's name.
   std::function<void(const std::string&)> beforeRead;
   // Largest read the host hands out at once (0: all that is asked).
@@ -55,17 +58,18 @@ class MemoryPlatform : public Platform {
   DosError ConsoleWrite(const unsigned char* bytes, std::size_t count) override;
   void ConsoleClose() override { consoleClosed = true; }
   bool BreakRequested() override {
-    return breakAfterConsoleWrites > 0 && consoleWrites_ >= breakAfterConsoleWrites;
+    return (breakAfterConsoleWrites > 0 && consoleWrites_ >= breakAfterConsoleWrites) ||
+           (breakOnFailure && failed_);
   }
   void StandardOutputWrite(const char* bytes, std::size_t count) override {
     standardOutput.append(bytes, count);
   }
   DosError OpenRead(const char* name, uint8_t mode, FileHandle& handle) override;
-  DosError Create(const char* name, FileHandle& handle) override;
-  DosError CreateReplacement(const char* name, Replacement& r, FileHandle& handle) override;
-  DosError CommitReplacement(Replacement& r) override;
-  void DiscardReplacement(Replacement& r) override;
-  DosError Sync(FileHandle handle) override;
+  // A new file is NAME.new until it is committed; a device, or a name in inPlace, is written
+  // in place. A file opened for reading is refused, as the host refuses it.
+  DosError CreateReplacement(const char* name, FileHandle& handle) override;
+  DosError Reserve(FileHandle handle, uint64_t size) override;
+  DosError Commit(FileHandle handle, CommitStep& failed) override;
   void Pause() override { ++pauses; }
   int pauses = 0;
   DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
@@ -95,14 +99,19 @@ class MemoryPlatform : public Platform {
     std::string name;
     std::size_t position = 0;
     bool writing = false;
+    std::string target;  // a replacement's name until it is committed (empty: none)
+    bool inPlace = false;
   };
+  DosError OpenForWriting(const std::string& name, FileHandle& handle);
   // True (and the code in e) when the plan makes this operation fail.
   bool Fails(DosError& e);
   DosError CheckName(const std::string& name) const;
 
   std::map<FileHandle, OpenFile> open_;
   FileHandle next_ = 10;
+  std::set<std::string> read_;  // the names opened for reading
   int consoleWrites_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace zorbelin::testing

@@ -225,11 +225,11 @@ TEST_F(UsersTool, ReadAndWriteFailuresNameTheFileAndTheReason) {
       {{"make", "DIR", "OUT.DAT"}, {}, "cannot read DIR: Is a directory"},
       {{"list", "NO-SUCH"}, {}, "cannot open NO-SUCH: No such file or directory"},
       {{"make", "NO-SUCH", "OUT.DAT"}, {}, "cannot open NO-SUCH: No such file or directory"},
-      {{"make", "u.csv", "NODIR/OUT.DAT"},
-       {},
-       "cannot write NODIR/OUT.DAT: No such file or directory"},
-      {{"make", "u.csv", "OUT.DAT"}, sizeLimit, "cannot write OUT.DAT: File too large"},
-      {{"make", "--force", "u.csv", "DIR"}, {}, "cannot put DIR in place: Is a directory"},
+      {{"make", "u.csv", "NODIR/OUT.DAT"}, {}, "cannot write NODIR/OUT.DAT: path not found"},
+      {{"make", "u.csv", "OUT.DAT"},
+       sizeLimit,
+       "cannot write OUT.DAT: disk full (or over a file size limit)"},
+      {{"make", "--force", "u.csv", "DIR"}, {}, "cannot write DIR: access denied"},
       {{"list", "USERFILE.DAT"}, toFull, "cannot write standard output: No space left on device"},
       {{"list", "--csv", "USERFILE.DAT"},
        toFull,
@@ -268,8 +268,8 @@ TEST_F(UsersTool, FileSystemsThatRefuseTheNewFile) {
     std::string mount;
     std::string message;
   } cases[] = {
-      {"size=16k", "cannot write fs/OUT.DAT: No space left on device"},
-      {"ro", "cannot write fs/OUT.DAT: Read-only file system"},
+      {"size=16k", "cannot write fs/OUT.DAT: disk full (or over a file size limit)"},
+      {"ro", "cannot write fs/OUT.DAT: write-protected"},
   };
   for (const auto& c : cases) {
     RunOptions o;

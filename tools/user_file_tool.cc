@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <random>
 #include <vector>
 
 #include "calendar/day_number.h"
+#include "dosutil/platform.h"
 #include "tools/cp437.h"
 #include "tools/message_text.h"
 #include "tools/user_listing.h"
@@ -26,6 +26,29 @@ int Cannot(std::ostream& err, const char* what, const std::string& name, int err
   err << "zorbelin-users: cannot " << what << ' ' << Escaped(name) << ": "
       << (error != 0 ? std::strerror(error) : "failed") << '\n';
   return kToolIoError;
+}
+
+// What a DOS code from the host means, for a message: the user file is written through the
+// same host code as zorbelin's bulletins, which reports DOS codes.
+const char* DosErrorText(DosError code) {
+  switch (code) {
+    case kFileNotFound:
+      return "file not found";
+    case kPathNotFound:
+      return "path not found";
+    case kTooManyOpenFiles:
+      return "too many open files";
+    case kAccessDenied:
+      return "access denied";
+    case kDiskFull:
+      return "disk full (or over a file size limit)";
+    case kWriteProtected:
+      return "write-protected";
+    case kDriveNotReady:
+      return "not ready";
+    default:
+      return "input/output error";
+  }
 }
 
 // A strict YYYY-MM-DD from 1600-01-01 to 3999-12-31.
@@ -139,21 +162,50 @@ int RecordsFromCsv(CsvReader& reader, const std::string& csvName, const RecordWr
 int MakeUsers(const std::string& csvFile, const std::string& userFile, bool force,
               std::ostream& err) {
   errno = 0;
-  const File csv(std::fopen(csvFile.c_str(), "rb"), &std::fclose);
+  File csv(std::fopen(csvFile.c_str(), "rb"), &std::fclose);
   if (!csv) return Cannot(err, "open", csvFile, errno);
-  CsvReader reader(csv.get());
+  // Every line is checked before a byte of the user file is written, since the host may have
+  // to write it in place (a file with other names, say). A CSV that cannot be read twice (a
+  // pipe) is first copied aside, so that memory stays the same whatever its size.
+  if (std::fseek(csv.get(), 0, SEEK_SET) != 0) {
+    File copy(std::tmpfile(), &std::fclose);
+    if (!copy) return Cannot(err, "read", csvFile, errno);
+    std::vector<char> block(64 * 1024);
+    for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), csv.get())) > 0;) {
+      if (std::fwrite(block.data(), 1, n, copy.get()) != n)
+        return Cannot(err, "read", csvFile, errno);
+    }
+    if (std::ferror(csv.get())) return Cannot(err, "read", csvFile, errno);
+    std::rewind(copy.get());
+    csv = std::move(copy);
+  }
   unsigned long long users = 0;
+  {
+    CsvReader check(csv.get());
+    const int checked = RecordsFromCsv(
+        check, csvFile, [](const UserRecord&, std::string_view, std::string_view) { return true; },
+        users, err);
+    if (checked != kToolOk) return checked;
+  }
+  std::rewind(csv.get());
+  CsvReader reader(csv.get());
+  const unsigned long long checkedUsers = users;
   const int status = WriteUserFile(
-      userFile, force,
+      userFile, force, (checkedUsers + 1) * kUserRecordSize,
       [&](const ByteWriter& writeBytes) {
         const UserRecord record0;
         if (!writeBytes(record0.bytes, kUserRecordSize)) return kToolIoError;
-        return RecordsFromCsv(
+        const int made = RecordsFromCsv(
             reader, csvFile,
             [&](const UserRecord& r, std::string_view, std::string_view) {
               return writeBytes(r.bytes, kUserRecordSize);
             },
             users, err);
+        if (made == kToolOk && users != checkedUsers) {
+          err << "zorbelin-users: " << Escaped(csvFile) << " changed while it was read\n";
+          return kToolIoError;
+        }
+        return made;
       },
       err);
   if (status == kToolOk)
@@ -161,55 +213,54 @@ int MakeUsers(const std::string& csvFile, const std::string& userFile, bool forc
   return status;
 }
 
-int WriteUserFile(const std::string& userFile, bool force,
+int WriteUserFile(const std::string& userFile, bool force, uint64_t size,
                   const std::function<int(const ByteWriter&)>& fill, std::ostream& err) {
   std::error_code ec;
-  if (!force && fs::exists(userFile, ec)) {
+  // A symbolic link counts as an existing file even when it leads nowhere.
+  if (!force && fs::exists(fs::symlink_status(userFile, ec))) {
     err << "zorbelin-users: " << Escaped(userFile) << " exists; give --force to replace it\n";
     return kToolFileExists;
   }
 
-  // A temporary file beside the target, renamed into place once it is complete, so that a
-  // failure never leaves half a user file.
-  const fs::path target(userFile);
-  std::random_device random;
-  const fs::path temp =
-      target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(random()));
-  errno = 0;
-  File out(std::fopen(temp.string().c_str(), "wb"), &std::fclose);
-  if (!out) return Cannot(err, "write", userFile, errno);
-  int writeErrno = 0;
-  bool writeFailed = false;
+  // Through the host's replacement, as zorbelin's bulletins: the new file takes the name only
+  // once complete and durable, with the old one's owner, group, mode and ACLs, and a symbolic
+  // link's target is replaced under the same rules.
+  Platform& host = HostFilePlatform();
+  const auto failed = [&](const char* what, DosError code) {
+    err << "zorbelin-users: cannot " << what << ' ' << Escaped(userFile) << ": "
+        << DosErrorText(code) << '\n';
+    return kToolIoError;
+  };
+  FileHandle handle = kNoFile;
+  if (DosError e = host.CreateReplacement(userFile.c_str(), handle)) return failed("write", e);
+  if (DosError e = host.Reserve(handle, size)) {
+    (void)host.Close(handle);
+    return failed("write", e);
+  }
+  std::vector<unsigned char> buffer;
+  buffer.reserve(64 * 1024);
+  DosError writeError = kNoError;
+  const auto flush = [&] {
+    if (writeError == kNoError && !buffer.empty())
+      writeError = host.Write(handle, buffer.data(), buffer.size());
+    buffer.clear();
+    return writeError == kNoError;
+  };
   const ByteWriter write = [&](const unsigned char* bytes, std::size_t count) {
-    errno = 0;
-    if (std::fwrite(bytes, 1, count, out.get()) == count) return true;
-    writeFailed = true;
-    writeErrno = errno;
-    return false;
+    if (buffer.size() + count > buffer.capacity() && !flush()) return false;
+    buffer.insert(buffer.end(), bytes, bytes + count);
+    return true;
   };
   int status = fill(write);
-  if (status == kToolOk && !writeFailed) {
-    errno = 0;
-    const int flushed = std::fflush(out.get());
-    writeErrno = errno;
-    errno = 0;
-    const int closed = std::fclose(out.release());
-    if (closed != 0 && writeErrno == 0) writeErrno = errno;
-    writeFailed = flushed != 0 || closed != 0;
-  }
-  if (writeFailed) status = Cannot(err, "write", userFile, writeErrno);
+  if (status == kToolOk) flush();
+  if (writeError != kNoError) status = failed("write", writeError);
   if (status != kToolOk) {
-    out.reset();
-    fs::remove(temp, ec);
+    (void)host.Close(handle);  // the new file is removed; the old one stays
     return status;
   }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    err << "zorbelin-users: cannot put " << Escaped(userFile) << " in place: " << ec.message()
-        << '\n';
-    fs::remove(temp, ec);
-    return kToolIoError;
-  }
+  CommitStep step = CommitStep::kClose;
+  if (DosError e = host.Commit(handle, step))
+    return failed(step == CommitStep::kName ? "put in place" : "write", e);
   return kToolOk;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -44,20 +45,23 @@ int RecordsFromCsv(CsvReader& reader, const std::string& csvName, const RecordWr
                    unsigned long long& users, std::ostream& err);
 
 // Writes a user database from a CSV of name,birthdate rows: an empty record 0, then one record
-// per row. Nothing is written unless every row is good, and an existing file is replaced only
-// with force.
+// per row. Every row is checked before anything is written, and nothing is written unless
+// every row is good; an existing file (or a link, even a dangling one) is replaced only with
+// force.
 int MakeUsers(const std::string& csvFile, const std::string& userFile, bool force,
               std::ostream& err);
 
 // Takes bytes of the new user file; false when they cannot be written.
 using ByteWriter = std::function<bool(const unsigned char*, std::size_t)>;
 
-// The output of make, all or nothing: fill writes the file's bytes through its argument into a
-// new file beside userFile, which takes userFile's name only when fill returns kToolOk and every
-// byte is written; otherwise the new file is removed and userFile stays as it was. Without force
-// an existing userFile is refused (kToolFileExists). Returns fill's status, kToolFileExists, or
-// kToolIoError after one line on err naming userFile and the reason.
-int WriteUserFile(const std::string& userFile, bool force,
+// The output of make, all or nothing, through the host's replacement (as zorbelin's bulletins):
+// fill writes the file's size bytes through its argument into a new file, which takes
+// userFile's name only when fill returns kToolOk and every byte is written and durable;
+// otherwise the new file is removed and userFile stays as it was. Without force an existing
+// userFile (a symbolic link too, even a dangling one) is refused (kToolFileExists). Returns
+// fill's status, kToolFileExists, or kToolIoError after one line on err naming userFile and the
+// reason.
+int WriteUserFile(const std::string& userFile, bool force, uint64_t size,
                   const std::function<int(const ByteWriter&)>& fill, std::ostream& err);
 
 }  // namespace zorbelin

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "dosutil/win32_error.h"
+#include "dosutil/error_map-win32.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dosutil/errno_map-posix.h"
+#include "dosutil/error_map-posix.h"
 
 #include <sys/stat.h>
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "dosutil/errno_map-posix.h"
+#include "dosutil/error_map-posix.h"
 
 namespace zorbelin {
 namespace {

@@ -1,6 +1,6 @@
-#include <windows.h>
+#include "dosutil/error_map-win32.h"
 
-#include "dosutil/win32_error.h"
+#include <windows.h>
 
 namespace zorbelin {
 

@@ -1,0 +1,189 @@
+// The host's replacement of a file with each of its system calls failed in turn, in process
+// through the system-call table's fault hook: once alone and once with every later call of
+// that kind failing too. Whatever fails, the file is yesterday's or today's whole (a file
+// given up before it is written keeps yesterday's), nothing is left beside it and no
+// descriptor stays open.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "dosutil/platform.h"
+#include "dosutil/syscalls-posix.h"
+
+namespace zorbelin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOld = "the file of yesterday";
+const std::string kNew(5000, 'n');
+
+struct Plan {
+  sys::Call call = sys::Call::kCount;
+  int nth = 0;
+  bool later = false;
+  int error = 0;
+  std::array<int, static_cast<std::size_t>(sys::Call::kCount)> seen{};
+};
+Plan g_plan;
+
+int Hook(sys::Call call) {
+  const int n = ++g_plan.seen[static_cast<std::size_t>(call)];
+  if (call != g_plan.call) return 0;
+  return n == g_plan.nth || (g_plan.later && n > g_plan.nth) ? g_plan.error : 0;
+}
+
+int OpenDescriptors() {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    (void)e;
+    ++n;
+  }
+  return n;
+}
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> Listing(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    names.insert(fs::relative(e.path(), dir).string());
+  return names;
+}
+
+// CreateReplacement, Reserve, Write and Commit, as the bulletin writer calls them.
+DosError Replace(const std::string& name) {
+  Platform& host = HostFilePlatform();
+  FileHandle h = kNoFile;
+  if (DosError e = host.CreateReplacement(name.c_str(), h)) return e;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(kNew.data());
+  DosError e = host.Reserve(h, kNew.size());
+  if (e == kNoError) e = host.Write(h, bytes, kNew.size());
+  if (e != kNoError) {
+    (void)host.Close(h);
+    return e;
+  }
+  CommitStep step;
+  return host.Commit(h, step);
+}
+
+struct Board {
+  const char* what;
+  std::function<void(const fs::path& dir)> setup;
+  std::string name;    // what is replaced
+  std::string target;  // the file that ends up written
+};
+
+void PrintTo(const Board& b, std::ostream* os) { *os << b.what; }
+
+class ReplaceFaults : public ::testing::TestWithParam<Board> {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/zorbelin-faults-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir_ = templ;
+  }
+  void TearDown() override {
+    sys::SetFaultHook(nullptr);
+    fs::remove_all(dir_);
+  }
+  void Fresh() {
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    GetParam().setup(dir_);
+  }
+  fs::path dir_;
+};
+
+TEST_P(ReplaceFaults, EveryCallFailedInTurn) {
+  const Board& board = GetParam();
+  const std::string name = (dir_ / board.name).string();
+  const fs::path target = dir_ / board.target;
+
+  Fresh();
+  const bool existed = fs::exists(target);
+  const std::set<std::string> before = Listing(dir_);
+  g_plan = Plan{};
+  sys::SetFaultHook(Hook);
+  ASSERT_EQ(Replace(name), kNoError);
+  sys::SetFaultHook(nullptr);
+  ASSERT_EQ(Read(target), kNew);
+  const auto clean = g_plan.seen;
+  std::set<std::string> after = before;
+  after.insert(board.target);
+
+  int failures = 0;
+  for (std::size_t k = 0; k < clean.size(); ++k) {
+    const auto call = static_cast<sys::Call>(k);
+    std::vector<int> errors = {EIO};
+    if (call == sys::Call::kOpenat) errors = {EIO, EACCES, EOPNOTSUPP};
+    if (call == sys::Call::kFallocate) errors = {EIO, EOPNOTSUPP};
+    for (const int error : errors) {
+      for (int nth = 1; nth <= clean[k]; ++nth) {
+        for (const bool later : {false, true}) {
+          Fresh();
+          const int fds = OpenDescriptors();
+          g_plan = Plan{call, nth, later, error, {}};
+          sys::SetFaultHook(Hook);
+          const DosError e = Replace(name);
+          sys::SetFaultHook(nullptr);
+          const std::string what = std::string(sys::CallName(call)) + " #" + std::to_string(nth) +
+                                   (later ? "+" : "") + " errno " + std::to_string(error);
+          const std::string now = fs::exists(target) ? Read(target) : "(none)";
+          if (e == kNoError) {
+            EXPECT_EQ(now, kNew) << what;
+            EXPECT_EQ(Listing(dir_), after) << what;
+          } else {
+            ++failures;
+            EXPECT_TRUE(now == (existed ? kOld : "(none)") || now == kNew) << what << ": " << now;
+            EXPECT_TRUE(Listing(dir_) == before || Listing(dir_) == after) << what;
+          }
+          // An injected close failure keeps the descriptor, which a real one releases.
+          if (call != sys::Call::kClose) {
+            EXPECT_EQ(OpenDescriptors(), fds) << what;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(failures, 0);
+}
+
+void Write(const fs::path& p, const std::string& bytes) { std::ofstream(p) << bytes; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, ReplaceFaults,
+    ::testing::Values(Board{"Replaced", [](const fs::path& d) { Write(d / "B.TXT", kOld); },
+                            "B.TXT", "B.TXT"},
+                      Board{"New", [](const fs::path&) {}, "B.TXT", "B.TXT"},
+                      Board{"ThroughALinkWithAnAttribute",
+                            [](const fs::path& d) {
+                              fs::create_directory(d / "pub");
+                              Write(d / "pub/b.txt", kOld);
+                              const std::string v = "oak hill";
+                              (void)setxattr((d / "pub/b.txt").c_str(), "user.board", v.data(),
+                                             v.size(), 0);
+                              fs::create_symlink("pub/b.txt", d / "B.TXT");
+                            },
+                            "B.TXT", "pub/b.txt"},
+                      Board{"InPlace",
+                            [](const fs::path& d) {
+                              Write(d / "B.TXT", kOld);
+                              fs::create_hard_link(d / "B.TXT", d / "B.LNK");
+                            },
+                            "B.TXT", "B.TXT"}),
+    [](const ::testing::TestParamInfo<Board>& p) { return std::string(p.param.what); });
+
+}  // namespace
+}  // namespace zorbelin::testing
