@@ -128,5 +128,36 @@ INSTANTIATE_TEST_SUITE_P(
                  "USERFILE.DAT"}),
     [](const ::testing::TestParamInfo<MakeCase>& p) { return std::string(p.param.what); });
 
+// A user file with a second name is written in place, so every CSV line is checked before
+// its first byte changes: a bad last line leaves both names with the old bytes. A CSV on a pipe,
+// which cannot be read twice, is checked the same way.
+TEST(MakeInPlace, ABadLineChangesNoByteOfAFileWithTwoNames) {
+  for (const bool fromPipe : {false, true}) {
+    ScratchDirectory dir;
+    std::string csv = "name,birthdate\n";
+    for (int i = 0; i < 3000; ++i) csv += "User " + std::to_string(i) + ",1970-03-08\n";
+    csv += "Last,1970-02-30\n";  // no such day
+    dir.Write("u.csv", csv);
+    dir.Write("USERFILE.DAT", kOld);
+    fs::create_hard_link(dir.Path() / "USERFILE.DAT", dir.Path() / "BACKUP.DAT");
+    RunOptions o;
+    o.program = ZORBELIN_USERS_BINARY;
+    o.terminal = false;
+    o.args = {"make", "--force", fromPipe ? "/dev/stdin" : "u.csv", "USERFILE.DAT"};
+    if (fromPipe) o.wrapper = {"sh", "-c", "cat u.csv | exec \"$0\" \"$@\""};
+    const RunResult r = RunZorbelin(dir.Path(), o);
+    EXPECT_EQ(r.status, 2) << r.standardError;
+    EXPECT_EQ(dir.Read("USERFILE.DAT"), kOld) << fromPipe;
+    EXPECT_EQ(dir.Read("BACKUP.DAT"), kOld) << fromPipe;
+
+    // With the bad line gone, both names hold the new database.
+    dir.Write("u.csv", csv.substr(0, csv.size() - std::string("Last,1970-02-30\n").size()));
+    const RunResult good = RunZorbelin(dir.Path(), o);
+    EXPECT_EQ(good.status, 0) << good.standardError;
+    EXPECT_EQ(dir.Read("BACKUP.DAT").size(), 3001u * kUserRecordSize) << fromPipe;
+    EXPECT_EQ(dir.Read("USERFILE.DAT"), dir.Read("BACKUP.DAT"));
+  }
+}
+
 }  // namespace
 }  // namespace zorbelin::testing
