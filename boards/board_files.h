@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "boards/board_user.h"
 #include "bulletin/op_sites.h"
 #include "bulletin/stop.h"
 #include "dosutil/platform.h"
@@ -91,5 +92,36 @@ class RecordWalk {
   bool done_ = false;
   unsigned char buffer_[kBufferSize];
 };
+
+// Walks every record of an open board file and hands each to the visitor: a sound one as
+// parse(record, number) makes it, a damaged one as a user skipped for that. Users are numbered
+// from 1, or from 0 when the first record belongs to no user (it is then passed over). Closes
+// the file; one whose every record is damaged is not of the format (kInvalidFormat).
+template <typename Parse>
+[[nodiscard]] Stop VisitRecords(BoardFile& file, RecordWalk& walk, bool firstIsNoUser,
+                                const BoardSites& sites, BoardUserVisitor& visitor, Parse parse) {
+  uint32_t records = 0, damaged = 0;
+  for (uint32_t index = 0;; ++index) {
+    const unsigned char* record = nullptr;
+    std::size_t length = 0;
+    bool sound = false;
+    if (Stop s = walk.Next(record, length, sound)) return s;
+    if (length == 0) break;
+    if (firstIsNoUser && index == 0) continue;
+    ++records;
+    const uint32_t number = firstIsNoUser ? index : index + 1;
+    if (sound) {
+      visitor.Visit(parse(record, number));
+    } else {
+      ++damaged;
+      BoardUser u;
+      u.number = number;
+      u.skip = SkipReason::kDamaged;
+      visitor.Visit(u);
+    }
+  }
+  if (Stop s = Checked(file.Close(), sites.close)) return s;
+  return Checked(records > 0 && damaged == records ? kInvalidFormat : kNoError, sites.format);
+}
 
 }  // namespace zorbelin

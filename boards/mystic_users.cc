@@ -62,26 +62,10 @@ Stop ReadMysticUsers(Platform& platform, const BoardSource& source, BoardUserVis
   if (Stop s = Checked(file.Open(source.path), sites.open)) return s;
   RecordWalk walk(platform, file.Handle(), kMysticRecordLength, MysticRecordSound, kRereads, false,
                   sites);
-  uint32_t records = 0, damaged = 0;
-  for (;;) {
-    const unsigned char* record = nullptr;
-    std::size_t length = 0;
-    bool sound = false;
-    if (Stop s = walk.Next(record, length, sound)) return s;
-    if (length == 0) break;
-    ++records;
-    if (sound) {
-      visitor.Visit(ParseMysticRecord(record, records, source.realNames));
-    } else {
-      ++damaged;
-      BoardUser u;
-      u.number = records;
-      u.skip = SkipReason::kDamaged;
-      visitor.Visit(u);
-    }
-  }
-  if (Stop s = Checked(file.Close(), sites.close)) return s;
-  return Checked(records > 0 && damaged == records ? kInvalidFormat : kNoError, sites.format);
+  return VisitRecords(file, walk, false, sites, visitor,
+                      [&](const unsigned char* record, uint32_t number) {
+                        return ParseMysticRecord(record, number, source.realNames);
+                      });
 }
 
 }  // namespace zorbelin

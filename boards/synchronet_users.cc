@@ -95,13 +95,6 @@ Span DatField(const unsigned char* record, std::size_t offset, std::size_t width
   return {record + offset, n};
 }
 
-BoardUser Damaged(uint32_t number) {
-  BoardUser u;
-  u.number = number;
-  u.skip = SkipReason::kDamaged;
-  return u;
-}
-
 using Parser = BoardUser (*)(const unsigned char*, uint32_t, const SynchronetOptions&);
 
 Stop ReadRecords(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor,
@@ -118,23 +111,9 @@ Stop ReadRecords(Platform& platform, const BoardSource& source, BoardUserVisitor
   BoardFile file(platform);
   if (Stop s = Checked(file.Open(source.path), sites.open)) return s;
   RecordWalk walk(platform, file.Handle(), recordSize, whole, kRereads, false, sites);
-  uint32_t records = 0, damaged = 0;
-  for (;;) {
-    const unsigned char* record = nullptr;
-    std::size_t length = 0;
-    bool sound = false;
-    if (Stop s = walk.Next(record, length, sound)) return s;
-    if (length == 0) break;
-    ++records;
-    if (sound) {
-      visitor.Visit(parse(record, records, options));
-    } else {
-      ++damaged;
-      visitor.Visit(Damaged(records));
-    }
-  }
-  if (Stop s = Checked(file.Close(), sites.close)) return s;
-  return Checked(records > 0 && damaged == records ? kInvalidFormat : kNoError, sites.format);
+  return VisitRecords(
+      file, walk, false, sites, visitor,
+      [&](const unsigned char* record, uint32_t number) { return parse(record, number, options); });
 }
 
 }  // namespace

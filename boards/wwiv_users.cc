@@ -114,27 +114,10 @@ Stop ReadWwivUsers(Platform& platform, const BoardSource& source, BoardUserVisit
   BoardFile file(platform);
   if (Stop s = Checked(file.Open(source.path), sites.open)) return s;
   RecordWalk walk(platform, file.Handle(), recordLength, WwivRecordSound, kRereads, true, sites);
-  uint32_t index = 0, records = 0, damaged = 0;
-  for (;; ++index) {
-    const unsigned char* record = nullptr;
-    std::size_t length = 0;
-    bool sound = false;
-    if (Stop s = walk.Next(record, length, sound)) return s;
-    if (length == 0) break;
-    if (index == 0) continue;  // belongs to no user
-    ++records;
-    if (sound) {
-      visitor.Visit(ParseWwivRecord(record, index, source.realNames));
-    } else {
-      ++damaged;
-      BoardUser u;
-      u.number = index;
-      u.skip = SkipReason::kDamaged;
-      visitor.Visit(u);
-    }
-  }
-  if (Stop s = Checked(file.Close(), sites.close)) return s;
-  return Checked(records > 0 && damaged == records ? kInvalidFormat : kNoError, sites.format);
+  return VisitRecords(file, walk, true, sites, visitor,
+                      [&](const unsigned char* record, uint32_t number) {
+                        return ParseWwivRecord(record, number, source.realNames);
+                      });
 }
 
 }  // namespace zorbelin

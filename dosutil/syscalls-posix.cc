@@ -1,5 +1,7 @@
 #include "dosutil/syscalls-posix.h"
 
+#include <iterator>
+
 namespace zorbelin::sys {
 
 namespace detail {
@@ -8,172 +10,76 @@ FaultHook g_faultHook = nullptr;
 
 void SetFaultHook(FaultHook hook) { detail::g_faultHook = hook; }
 
+namespace {
+
+// Each kind's two names, in the order of the kinds.
+struct CallNames {
+  Call call;
+  const char* strace;
+  const char* function;
+};
+constexpr CallNames kNames[] = {
+    {Call::kOpen, "openat", "open"},
+    {Call::kClose, "close", "close"},
+    {Call::kRead, "read", "read"},
+    {Call::kWrite, "write", "write"},
+    {Call::kFstat, "newfstatat", "fstat"},
+    {Call::kStat, "newfstatat", "stat"},
+    {Call::kFchmod, "fchmod", "fchmod"},
+    {Call::kGeteuid, "geteuid", "geteuid"},
+    {Call::kFchown, "fchown", "fchown"},
+    {Call::kFsync, "fsync", "fsync"},
+    {Call::kNanosleep, "clock_nanosleep", "nanosleep"},
+    {Call::kFcntl, "fcntl", "fcntl"},
+    {Call::kDup2, "dup2", "dup2"},
+    {Call::kIsatty, "ioctl", "isatty"},
+    {Call::kSigaction, "rt_sigaction", "sigaction"},
+    {Call::kSigprocmask, "rt_sigprocmask", "sigprocmask"},
+    {Call::kSignal, "rt_sigaction", "signal"},
+    {Call::kTime, "time", "time"},
+    {Call::kLocaltime, "localtime_r", "localtime_r"},
+    {Call::kPread, "pread64", "pread"},
+    {Call::kFlock, "flock", "flock"},
+    {Call::kOpenat, "openat", "openat"},
+    {Call::kFstatat, "newfstatat", "fstatat"},
+    {Call::kFstatfs, "fstatfs", "fstatfs"},
+    {Call::kReadlinkat, "readlinkat", "readlinkat"},
+    {Call::kLinkat, "linkat", "linkat"},
+    {Call::kRenameat, "renameat", "renameat"},
+    {Call::kUnlinkat, "unlinkat", "unlinkat"},
+    {Call::kFtruncate, "ftruncate", "ftruncate"},
+    {Call::kFallocate, "fallocate", "fallocate"},
+    {Call::kLseek, "lseek", "lseek"},
+    {Call::kFlistxattr, "flistxattr", "flistxattr"},
+    {Call::kFgetxattr, "fgetxattr", "fgetxattr"},
+    {Call::kFsetxattr, "fsetxattr", "fsetxattr"},
+    {Call::kFremovexattr, "fremovexattr", "fremovexattr"},
+    {Call::kGetpid, "getpid", "getpid"},
+    {Call::kKill, "kill", "kill"},
+    {Call::kPoll, "poll", "poll"},
+};
+constexpr bool EveryKindInItsPlace() {
+  for (std::size_t k = 0; k < std::size(kNames); ++k)
+    if (kNames[k].call != static_cast<Call>(k)) return false;
+  return std::size(kNames) == static_cast<std::size_t>(Call::kCount);
+}
+static_assert(EveryKindInItsPlace(), "each kind's names stand in the kind's place");
+
+const CallNames* NamesOf(Call call) {
+  const auto k = static_cast<std::size_t>(call);
+  return k < std::size(kNames) ? &kNames[k] : nullptr;
+}
+
+}  // namespace
+
 const char* CallName(Call call) {
-  switch (call) {
-    case Call::kOpen:
-      return "openat";
-    case Call::kClose:
-      return "close";
-    case Call::kRead:
-      return "read";
-    case Call::kWrite:
-      return "write";
-    case Call::kFstat:
-      return "newfstatat";
-    case Call::kStat:
-      return "newfstatat";
-    case Call::kFchmod:
-      return "fchmod";
-    case Call::kGeteuid:
-      return "geteuid";
-    case Call::kFchown:
-      return "fchown";
-    case Call::kFsync:
-      return "fsync";
-    case Call::kNanosleep:
-      return "clock_nanosleep";
-    case Call::kFcntl:
-      return "fcntl";
-    case Call::kDup2:
-      return "dup2";
-    case Call::kIsatty:
-      return "ioctl";
-    case Call::kSigaction:
-      return "rt_sigaction";
-    case Call::kSigprocmask:
-      return "rt_sigprocmask";
-    case Call::kSignal:
-      return "rt_sigaction";
-    case Call::kTime:
-      return "time";
-    case Call::kLocaltime:
-      return "localtime_r";
-    case Call::kPread:
-      return "pread64";
-    case Call::kFlock:
-      return "flock";
-    case Call::kOpenat:
-      return "openat";
-    case Call::kFstatat:
-      return "newfstatat";
-    case Call::kFstatfs:
-      return "fstatfs";
-    case Call::kReadlinkat:
-      return "readlinkat";
-    case Call::kLinkat:
-      return "linkat";
-    case Call::kRenameat:
-      return "renameat";
-    case Call::kUnlinkat:
-      return "unlinkat";
-    case Call::kFtruncate:
-      return "ftruncate";
-    case Call::kFallocate:
-      return "fallocate";
-    case Call::kLseek:
-      return "lseek";
-    case Call::kFlistxattr:
-      return "flistxattr";
-    case Call::kFgetxattr:
-      return "fgetxattr";
-    case Call::kFsetxattr:
-      return "fsetxattr";
-    case Call::kFremovexattr:
-      return "fremovexattr";
-    case Call::kGetpid:
-      return "getpid";
-    case Call::kKill:
-      return "kill";
-    case Call::kPoll:
-      return "poll";
-    case Call::kCount:
-      break;
-  }
-  return "?";
+  const CallNames* n = NamesOf(call);
+  return n != nullptr ? n->strace : "?";
 }
 
 const char* CallFunction(Call call) {
-  switch (call) {
-    case Call::kOpen:
-      return "open";
-    case Call::kClose:
-      return "close";
-    case Call::kRead:
-      return "read";
-    case Call::kWrite:
-      return "write";
-    case Call::kFstat:
-      return "fstat";
-    case Call::kStat:
-      return "stat";
-    case Call::kFchmod:
-      return "fchmod";
-    case Call::kGeteuid:
-      return "geteuid";
-    case Call::kFchown:
-      return "fchown";
-    case Call::kFsync:
-      return "fsync";
-    case Call::kNanosleep:
-      return "nanosleep";
-    case Call::kFcntl:
-      return "fcntl";
-    case Call::kDup2:
-      return "dup2";
-    case Call::kIsatty:
-      return "isatty";
-    case Call::kSigaction:
-      return "sigaction";
-    case Call::kSigprocmask:
-      return "sigprocmask";
-    case Call::kSignal:
-      return "signal";
-    case Call::kTime:
-      return "time";
-    case Call::kLocaltime:
-      return "localtime_r";
-    case Call::kPread:
-      return "pread";
-    case Call::kFlock:
-      return "flock";
-    case Call::kOpenat:
-      return "openat";
-    case Call::kFstatat:
-      return "fstatat";
-    case Call::kFstatfs:
-      return "fstatfs";
-    case Call::kReadlinkat:
-      return "readlinkat";
-    case Call::kLinkat:
-      return "linkat";
-    case Call::kRenameat:
-      return "renameat";
-    case Call::kUnlinkat:
-      return "unlinkat";
-    case Call::kFtruncate:
-      return "ftruncate";
-    case Call::kFallocate:
-      return "fallocate";
-    case Call::kLseek:
-      return "lseek";
-    case Call::kFlistxattr:
-      return "flistxattr";
-    case Call::kFgetxattr:
-      return "fgetxattr";
-    case Call::kFsetxattr:
-      return "fsetxattr";
-    case Call::kFremovexattr:
-      return "fremovexattr";
-    case Call::kGetpid:
-      return "getpid";
-    case Call::kKill:
-      return "kill";
-    case Call::kPoll:
-      return "poll";
-    case Call::kCount:
-      break;
-  }
-  return "?";
+  const CallNames* n = NamesOf(call);
+  return n != nullptr ? n->function : "?";
 }
 
 }  // namespace zorbelin::sys

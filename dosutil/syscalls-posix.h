@@ -23,8 +23,8 @@
 
 namespace zorbelin::sys {
 
-// One entry per kind of call. Add a kind here, with its names in CallName and CallFunction,
-// for every new call.
+// One entry per kind of call. Add a kind here, with its two names in the table of names in
+// syscalls-posix.cc (in the same place), for every new call.
 enum class Call : uint8_t {
   kOpen,
   kClose,
