@@ -79,11 +79,18 @@ Snapshot Take(const fs::path& path) {
   return s;
 }
 
-// Every name under the directory, recursively, links not followed.
+// Every name under the directory, recursively, links not followed (nor even looked through:
+// with fs.protected_symlinks on, root may not follow another user's link in a sticky one).
+void ListInto(const fs::path& root, const fs::path& dir, std::set<std::string>& names) {
+  for (const auto& e : fs::directory_iterator(dir)) {
+    names.insert(e.path().lexically_relative(root).string());
+    if (fs::is_directory(e.symlink_status())) ListInto(root, e.path(), names);
+  }
+}
+
 std::set<std::string> Listing(const fs::path& dir) {
   std::set<std::string> names;
-  for (const auto& e : fs::recursive_directory_iterator(dir))
-    names.insert(fs::relative(e.path(), dir).string());
+  ListInto(dir, dir, names);
   return names;
 }
 
@@ -484,10 +491,20 @@ class KernelRules : public ::testing::TestWithParam<KernelRuleCase> {};
 TEST_P(KernelRules, RefuseWhatTheKernelWouldRefuse) {
   const KernelRuleCase& c = GetParam();
   if (!Root()) GTEST_SKIP() << "needs root for other users' files";
-  std::ifstream rule(std::string("/proc/sys/fs/") + c.sysctl);
+  // A machine with the rule off has it switched on for this test (Debian's default is on);
+  // the rest of the suite holds either way, so tests running beside it are not disturbed.
+  const std::string setting = std::string("/proc/sys/fs/") + c.sysctl;
   int level = 0;
-  rule >> level;
-  if (level == 0) GTEST_SKIP() << "fs." << c.sysctl << " is off on this machine";
+  std::ifstream(setting) >> level;
+  struct Restore {
+    std::string setting;
+    int level;
+    ~Restore() {
+      if (level == 0) std::ofstream(setting) << 0;
+    }
+  } restore{setting, level};
+  if (level == 0 && !(std::ofstream(setting) << 1).flush())
+    GTEST_SKIP() << "fs." << c.sysctl << " is off on this machine and cannot be switched on";
   ScratchDirectory dir;
   dir.Write("USERFILE.DAT", ToString(UserFile({{"Ann", Day(8, 3, 1970)}})));
   dir.Write("ZORBELIN.DAT", "\r\n" + c.week + "\r\nM.MON\r\n");
