@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <thread>
 
 #include "terminal_run.h"
 #include "user_file_builder.h"
@@ -89,16 +88,21 @@ TEST_F(Replacement, ASymbolicLinkKeepsPointingAtTheReplacedTarget) {
 TEST_F(Replacement, DevicesAndFifosAreWrittenInPlace) {
   ASSERT_EQ(mkfifo((dir_.Path() / "WEEK.FIFO").c_str(), 0644), 0);
   Settings("WEEK.FIFO", "/dev/null");
-  std::string received;
-  std::thread reader([&] {
-    const int fd = ::open((dir_.Path() / "WEEK.FIFO").c_str(), O_RDONLY);
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
-      received.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-  });
+  // The FIFO has its reader before the run starts (a FIFO without one fails at once), and a
+  // writer of the test's own keeps it from reading as ended before the run writes.
+  const std::string fifo = (dir_.Path() / "WEEK.FIFO").string();
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int holder = ::open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(holder, 0);
   const RunResult r = RunZorbelin(dir_.Path());
-  reader.join();
+  ::close(holder);
+  ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);
+  std::string received;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;)
+    received.append(buf, static_cast<std::size_t>(n));
+  ::close(reader);
   EXPECT_EQ(r.status, 0) << r.standardOutput;
   EXPECT_EQ(received.size(), 79u * 5 + box::kCredit.size());
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
