@@ -212,15 +212,18 @@ void RemoveTemporary(Replacement& r) {
 }
 
 // Gives a new file whose name was free that name, never replacing what may have appeared
-// there since: the unnamed file is linked to it directly, a named temporary linked and then
-// removed. 0 or the errno.
+// there since (refused as EACCES): the unnamed file is linked to it directly, a named
+// temporary linked and then removed. 0 or the errno.
 int LinkFresh(Replacement& r) {
   if (r.named == 0) {
     char self[32];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", r.fd);
-    return sys::Linkat(AT_FDCWD, self, r.dir, r.base, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    if (sys::Linkat(AT_FDCWD, self, r.dir, r.base, AT_SYMLINK_FOLLOW) != 0)
+      return errno == EEXIST ? EACCES : errno;
+    return 0;
   }
-  if (sys::Linkat(r.dir, r.temporary, r.dir, r.base, 0) != 0) return errno;
+  if (sys::Linkat(r.dir, r.temporary, r.dir, r.base, 0) != 0)
+    return errno == EEXIST ? EACCES : errno;
   RemoveTemporary(r);
   return 0;
 }

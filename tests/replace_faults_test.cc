@@ -59,7 +59,7 @@ std::string Read(const fs::path& p) {
 std::set<std::string> Listing(const fs::path& dir) {
   std::set<std::string> names;
   for (const auto& e : fs::recursive_directory_iterator(dir))
-    names.insert(fs::relative(e.path(), dir).string());
+    names.insert(e.path().lexically_relative(dir).string());
   return names;
 }
 
@@ -184,6 +184,30 @@ INSTANTIATE_TEST_SUITE_P(
                             },
                             "B.TXT", "B.TXT"}),
     [](const ::testing::TestParamInfo<Board>& p) { return std::string(p.param.what); });
+
+// A bulletin name that was free when its new file was made is taken only if it still is: a
+// link that appears there meanwhile (planted by another user, say) is neither followed nor
+// replaced, and the new file goes.
+TEST(FreshName, TakenMeanwhileIsNeitherFollowedNorReplaced) {
+  const fs::path dir = fs::temp_directory_path() / ("zorbelin-fresh-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  { std::ofstream(dir / "theirs", std::ios::binary) << kOld; }
+  Platform& host = HostFilePlatform();
+  FileHandle h = kNoFile;
+  const std::string name = (dir / "NEW.WEK").string();
+  ASSERT_EQ(host.CreateReplacement(name.c_str(), h), kNoError);
+  fs::create_symlink("theirs", dir / "NEW.WEK");
+  ASSERT_EQ(host.Write(h, reinterpret_cast<const unsigned char*>(kNew.data()), kNew.size()),
+            kNoError);
+  CommitStep step = CommitStep::kClose;
+  EXPECT_EQ(host.Commit(h, step), kAccessDenied);
+  EXPECT_EQ(step, CommitStep::kName);
+  EXPECT_TRUE(fs::is_symlink(dir / "NEW.WEK"));
+  EXPECT_EQ(Read(dir / "theirs"), kOld);
+  EXPECT_EQ(Listing(dir), (std::set<std::string>{"NEW.WEK", "theirs"}));
+  fs::remove_all(dir);
+}
 
 }  // namespace
 }  // namespace zorbelin::testing
