@@ -47,6 +47,20 @@ bool WriteAll(HANDLE h, const unsigned char* bytes, std::size_t count, DosError&
   return true;
 }
 
+// Reads up to count bytes (at most 256 MiB in one call), at the position or at the offset in
+// at; got is 0 at the end of the file.
+DosError ReadSome(HANDLE h, OVERLAPPED* at, unsigned char* bytes, std::size_t count,
+                  std::size_t& got) {
+  DWORD n = 0;
+  const DWORD want = count > 0x10000000 ? 0x10000000 : static_cast<DWORD>(count);
+  if (!ReadFile(h, bytes, want, &n, at)) {
+    if (GetLastError() != ERROR_HANDLE_EOF) return LastError();
+    n = 0;
+  }
+  got = n;
+  return kNoError;
+}
+
 class Win32Platform final : public Platform {
  public:
   explicit Win32Platform(bool console) {
@@ -236,16 +250,7 @@ class Win32Platform final : public Platform {
 
   DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
                 std::size_t& got) override {
-    DWORD n = 0;
-    const DWORD want = count > 0x10000000 ? 0x10000000 : static_cast<DWORD>(count);
-    if (!ReadFile(handles_[handle], bytes, want, &n, nullptr)) {
-      if (GetLastError() == ERROR_HANDLE_EOF)
-        n = 0;
-      else
-        return LastError();
-    }
-    got = n;
-    return kNoError;
+    return ReadSome(handles_[handle], nullptr, bytes, count, got);
   }
 
   DosError Write(FileHandle handle, const unsigned char* bytes, std::size_t count) override {
@@ -274,16 +279,7 @@ class Win32Platform final : public Platform {
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    DWORD n = 0;
-    const DWORD want = count > 0x10000000 ? 0x10000000 : static_cast<DWORD>(count);
-    if (!ReadFile(handles_[handle], bytes, want, &n, &at)) {
-      if (GetLastError() == ERROR_HANDLE_EOF)
-        n = 0;
-      else
-        return LastError();
-    }
-    got = n;
-    return kNoError;
+    return ReadSome(handles_[handle], &at, bytes, count, got);
   }
 
   // The boards that lock on POSIX hosts rely on sharing modes here; a lock of ours would make
