@@ -181,7 +181,9 @@ bool InWrite(pid_t pid) {
 }
 
 bool WaitUntilBlockedInWrite(pid_t pid) {
-  for (int i = 0; i < 500; ++i) {
+  // Up to half a minute: a loaded machine (a parallel suite, a sanitizer build) can take
+  // seconds to bring the program to its first console write.
+  for (int i = 0; i < 3000; ++i) {
     if (InWrite(pid)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -50,7 +50,7 @@ RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& 
 
 // Resumes output stopped with outputStopped.
 void ResumeOutput(int terminal);
-// Waits until pid is blocked inside a write system call; false after a few seconds.
+// Waits until pid is blocked inside a write system call; false after half a minute.
 bool WaitUntilBlockedInWrite(pid_t pid);
 // Whether pid is inside a write system call now.
 bool InWrite(pid_t pid);
