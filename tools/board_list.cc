@@ -70,26 +70,6 @@ const char* FromText(DateOrderFrom f) {
   return "ctrl/main.ini not found: the board's default";
 }
 
-std::string DateText(DayNumber d) {
-  if (d == BadDate) return "";
-  const DMY dmy = DayNumberToDMY(d);
-  char b[24];
-  std::snprintf(b, sizeof b, "%04d-%02d-%02d", dmy.year, dmy.month, dmy.day);
-  return b;
-}
-
-// A name as UTF-8; on a terminal control characters are shown as '?', so that a caller's name
-// cannot drive the sysop's screen. Redirected, every byte is kept.
-std::string Shown(const NameText& name, bool terminal) {
-  std::string bytes(name.View());
-  if (terminal) {
-    for (char& c : bytes) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-  }
-  return Utf8FromCp437(bytes);
-}
-
 class Lister final : public BoardUserVisitor {
  public:
   Lister(std::ostream& out, bool csv, bool terminal) : out_(out), csv_(csv), terminal_(terminal) {}
@@ -114,13 +94,14 @@ class Lister final : public BoardUserVisitor {
     if (u.skip == SkipReason::kDamaged) ++damaged_;
     const std::string stored(u.birthDateAsRead.View());
     if (csv_) {
-      out_ << u.number << ',' << CsvField(Shown(u.name, terminal_)) << ',' << DateText(u.birthDate)
-           << ',' << CsvField(Utf8FromCp437(stored)) << ',' << CsvField(SkipText(u.skip));
+      out_ << u.number << ',' << CsvField(ShownName(u.name.View(), terminal_)) << ','
+           << DateText(u.birthDate) << ',' << CsvField(Utf8FromCp437(stored)) << ','
+           << CsvField(SkipText(u.skip));
       if (!order_.empty()) out_ << ',' << CsvField(order_);
       out_ << '\n';
       return;
     }
-    out_ << std::setw(6) << u.number << "  " << Shown(u.name, terminal_)
+    out_ << std::setw(6) << u.number << "  " << ShownName(u.name.View(), terminal_)
          << std::string(static_cast<std::size_t>(24 - u.name.Length()), ' ') << "  " << std::left
          << std::setw(10) << DateText(u.birthDate) << "  " << std::setw(16) << Utf8FromCp437(stored)
          << std::right << "  " << SkipText(u.skip) << '\n';

@@ -21,15 +21,6 @@ constexpr const char* kMonthNames[] = {"January",   "February", "March",    "Apr
                                        "May",       "June",     "July",     "August",
                                        "September", "October",  "November", "December"};
 
-// What a terminal is shown: control characters would act on it, so they become '?'.
-std::string ShownName(std::string_view cp437, bool terminal) {
-  std::string name(cp437);
-  if (terminal)
-    for (char& c : name)
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return Utf8FromCp437(name);
-}
-
 // The windows of a run on 1 June of a leap year and of a common year: all the birthday code
 // needs to say where a birth date lands in either kind of year.
 const RunState& WindowsOf(int16_t year) {
@@ -51,6 +42,14 @@ std::string ListedDay(int16_t year, DayNumber birthDate) {
 }
 
 }  // namespace
+
+std::string ShownName(std::string_view cp437, bool terminal) {
+  std::string name(cp437);
+  if (terminal)
+    for (char& c : name)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return Utf8FromCp437(name);
+}
 
 std::string DateText(DayNumber birthDate) {
   if (birthDate < kFirstValidDay || birthDate > kLastValidDay) return "";

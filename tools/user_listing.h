@@ -41,6 +41,10 @@ class UserListing {
   bool terminal_;
 };
 
+// A code page 437 name as UTF-8; on a terminal control characters are shown as '?', since
+// they would act on it.
+[[nodiscard]] std::string ShownName(std::string_view cp437, bool terminal);
+
 // The birth date as YYYY-MM-DD; empty for BadDate and for day numbers outside the calendar.
 [[nodiscard]] std::string DateText(DayNumber birthDate);
 
