@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "board_file_builder.h"
 #include "boards/board_user.h"
 #include "dosutil/error_map-posix.h"
 #include "memory_platform.h"
@@ -185,13 +186,6 @@ inline BoardSource EnigmaSource(const std::string& path, bool realNames = false)
   std::snprintf(s.path, sizeof s.path, "%s", path.c_str());
   s.realNames = realNames;
   return s;
-}
-
-// The day number of a date, by the standard library's calendar: days since 1 January 1600.
-inline DayNumber ChronoDay(int y, unsigned m, unsigned d) {
-  using namespace std::chrono;
-  const sys_days day{year{y} / month{m} / d};
-  return static_cast<DayNumber>((day - sys_days{year{1600} / January / 1}).count());
 }
 
 inline std::string NameOf(const BoardUser& u) { return std::string(u.name.View()); }

@@ -2,31 +2,21 @@
 #include "calendar/today.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-
+#include "board_file_builder.h"
 #include "memory_platform.h"
 
 namespace zorbelin::testing {
 namespace {
-
-using namespace std::chrono;
-
-// The day number of a date the standard library knows: days since 1 January 1600.
-DayNumber Expected(int y, unsigned m, unsigned d) {
-  return static_cast<DayNumber>(
-      (sys_days(year{y} / month{m} / day{d}) - sys_days(year{1600} / January / 1)).count());
-}
 
 TEST(Today, IsTheHostsDateOrBadDateWhenTheHostHandsBackNoCalendarDate) {
   const struct {
     SystemDate date;
     DayNumber expected;
   } cases[] = {
-      {{2024, 2, 29}, Expected(2024, 2, 29)},
-      {{1990, 3, 7}, Expected(1990, 3, 7)},
+      {{2024, 2, 29}, ChronoDay(29, 2, 2024)},
+      {{1990, 3, 7}, ChronoDay(7, 3, 1990)},
       {{1600, 1, 1}, 0},
-      {{3999, 12, 31}, Expected(3999, 12, 31)},
+      {{3999, 12, 31}, ChronoDay(31, 12, 3999)},
       {{1599, 12, 31}, BadDate},  // a clock before the calendar
       {{4000, 1, 1}, BadDate},    // or after it
       {{2023, 2, 29}, BadDate},
@@ -39,7 +29,7 @@ TEST(Today, IsTheHostsDateOrBadDateWhenTheHostHandsBackNoCalendarDate) {
     EXPECT_EQ(Today(platform), c.expected)
         << c.date.year << '-' << c.date.month << '-' << c.date.day;
   }
-  EXPECT_EQ(Expected(3999, 12, 31), kLastValidDay);
+  EXPECT_EQ(ChronoDay(31, 12, 3999), kLastValidDay);
 }
 
 TEST(Today, InitDateDefaultsTakesTheYearAndMonth) {
