@@ -2,6 +2,7 @@
 #include "calendar/today.h"
 
 #include <gtest/gtest.h>
+
 #include "board_file_builder.h"
 #include "memory_platform.h"
 
