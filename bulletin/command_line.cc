@@ -50,13 +50,6 @@ bool ParseSource(const char* value, BoardSource& source) {
 
 }  // namespace
 
-const char* BoardFormatName(BoardFormat format) {
-  for (const NamedFormat& f : kFormats) {
-    if (f.format == format) return f.name;
-  }
-  return "?";
-}
-
 const char* UsageText() {
   return "usage: zorbelin [--users FORMAT:PATH] [--real-names] [--date-order ORDER]\n"
          "       zorbelin --help | --version\n"
@@ -80,7 +73,6 @@ const char* UsageText() {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine c;
-  bool orderGiven = false, realNamesGiven = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const char* eq = std::strchr(arg, '=');
@@ -103,16 +95,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       return c;
     }
     if (is("--users")) {
-      if (c.sourceGiven) return Refuse(c, "--users given twice", "");
+      if (c.SourceGiven()) return Refuse(c, "--users given twice", "");
       const char* v = value();
       if (v == nullptr) return Refuse(c, "--users needs FORMAT:PATH", "");
       if (!ParseSource(v, c.source)) return Refuse(c, "not a user database FORMAT:PATH: ", v);
-      c.sourceGiven = true;
     } else if (is("--real-names") && eq == nullptr) {
-      if (realNamesGiven) return Refuse(c, "--real-names given twice", "");
-      realNamesGiven = c.source.realNames = true;
+      if (c.source.realNames) return Refuse(c, "--real-names given twice", "");
+      c.source.realNames = true;
     } else if (is("--date-order")) {
-      if (orderGiven) return Refuse(c, "--date-order given twice", "");
+      if (c.source.dateOrder != DateOrder::kFromBoard)
+        return Refuse(c, "--date-order given twice", "");
       const char* v = value();
       if (v == nullptr) return Refuse(c, "--date-order needs mdy, dmy or ymd", "");
       bool known = false;
@@ -123,7 +115,6 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         }
       }
       if (!known) return Refuse(c, "not a date order (mdy, dmy or ymd): ", v);
-      orderGiven = true;
     } else {
       return Refuse(c, arg[0] == '-' ? "unknown option " : "unexpected argument ", arg);
     }

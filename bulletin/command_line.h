@@ -17,8 +17,10 @@ struct CommandLine {
   enum class Action : uint8_t { kRun, kHelp, kVersion, kUsageError };
   Action action = Action::kRun;
   BoardSource source;
-  bool sourceGiven = false;  // --users was given
-  char error[160] = {};      // why the command line is refused, for kUsageError
+  char error[160] = {};  // why the command line is refused, for kUsageError
+
+  // --users was given (its path is never empty).
+  [[nodiscard]] bool SourceGiven() const { return source.path[0] != '\0'; }
 };
 
 // Reads argv[1] to argv[argc - 1]; the result says what to do.
@@ -26,8 +28,5 @@ struct CommandLine {
 
 // The usage text, lines ended by LF.
 [[nodiscard]] const char* UsageText();
-
-// The format's name on the command line ("synchronet-dat" ...).
-[[nodiscard]] const char* BoardFormatName(BoardFormat format);
 
 }  // namespace zorbelin

@@ -145,7 +145,7 @@ int ListBoardUsers(int argc, const char* const* argv, bool terminal, std::ostrea
       args.push_back(argv[i]);
   }
   const CommandLine line = ParseCommandLine(static_cast<int>(args.size()), args.data());
-  if (line.action != CommandLine::Action::kRun || !line.sourceGiven) {
+  if (line.action != CommandLine::Action::kRun || !line.SourceGiven()) {
     err << "zorbelin-users: " << (line.error[0] != '\0' ? line.error : "wrong command line")
         << "\nusage: zorbelin-users list [--csv] --users FORMAT:PATH [--real-names] "
            "[--date-order mdy|dmy|ymd]\n";
