@@ -41,6 +41,13 @@ constexpr BoxLine kTopBorder = MakeBorder(0xC9, kDoubleHorizontal, 0xBB);
 constexpr BoxLine kDividerLine = MakeBorder(0xCC, 0xD1, 0xB9);
 constexpr BoxLine kBottomBorder = MakeBorder(0xC8, 0xCF, 0xBC);
 
+// The number of name rows for count names: four to a row, filled by columns.
+int NameRows(uint16_t count) { return static_cast<uint16_t>(count + 3u) / 4; }
+
+// The credit text around CreditContact.
+constexpr char kCreditStart[] = "Produced by Zorbelin (";
+constexpr char kCreditEnd[] = ")  ";
+
 BoxLine NameRow(NameListView list, int row, int rows) {
   BoxLine line{};
   int n = 0;
@@ -79,7 +86,7 @@ Stop WriteBox(TextFileWriter& file, const RunState& state, const BulletinParts& 
 
   if (Stop s = Checked(file.Write(kDividerLine.bytes, sizeof kDividerLine.bytes), sites.divider))
     return s;
-  const int rows = static_cast<uint16_t>(parts.count + 3u) / 4;
+  const int rows = NameRows(parts.count);
   for (int row = 1; row <= rows; ++row) {
     const BoxLine line = NameRow(parts.list, row, rows);
     if (Stop s = Checked(file.Write(line.bytes, sizeof line.bytes), sites.nameRow)) return s;
@@ -107,9 +114,9 @@ NameText FitName(TextView name, int width) {
 }
 
 Stop CreditLine(TextFileWriter& file, const BulletinSites& sites) {
-  Text<kMaxTextLength> credit = "Produced by Zorbelin (";
+  Text<kMaxTextLength> credit = kCreditStart;
   credit.Append(CreditContact);
-  credit.Append(")  ");
+  credit.Append(kCreditEnd);
   return Checked(file.Write(credit), sites.credit);
 }
 
@@ -127,7 +134,8 @@ Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind k
   unsigned char buffer[kBulletinBufferSize];
   TextFileWriter file(platform, buffer, sizeof buffer);
   // The new bulletin takes the old one's name only once it is complete: a failure leaves
-  // callers yesterday's bulletin, never half of today's.
+  // callers yesterday's bulletin, never half of today's (but see the host on a bulletin it
+  // writes in place).
   if (Stop s =
           Checked(file.CreateReplacement(ZeroTerminatedName(parts.fileName).CStr()), sites.create))
     return s;
@@ -145,8 +153,11 @@ Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind k
 }  // namespace
 
 uint64_t BulletinLength(uint16_t count) {
-  const uint64_t rows = static_cast<uint16_t>(count + 3u) / 4;
-  return 79 * (4 + rows) + sizeof "Produced by Zorbelin (" - 1 + sizeof CreditContact - 1 + 3;
+  // The borders, title and divider lines and the name rows, each with its line end, then the
+  // credit text.
+  const uint64_t lines = 4 + static_cast<uint64_t>(NameRows(count));
+  return lines * sizeof(BoxLine::bytes) + sizeof kCreditStart - 1 + sizeof CreditContact - 1 +
+         sizeof kCreditEnd - 1;
 }
 
 Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind) {
