@@ -34,7 +34,8 @@ constexpr unsigned char kClearAndHome[] = "\x1b[2J\x1b[H";
 
 constexpr int kBreakWriteWaitMs = 1000;
 
-// Writes all bytes, continuing partial writes and retrying EINTR; errno is kept on failure.
+// Writes all bytes, continuing partial writes and retrying EINTR until a break is requested;
+// errno is kept on failure.
 bool WriteAll(int fd, const unsigned char* bytes, std::size_t count) {
   while (count > 0) {
     const ssize_t n = sys::Write(fd, bytes, count);

@@ -46,9 +46,10 @@ class RecordFileReader {
   }
 
   // Points record at the next whole record where it lies in the read-ahead buffer, valid
-  // until the next call of AtEnd, Next or Read; kShortRead when fewer bytes than a record
-  // remain. A partial record at the end is asked for again a few times, a pause apart, first:
-  // a record that another program is appending at this moment is seen whole, not as an error.
+  // until the next call of AtEnd, Next, Read or TakeBuffered; kShortRead when fewer bytes than a
+  // record remain. A partial record at the end is asked for again a few times, a pause apart,
+  // first: a record that another program is appending at this moment is seen whole, not as an
+  // error.
   [[nodiscard]] DosError Next(const unsigned char*& record) {
     int retries = 0;
     while (filled_ - pos_ < kRecordSize) {

@@ -1,9 +1,9 @@
 // Every system call of the POSIX host goes through this one table of wrappers, so that a test
 // can fail the Nth call of one kind with a chosen errno, as SQLite's os_unix.c lets its tests
 // do. Only the POSIX host includes it; a wrapper makes its call unchanged unless a fault hook
-// says otherwise. A few entries are library functions that make their system calls inside the
-// C library (mkostemp, isatty); the date's two, time and localtime_r, make none on Linux once
-// the time zone has been read, which the host does before main.
+// says otherwise. One entry is a library function that makes its system call inside the C
+// library (isatty); the date's two, time and localtime_r, make none on Linux once the time zone
+// has been read, which the host does before main.
 #pragma once
 
 #include <fcntl.h>
