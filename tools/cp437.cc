@@ -21,14 +21,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& cp) {
-  std::size_t at = i;
-  if (!DecodeUtf8(reinterpret_cast<const unsigned char*>(s.data()), s.size(), at, cp))
-    return false;
-  i = at;
-  return true;
-}
-
 std::string Utf8FromCp437(std::string_view cp437) {
   std::string out;
   for (const char c : cp437) AppendUtf8(out, CodePointOfCp437(static_cast<unsigned char>(c)));

@@ -16,8 +16,4 @@ namespace zorbelin {
 // page 437 does not have.
 [[nodiscard]] bool Cp437FromUtf8(std::string_view utf8, std::string& cp437, std::size_t& badOffset);
 
-// Decodes the UTF-8 sequence at s[i] into cp and moves i past it; false, with i unchanged, for
-// a malformed, cut-short or overlong sequence, a surrogate or a code point above U+10FFFF.
-[[nodiscard]] bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& cp);
-
 }  // namespace zorbelin

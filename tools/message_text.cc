@@ -1,6 +1,6 @@
 #include "tools/message_text.h"
 
-#include "tools/cp437.h"
+#include "textutil/cp437.h"
 
 namespace zorbelin {
 
@@ -32,10 +32,11 @@ std::string Escaped(std::string_view text) {
     } else {
       const std::size_t start = i;
       char32_t cp = 0;
-      if (DecodeUtf8(text, i, cp) && cp >= 0xA0) {
+      // A bad sequence leaves i past its first byte only, which is then written out alone.
+      if (DecodeUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size(), i, cp) &&
+          cp >= 0xA0) {
         out.append(text.substr(start, i - start));
       } else {
-        i = start + (i == start ? 1 : i - start);
         for (std::size_t k = start; k < i; ++k) AppendHex(out, static_cast<unsigned char>(text[k]));
       }
     }
