@@ -164,7 +164,7 @@ int ListBoardUsers(int argc, const char* const* argv, bool terminal, std::ostrea
     char where[16];
     std::snprintf(where, sizeof where, "%04X:%04X", s.site.segment, s.site.offset);
     err << "zorbelin-users: cannot read " << Escaped(line.source.path) << ": error " << s.code
-        << " at " << where << " (zorbelin stops the same way)\n";
+        << " at " << where << "\n";
     return kToolIoError;
   }
   lister.Summary();
