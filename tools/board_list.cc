@@ -152,11 +152,8 @@ int ListBoardUsers(int argc, const char* const* argv, bool terminal, std::ostrea
     return kToolUsage;
   }
   if (line.source.format == BoardFormat::kUserFile) {
-    const std::string path = line.source.path;
     out.flush();
-    return ListUsers(
-        [&](UserListing& listing, std::ostream& e) { return ListUserFile(path, listing, e); }, csv,
-        terminal, stdout, err);
+    return ListUsers(line.source.path, csv, terminal, stdout, err);
   }
   Lister lister(out, csv, terminal);
   const Stop s = ReadBoardUsers(HostPlatform(), line.source, lister);

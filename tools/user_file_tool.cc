@@ -75,14 +75,14 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
-int ListUsers(const UserSource& source, bool csv, bool terminal, std::FILE* out,
+int ListUsers(const std::string& userFile, bool csv, bool terminal, std::FILE* out,
               std::ostream& err) {
   UserListing listing(
       [out](std::string_view text) {
         return std::fwrite(text.data(), 1, text.size(), out) == text.size();
       },
       csv, terminal);
-  const int status = source(listing, err);
+  const int status = ListUserFile(userFile, listing, err);
   if (status != kToolOk) return status;
   errno = 0;
   if (std::fflush(out) != 0) return Cannot(err, "write", "standard output", errno);

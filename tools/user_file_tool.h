@@ -21,15 +21,12 @@ inline constexpr int kToolBadInput = 2;    // a CSV line that cannot become a re
 inline constexpr int kToolIoError = 3;     // a file that cannot be read or written
 inline constexpr int kToolFileExists = 4;  // refused to replace a file without --force
 
-class UserListing;
-
-// Lists users from a source, one line each as the source reads them (see UserListing): as CSV
-// when csv is set, with control characters shown as '?' when terminal is set. The source (for
-// instance ListUserFile, for USERFILE.DAT) prints the header and one line per user through the
-// listing and returns a status, with its own message on err. Returns the source's status, or
-// kToolIoError after one line on err when standard output cannot be written.
-using UserSource = std::function<int(UserListing&, std::ostream& err)>;
-int ListUsers(const UserSource& source, bool csv, bool terminal, std::FILE* out, std::ostream& err);
+// Lists the users of a user database (USERFILE.DAT) on out, one line each as they are read (see
+// UserListing and ListUserFile): as CSV when csv is set, with control characters shown as '?'
+// when terminal is set. Returns kToolOk, or kToolIoError after one line on err naming the file
+// (or standard output) and the reason.
+int ListUsers(const std::string& userFile, bool csv, bool terminal, std::FILE* out,
+              std::ostream& err);
 
 // Takes one record made from a CSV row, with the row's name field as it stands and its date
 // field without the blanks around it; false when the record cannot be written.

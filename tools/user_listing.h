@@ -1,5 +1,5 @@
-// The listing that `zorbelin-users list USERFILE` prints: one line per record, written as soon as the
-// record is read. A line gives the record's number, the user's name (code page 437, shown as
+// The listing that `zorbelin-users list USERFILE` prints: one line per record, written as soon as
+// the record is read. A line gives the record's number, the user's name (code page 437, shown as
 // UTF-8), the birth date as YYYY-MM-DD (empty when none is on file or it is no valid day) and
 // notes on oddities; as aligned text under a header, or as CSV (record,name,birthdate,note).
 // On a terminal, control characters in names are shown as '?' so that a name cannot drive the

@@ -77,11 +77,8 @@ int Run(int argc, char** argv) {
   }
   if (words.empty()) return Usage("no command given");
   if (words[0] == "list" && words.size() == 2 && !force)
-    return zorbelin::ListUsers(
-        [&](zorbelin::UserListing& listing, std::ostream& err) {
-          return zorbelin::ListUserFile(words[1], listing, err);
-        },
-        csv, zorbelin::StandardOutputIsTerminal(), stdout, std::cerr);
+    return zorbelin::ListUsers(words[1], csv, zorbelin::StandardOutputIsTerminal(), stdout,
+                               std::cerr);
   if (words[0] == "make" && words.size() == 3 && !csv)
     return zorbelin::MakeUsers(words[1], words[2], force, std::cerr);
   return Usage("wrong command line");
