@@ -22,12 +22,6 @@ namespace fs = std::filesystem;
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-int Cannot(std::ostream& err, const char* what, const std::string& name, int error) {
-  err << "zorbelin-users: cannot " << what << ' ' << Escaped(name) << ": "
-      << (error != 0 ? std::strerror(error) : "failed") << '\n';
-  return kToolIoError;
-}
-
 // What a DOS code from the host means, for a message: the user file is written through the
 // same host code as zorbelin's bulletins, which reports DOS codes.
 const char* DosErrorText(DosError code) {
@@ -74,6 +68,12 @@ std::string Lower(std::string s) {
 }
 
 }  // namespace
+
+int Cannot(std::ostream& err, const char* what, const std::string& name, int error) {
+  err << "zorbelin-users: cannot " << what << ' ' << Escaped(name) << ": "
+      << (error != 0 ? std::strerror(error) : "failed") << '\n';
+  return kToolIoError;
+}
 
 int ListUsers(const std::string& userFile, bool csv, bool terminal, std::FILE* out,
               std::ostream& err) {

@@ -21,6 +21,10 @@ inline constexpr int kToolBadInput = 2;    // a CSV line that cannot become a re
 inline constexpr int kToolIoError = 3;     // a file that cannot be read or written
 inline constexpr int kToolFileExists = 4;  // refused to replace a file without --force
 
+// One line on err, "zorbelin-users: cannot WHAT NAME: REASON" with the C library's words for
+// error ("failed" for 0), and kToolIoError.
+int Cannot(std::ostream& err, const char* what, const std::string& name, int error);
+
 // Lists the users of a user database (USERFILE.DAT) on out, one line each as they are read (see
 // UserListing and ListUserFile): as CSV when csv is set, with control characters shown as '?'
 // when terminal is set. Returns kToolOk, or kToolIoError after one line on err naming the file

@@ -103,22 +103,18 @@ bool UserListing::User(std::string_view record, std::string_view cp437Name, DayN
 }
 
 int ListUserFile(const std::string& userFile, UserListing& listing, std::ostream& err) {
-  const auto fail = [&](const char* what, const std::string& name, int error) {
-    err << "zorbelin-users: cannot " << what << ' ' << Escaped(name) << ": "
-        << (error != 0 ? std::strerror(error) : "failed") << '\n';
-    return kToolIoError;
-  };
-  const auto cannotWrite = [&] { return fail("write", "standard output", errno); };
+  const auto cannotWrite = [&] { return Cannot(err, "write", "standard output", errno); };
   errno = 0;
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(userFile.c_str(), "rb"),
                                                              &std::fclose);
-  if (!file) return fail("open", userFile, errno);
+  if (!file) return Cannot(err, "open", userFile, errno);
   if (!listing.Header()) return cannotWrite();
   UserRecord r;
   for (unsigned long long k = 0;; ++k) {
     errno = 0;
     const std::size_t got = std::fread(r.bytes, 1, kUserRecordSize, file.get());
-    if (got < kUserRecordSize && std::ferror(file.get())) return fail("read", userFile, errno);
+    if (got < kUserRecordSize && std::ferror(file.get()))
+      return Cannot(err, "read", userFile, errno);
     if (got == 0) break;
     const std::string record = std::to_string(k);
     bool written;
