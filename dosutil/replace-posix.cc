@@ -249,6 +249,13 @@ DosError CloseResult(int fd) {
   return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
 }
 
+// Closes the file of a replacement that is done and lets its slot go.
+DosError CloseAndRelease(Replacement& r) {
+  const DosError e = CloseResult(r.fd);
+  Release(r);
+  return e;
+}
+
 // Grows the space of a file written in place to size bytes before its content changes.
 DosError Extend(int fd, uint64_t size) {
   if (sys::Fallocate(fd, 0, 0, static_cast<off_t>(size)) == 0) return kNoError;
@@ -371,38 +378,26 @@ DosError Commit(int fd, CommitStep& failed) {
         return fail(CommitStep::kCut, errno, IoContext::kWrite);
       if (!sync()) return fail(CommitStep::kSync, errno, IoContext::kWrite);
     }
-    const DosError e = CloseResult(r.fd);
-    r.fd = -1;
-    Release(r);
-    return e;
+    return CloseAndRelease(r);
   }
   if (!sync()) return fail(CommitStep::kSync, errno, IoContext::kWrite);
   if (r.fresh) {
     // A name that was free is taken only while it still is: whatever appeared there meanwhile
     // (a link that another user planted, say) is neither followed nor replaced.
     if (int err = LinkFresh(r)) return fail(CommitStep::kName, err, IoContext::kOther);
-    const DosError e = CloseResult(r.fd);
-    r.fd = -1;
-    Release(r);
-    return e;
+    return CloseAndRelease(r);
   }
   if (r.named == 0) {
     if (int err = LinkTemporary(r)) return fail(CommitStep::kName, err, IoContext::kOther);
   }
   if (const DosError e = CloseResult(r.fd)) {
-    r.fd = -1;
     RemoveTemporary(r);
     Release(r);
     return e;
   }
   r.fd = -1;
-  if (sys::Renameat(r.dir, r.temporary, r.dir, r.base) != 0) {
-    failed = CommitStep::kName;
-    const int err = errno;
-    RemoveTemporary(r);
-    Release(r);
-    return DosErrorFromErrno(err, nullptr, IoContext::kOther);
-  }
+  if (sys::Renameat(r.dir, r.temporary, r.dir, r.base) != 0)
+    return fail(CommitStep::kName, errno, IoContext::kOther);
   r.named = 0;
   Release(r);
   return kNoError;

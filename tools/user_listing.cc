@@ -1,7 +1,6 @@
 #include "tools/user_listing.h"
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <ostream>
 
