@@ -630,6 +630,16 @@ std::string Descendant(const std::string& pid, const std::string& comm) {
   return "";
 }
 
+// The descendant of pid named comm, waited for up to five seconds; empty when there is none.
+std::string WaitForDescendant(pid_t pid, const std::string& comm) {
+  std::string found;
+  for (int i = 0; i < 500 && found.empty(); ++i) {
+    found = Descendant(std::to_string(pid), comm);
+    if (found.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return found;
+}
+
 class Terminated : public ::testing::TestWithParam<bool> {};
 
 TEST_P(Terminated, RemovesTheNewFileAndEndsKilled) {
@@ -668,11 +678,7 @@ TEST_P(Terminated, RemovesTheNewFileAndEndsKilled) {
   bool sawTemporary = !named;
   o.whileRunning = [&](pid_t pid, int) {
     // The traced program is a descendant of the wrapper; wait until it sits in fsync (74).
-    std::string child;
-    for (int i = 0; i < 500 && child.empty(); ++i) {
-      child = Descendant(std::to_string(pid), "zorbelin");
-      if (child.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const std::string child = WaitForDescendant(pid, "zorbelin");
     ASSERT_FALSE(child.empty());
     for (int i = 0; i < 500; ++i) {
       std::ifstream sc("/proc/" + child + "/syscall");
@@ -706,11 +712,7 @@ TEST(BreakRequest, WhileTheConsoleWriteIsBlockedOnAFullPipe) {
                "exec 3>console && head -c 65536 /dev/zero >&3 && rm console && "
                "exec \"$0\" \"$@\" 2>&3 3>&-"};
   o.whileRunning = [&](pid_t pid, int) {
-    std::string child;
-    for (int i = 0; i < 500 && child.empty(); ++i) {
-      child = Descendant(std::to_string(pid), "zorbelin");
-      if (child.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const std::string child = WaitForDescendant(pid, "zorbelin");
     ASSERT_FALSE(child.empty());
     EXPECT_TRUE(WaitUntilBlockedInWrite(std::stoi(child)));
     kill(std::stoi(child), SIGINT);
