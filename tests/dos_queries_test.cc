@@ -13,6 +13,7 @@
 
 #include "dosutil/platform.h"
 #include "memory_platform.h"
+#include "scratch_directory.h"
 
 namespace zorbelin::testing {
 namespace {
@@ -119,8 +120,8 @@ TEST(FileExists, TheIOResultHookIsAskedAfterASuccessfulQueryOnly) {
 // The real host: what the callers rely on (an ordinary file is true; the empty name, a missing
 // name, an unreadable path and a directory are false) and the host's own kinds of entry.
 TEST(FileExists, OnTheRealHost) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("zorbelin-exists-" + std::to_string(getpid()));
+  const ScratchDirectory scratch;
+  const std::filesystem::path& dir = scratch.Path();
   std::filesystem::create_directories(dir / "SUB");
   std::ofstream(dir / "FILE.DAT") << "x";
   std::ofstream(dir / "READONLY.DAT") << "x";
@@ -147,7 +148,6 @@ TEST(FileExists, OnTheRealHost) {
   }
   EXPECT_FALSE(FileExists(host, ""));
   EXPECT_FALSE(FileExists(host, "/dev/null"));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "boards/board_user.h"
 #include "dosutil/error_map-posix.h"
 #include "memory_platform.h"
+#include "scratch_directory.h"
 
 namespace zorbelin::testing {
 
@@ -97,18 +98,15 @@ inline void MakeEnigmaDb(const std::string& path, const std::vector<EnigmaTestUs
   sqlite3_close(db);
 }
 
-// A directory of its own, removed with everything in it.
+// A scratch directory whose files are named by their paths as text.
 class TempDir {
  public:
-  TempDir() {
-    char pattern[] = "/tmp/zorbelin-enigma-XXXXXX";
-    path_ = mkdtemp(pattern);
+  [[nodiscard]] std::string Path(const std::string& name) const {
+    return (dir_.Path() / name).string();
   }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  [[nodiscard]] std::string Path(const std::string& name) const { return path_ + "/" + name; }
 
  private:
-  std::string path_;
+  ScratchDirectory dir_;
 };
 
 // The local time zone of the run, for the life of the object.

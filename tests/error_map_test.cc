@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dosutil/error_map-posix.h"
+#include "scratch_directory.h"
 
 namespace zorbelin {
 namespace {
@@ -43,8 +44,8 @@ TEST(DosErrorFromErrno, MapsEveryErrorNumberItKnows) {
 // "No such file" is 2 when the directory that would hold the name exists, 3 when it does not;
 // the names are looked at on the real file system.
 TEST(DosErrorFromErrno, AMissingFileIsTwoAndAMissingDirectoryThree) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("zorbelin-errno-" + std::to_string(getpid()));
+  const testing::ScratchDirectory scratch;
+  const std::filesystem::path& dir = scratch.Path();
   std::filesystem::create_directories(dir / "sub");
   std::ofstream(dir / "file") << "x";
   const std::string d = dir.string();
@@ -68,7 +69,6 @@ TEST(DosErrorFromErrno, AMissingFileIsTwoAndAMissingDirectoryThree) {
     // Only "no such file" looks at the name.
     EXPECT_EQ(DosErrorFromErrno(EACCES, c.name.c_str(), IoContext::kOther), 5);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "bulletin/run_state.h"
 #include "dosutil/platform-posix.h"
 #include "dosutil/syscalls-posix.h"
+#include "scratch_directory.h"
 #include "tools/user_file_tool.h"
 
 namespace zorbelin::testing {
@@ -278,9 +279,6 @@ class FaultInjection : public ::testing::Test {
   }
 
   void SetUp() override {
-    char pattern[] = "/tmp/zorbelin-fault-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     std::ostringstream err;
     ASSERT_EQ(
         MakeUsers(SAMPLE_BOARD_DIR "/users.csv", (dir_ / "USERFILE.DAT").string(), false, err),
@@ -290,14 +288,9 @@ class FaultInjection : public ::testing::Test {
     users_ = Read("USERFILE.DAT");
     settings_ = Read("ZORBELIN.DAT");
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Read(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Read(const std::string& name) const { return scratch_.Read(name); }
   void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    scratch_.Write(name, bytes);
   }
 
   // One whole run with a fresh host, as main() makes it, with fault failing calls.
@@ -398,7 +391,8 @@ class FaultInjection : public ::testing::Test {
   }
 
   static std::time_t s_now;
-  fs::path dir_;
+  const ScratchDirectory scratch_;
+  const fs::path dir_ = scratch_.Path();
   std::string users_, settings_;
 };
 

@@ -18,6 +18,7 @@
 
 #include "dosutil/platform.h"
 #include "dosutil/syscalls-posix.h"
+#include "scratch_directory.h"
 
 namespace zorbelin::testing {
 namespace {
@@ -90,20 +91,13 @@ void PrintTo(const Board& b, std::ostream* os) { *os << b.what; }
 
 class ReplaceFaults : public ::testing::TestWithParam<Board> {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/zorbelin-faults-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override {
-    sys::SetFaultHook(nullptr);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { sys::SetFaultHook(nullptr); }
   void Fresh() {
     for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
     GetParam().setup(dir_);
   }
-  fs::path dir_;
+  const ScratchDirectory scratch_;
+  const fs::path dir_ = scratch_.Path();
 };
 
 TEST_P(ReplaceFaults, EveryCallFailedInTurn) {
@@ -189,9 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
 // link that appears there meanwhile (planted by another user, say) is neither followed nor
 // replaced, and the new file goes.
 TEST(FreshName, TakenMeanwhileIsNeitherFollowedNorReplaced) {
-  const fs::path dir = fs::temp_directory_path() / ("zorbelin-fresh-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const ScratchDirectory scratch;
+  const fs::path& dir = scratch.Path();
   { std::ofstream(dir / "theirs", std::ios::binary) << kOld; }
   Platform& host = HostFilePlatform();
   FileHandle h = kNoFile;
@@ -206,7 +199,6 @@ TEST(FreshName, TakenMeanwhileIsNeitherFollowedNorReplaced) {
   EXPECT_TRUE(fs::is_symlink(dir / "NEW.WEK"));
   EXPECT_EQ(Read(dir / "theirs"), kOld);
   EXPECT_EQ(Listing(dir), (std::set<std::string>{"NEW.WEK", "theirs"}));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_directory.h"
+
 namespace zorbelin::testing {
 
 struct RunOptions {
@@ -54,21 +56,5 @@ void ResumeOutput(int terminal);
 bool WaitUntilBlockedInWrite(pid_t pid);
 // Whether pid is inside a write system call now.
 bool InWrite(pid_t pid);
-
-// A fresh temporary directory, removed with everything in it at destruction.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
-  void Write(const std::string& name, const std::string& bytes) const;
-  [[nodiscard]] std::string Read(const std::string& name) const;
-  [[nodiscard]] bool Exists(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace zorbelin::testing

@@ -1,0 +1,44 @@
+#include "scratch_directory.h"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace zorbelin::testing {
+
+ScratchDirectory::ScratchDirectory() {
+  std::string templ = (std::filesystem::temp_directory_path() / "zorbelin-test-XXXXXX").string();
+  if (mkdtemp(templ.data()) == nullptr)
+    throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
+  path_ = templ;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ec;
+  // Tests may leave directories without write permission behind.
+  for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+void ScratchDirectory::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream f(path_ / name, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!f) throw std::runtime_error("cannot write " + name);
+}
+
+std::string ScratchDirectory::Read(const std::string& name) const {
+  std::ifstream f(path_ / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+bool ScratchDirectory::Exists(const std::string& name) const {
+  return std::filesystem::exists(path_ / name);
+}
+
+}  // namespace zorbelin::testing
