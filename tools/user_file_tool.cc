@@ -58,13 +58,13 @@ int Cannot(std::ostream& err, const char* what, const std::string& name, int err
   return kToolIoError;
 }
 
-int ListUsers(const std::string& userFile, bool csv, bool terminal, std::FILE* out,
+int ListUsers(const std::string& userFile, bool csv, bool terminal, DayNumber today, std::FILE* out,
               std::ostream& err) {
   UserListing listing(
       [out](std::string_view text) {
         return std::fwrite(text.data(), 1, text.size(), out) == text.size();
       },
-      csv, terminal);
+      csv, terminal, today);
   const int status = ListUserFile(userFile, listing, err);
   if (status != kToolOk) return status;
   errno = 0;
