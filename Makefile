@@ -15,11 +15,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Warnings are fatal in CI, where the compiler is known.
 WERROR ?= $(if $(CI),ON,OFF)
 
-# make run: the scratch board, and an optional pinned date ("2024-02-29 12:00:00").
+# make run: the scratch board, and an optional day to run on ("2024-02-29"; in
+# "2024-02-29 12:00:00" the time is left aside), given to zorbelin --date.
 RUN_DIR ?= $(BUILD)/sample-board
 RUN_CONSOLE ?= $(BUILD)/sample-board.console
 ZORBELIN_DATE ?=
-PIN_DATE = $(if $(ZORBELIN_DATE),faketime "$(ZORBELIN_DATE)",)
+RUN_DATE = $(if $(strip $(ZORBELIN_DATE)),--date $(firstword $(ZORBELIN_DATE)),)
 
 # make fuzz: each fuzzer runs this long, from its committed seeds.
 FUZZ_BUILD ?= build-fuzz
@@ -69,9 +70,10 @@ test-sanitize: deps
 
 # A plain run needs no test tools: a build directory made here leaves the tests out (make test
 # puts them back). zorbelin runs apart from the terminal, as under cron, so that it does not
-# clear the screen of what was just installed and built; its console messages follow the run.
+# clear the screen of what was just installed and built; its console messages follow the run,
+# and zorbelin-users show prints the bulletins in the terminal's character set.
 run:
-	@sh scripts/install-deps run $(if $(ZORBELIN_DATE),faketime)
+	@sh scripts/install-deps run
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORBELIN_WERROR=$(WERROR) \
 	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DZORBELIN_TESTS=OFF)
 	cmake --build $(BUILD) -j $(JOBS) --target zorbelin zorbelin-users
@@ -80,16 +82,12 @@ run:
 	$(BUILD)/zorbelin-users make examples/sample-board/users.csv $(RUN_DIR)/USERFILE.DAT
 	cp examples/sample-board/ZORBELIN.DAT $(RUN_DIR)/
 	@echo "--- zorbelin in $(RUN_DIR), its console:"
-	@cd $(RUN_DIR) && $(PIN_DATE) setsid -w $(abspath $(BUILD))/zorbelin 2>$(abspath $(RUN_CONSOLE)); \
+	@cd $(RUN_DIR) && setsid -w $(abspath $(BUILD))/zorbelin $(RUN_DATE) 2>$(abspath $(RUN_CONSOLE)); \
 	  status=$$?; cat $(abspath $(RUN_CONSOLE)); echo; echo "--- exit status $$status"; \
 	  exit $$status
 	@echo
-	@echo "--- $(RUN_DIR)/ZORBELIN.WEK, shown as UTF-8:"
-	@iconv -f CP437 -t UTF-8 $(RUN_DIR)/ZORBELIN.WEK
-	@echo
-	@echo "--- $(RUN_DIR)/ZORBELIN.MON, shown as UTF-8:"
-	@iconv -f CP437 -t UTF-8 $(RUN_DIR)/ZORBELIN.MON
-	@echo
+	@echo "--- $(RUN_DIR)/ZORBELIN.WEK and ZORBELIN.MON, by zorbelin-users show:"
+	@$(BUILD)/zorbelin-users show $(RUN_DIR)/ZORBELIN.WEK $(RUN_DIR)/ZORBELIN.MON
 
 fuzz:
 	@sh scripts/install-deps fuzz

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "calendar/iso_date.h"
+#include "dosutil/help_switch.h"
+
 namespace zorbelin {
 
 namespace {
@@ -52,6 +55,7 @@ bool ParseSource(const char* value, BoardSource& source) {
 
 const char* UsageText() {
   return "usage: zorbelin [--users FORMAT:PATH] [--real-names] [--date-order ORDER]\n"
+         "                [--date YYYY-MM-DD]\n"
          "       zorbelin --help | --version\n"
          "\n"
          "Writes this week's and this month's birthday bulletins in the current directory.\n"
@@ -67,6 +71,8 @@ const char* UsageText() {
          "  --real-names         show real names instead of aliases where the board has both\n"
          "  --date-order ORDER   mdy, dmy or ymd: how to read an old two-digit birth date\n"
          "                       (Synchronet); without it the board's ctrl/main.ini decides\n"
+         "  --date YYYY-MM-DD    run as if that were today's date (a trial run); the\n"
+         "                       bulletins are written as on that day\n"
          "  --help               show this text\n"
          "  --version            show the version\n";
 }
@@ -86,7 +92,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (eq != nullptr) return eq + 1;
       return i + 1 < argc ? argv[++i] : nullptr;
     };
-    if (is("--help") && eq == nullptr) {
+    if ((is("--help") && eq == nullptr) || IsHostHelpSwitch(arg)) {
       c.action = CommandLine::Action::kHelp;
       return c;
     }
@@ -115,6 +121,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         }
       }
       if (!known) return Refuse(c, "not a date order (mdy, dmy or ymd): ", v);
+    } else if (is("--date")) {
+      if (c.DateGiven()) return Refuse(c, "--date given twice", "");
+      const char* v = value();
+      if (v == nullptr) return Refuse(c, "--date needs YYYY-MM-DD", "");
+      const DayNumber day = IsoDateToDayNumber(v);
+      if (day == BadDate)
+        return Refuse(c, "not a date from 1600-01-01 to 3999-12-31 (YYYY-MM-DD): ", v);
+      const DMY d = DayNumberToDMY(day);
+      c.date = {d.year, d.month, d.day};
     } else {
       return Refuse(c, arg[0] == '-' ? "unknown option " : "unexpected argument ", arg);
     }

@@ -5,11 +5,13 @@
 //   --real-names          real names instead of aliases, where the board stores both
 //   --date-order ORDER    mdy, dmy or ymd: the order of an old two-digit date, where the
 //                         board's own setting would decide
+//   --date YYYY-MM-DD     the run as if that were the system date (1600-01-01 to 3999-12-31)
 //   --help, --version     usage or version on standard output
 // An option's value may follow it as the next argument or after "=".
 #pragma once
 
 #include "boards/board_user.h"
+#include "dosutil/platform.h"
 
 namespace zorbelin {
 
@@ -17,10 +19,13 @@ struct CommandLine {
   enum class Action : uint8_t { kRun, kHelp, kVersion, kUsageError };
   Action action = Action::kRun;
   BoardSource source;
+  SystemDate date;       // --date; year 0 when not given, and the system date is today
   char error[160] = {};  // why the command line is refused, for kUsageError
 
   // --users was given (its path is never empty).
   [[nodiscard]] bool SourceGiven() const { return source.path[0] != '\0'; }
+  // --date was given.
+  [[nodiscard]] bool DateGiven() const { return date.year != 0; }
 };
 
 // Reads argv[1] to argv[argc - 1]; the result says what to do.

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
       break;
   }
   g_state.Source = line.source;
+  g_state.GivenDate = line.date;
 
   zorbelin::Platform& platform = zorbelin::HostPlatform();  // makes the console ready
   const zorbelin::Stop stop = zorbelin::RunProgram(platform, g_state);

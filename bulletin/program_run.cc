@@ -66,7 +66,11 @@ SettingText HostName(const SettingText& name) {
 
 Stop RunProgram(Platform& platform, RunState& state) {
   InitDosUtil();
-  InitDateDefaults(platform);
+  // One reading of the date for the whole run, the date defaults and every window alike, so
+  // that a run across midnight cannot mix two days. A date given on the command line stands
+  // in for the system's, which is then not read at all.
+  const SystemDate now = state.GivenDate.year != 0 ? state.GivenDate : platform.GetSystemDate();
+  InitDateDefaults(now);
 
   if (Stop s = ClearScreen(platform)) return s;
   Message banner = Line("ZORBELIN, version ", Message(kVersion));
@@ -96,8 +100,7 @@ Stop RunProgram(Platform& platform, RunState& state) {
 
   state.WeekList.Clear();
   state.MonthList.Clear();
-  // One reading of the date for all windows, so that a run across midnight cannot mix days.
-  ComputeWindows(state, Today(platform));
+  ComputeWindows(state, DayOfSystemDate(now));
 
   // A database named on the command line keeps its whole path; the default name is a text.
   const ZeroTerminatedName defaultName(state.UserFileName);

@@ -9,6 +9,7 @@
 #include "bulletin/user_record.h"
 #include "calendar/day_number.h"
 #include "calendar/year_day_index.h"
+#include "dosutil/platform.h"
 #include "textutil/counted_text.h"
 
 namespace zorbelin {
@@ -106,6 +107,9 @@ struct RunState {
 
   // The user database named on the command line; an empty path is UserFileName.
   BoardSource Source;
+  // The date the run takes for today, given on the command line; year 0 when the run reads
+  // the system date instead.
+  SystemDate GivenDate;
 };
 
 }  // namespace zorbelin

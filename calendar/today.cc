@@ -7,15 +7,13 @@ namespace zorbelin {
 int16_t DefaultYear = kFirstValidYear;
 uint8_t DefaultMonth = 1;
 
-DayNumber Today(Platform& platform) {
-  const SystemDate d = platform.GetSystemDate();
-  return DMYtoDayNumber(d.day, d.month, d.year);
+DayNumber DayOfSystemDate(const SystemDate& date) {
+  return DMYtoDayNumber(date.day, date.month, date.year);
 }
 
-void InitDateDefaults(Platform& platform) {
-  const SystemDate d = platform.GetSystemDate();
-  DefaultYear = d.year;
-  DefaultMonth = static_cast<uint8_t>(d.month);
+void InitDateDefaults(const SystemDate& date) {
+  DefaultYear = date.year;
+  DefaultMonth = static_cast<uint8_t>(date.month);
 }
 
 }  // namespace zorbelin

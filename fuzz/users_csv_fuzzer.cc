@@ -17,6 +17,9 @@ namespace {
 
 using namespace zorbelin;
 
+// A day of a leap year, where every birth date of the calendar is listed without a note.
+constexpr DayNumber kListingDay = DMYtoDayNumber(1, 6, 2024);
+
 struct Made {
   std::string name;
   DayNumber birthDate;
@@ -27,7 +30,8 @@ int Make(std::string_view csv, std::vector<Made>& made, std::string& listing, st
   CsvReader reader(csv);
   std::ostringstream messages;
   unsigned long long users = 0;
-  UserListing all([&](std::string_view s) { return listing.append(s), true; }, true, false);
+  UserListing all([&](std::string_view s) { return listing.append(s), true; }, true, false,
+                  kListingDay);
   if (!all.Header()) std::abort();
   const int status = RecordsFromCsv(
       reader, "f.csv",
@@ -35,15 +39,16 @@ int Make(std::string_view csv, std::vector<Made>& made, std::string& listing, st
         const std::string name(UserName(r).View());
         made.push_back({name, BirthDate(r)});
         std::string line;
-        UserListing one([&](std::string_view s) { return line.append(s), true; }, true, false);
+        UserListing one([&](std::string_view s) { return line.append(s), true; }, true, false,
+                        kListingDay);
         if (!one.User(std::to_string(made.size()), name, BirthDate(r), "") ||
             !all.User(std::to_string(made.size()), name, BirthDate(r), ""))
           std::abort();
-        // The line read back: record, name, date, no note.
+        // The line read back: record, name, date, no note, the listed day.
         CsvReader back(line);
         std::vector<std::string> fields;
         std::string error;
-        if (back.Next(fields, error) != CsvReader::Result::kRecord || fields.size() != 4)
+        if (back.Next(fields, error) != CsvReader::Result::kRecord || fields.size() != 5)
           std::abort();
         std::string cp437;
         std::size_t at = 0;

@@ -48,8 +48,48 @@ TEST_F(BoardList, EachUserWithTheDateReadAndWhyItIsSkipped) {
   const RunResult real = Tool({"list", "--csv", "--real-names", "--users=mystic:users.dat"});
   ASSERT_EQ(real.status, 0);
   EXPECT_EQ(real.standardOutput.substr(0, real.standardOutput.find('\n', 40) + 1),
-            "user,name,birthdate,stored,note\n1,Ann Real,1970-03-08,julian day " +
-                std::to_string(JulianDay(8, 3, 1970)) + ",\n");
+            "user,name,birthdate,stored,note,listed\n1,Ann Real,1970-03-08,julian day " +
+                std::to_string(JulianDay(8, 3, 1970)) + ",,2026-03-08\n");
+}
+
+// The day each tested user is listed on, in the year of the system date or of --date: none
+// for 29 February in a common year, and none for a skipped user, whose birthday is never
+// tested.
+TEST_F(BoardList, TheDayEachUserIsListedOnInTheYearAsked) {
+  dir_.Write("users.dat", ToString(MysticFile({{"Ann", "", 0, JulianDay(8, 3, 1970)},
+                                               {"Gone", "", 0x04, JulianDay(9, 3, 1970)},
+                                               {"Leap", "", 0, JulianDay(29, 2, 1996)}})));
+  const struct {
+    std::vector<std::string> options;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{},
+       {"1,Ann,1970-03-08,julian day 2440654,,2026-03-08\n", "2,Gone,1970-03-09,",
+        ",skipped: deleted,\n",
+        "3,Leap,1996-02-29,julian day 2450143,not listed in 2026: no 29 February that year,\n"}},
+      {{"--date", "2024-12-30"},
+       {"1,Ann,1970-03-08,julian day 2440654,,2024-03-08\n", ",skipped: deleted,\n",
+        "3,Leap,1996-02-29,julian day 2450143,,2024-02-29\n"}},
+      {{"--date=1999-01-01"}, {",,1999-03-08\n", "no 29 February that year,\n"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"list", "--csv", "--users", "mystic:users.dat"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const RunResult r = Tool(args);
+    ASSERT_EQ(r.status, 0) << r.standardError;
+    for (const std::string& line : c.lines)
+      EXPECT_NE(r.standardOutput.find(line), std::string::npos) << line << r.standardOutput;
+  }
+  const RunResult text = Tool({"list", "--users", "mystic:users.dat"});
+  EXPECT_NE(text.standardOutput.find("birth date  stored            listed on   note\n"),
+            std::string::npos)
+      << text.standardOutput;
+  EXPECT_NE(text.standardOutput.find("1970-03-08  julian day 2440654  2026-03-08  \n"),
+            std::string::npos)
+      << text.standardOutput;
+  const RunResult bad = Tool({"list", "--users", "mystic:users.dat", "--date", "2026-02-29"});
+  EXPECT_NE(bad.status, 0);
+  EXPECT_EQ(bad.standardOutput, "");
 }
 
 TEST_F(BoardList, SynchronetSaysWhichDateOrderWasUsed) {

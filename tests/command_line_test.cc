@@ -72,6 +72,27 @@ TEST(CommandLine, SourcesAndOptions) {
   }
 }
 
+TEST(CommandLine, DateIsTheDayGiven) {
+  const struct {
+    std::vector<std::string> args;
+    SystemDate date;
+  } cases[] = {
+      {{}, {0, 0, 0}},
+      {{"--date", "2024-02-29"}, {2024, 2, 29}},
+      {{"--date=1600-01-01"}, {1600, 1, 1}},
+      {{"--users", "wwiv:x", "--date", "3999-12-31"}, {3999, 12, 31}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine got = Parse(c.args);
+    const std::string where = c.args.empty() ? "(none)" : c.args.back();
+    ASSERT_EQ(got.action, Action::kRun) << where << ": " << got.error;
+    EXPECT_EQ(got.DateGiven(), c.date.year != 0) << where;
+    EXPECT_EQ(got.date.year, c.date.year) << where;
+    EXPECT_EQ(got.date.month, c.date.month) << where;
+    EXPECT_EQ(got.date.day, c.date.day) << where;
+  }
+}
+
 TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
   EXPECT_EQ(Parse({"--help"}).action, Action::kHelp);
   EXPECT_EQ(Parse({"--version"}).action, Action::kVersion);
@@ -99,6 +120,14 @@ TEST(CommandLine, Refused) {
       {"--help=me"},
       {"--real-names", "--real-names"},
       {"--date-order", "dmy", "--date-order", "mdy"},
+      {"--date"},
+      {"--date", "2023-02-29"},
+      {"--date", "1599-12-31"},
+      {"--date", "4000-01-01"},
+      {"--date", "2024-2-29"},
+      {"--date", "99-02-28"},
+      {"--date", "2024-02-29T00:00"},
+      {"--date", "2024-01-01", "--date", "2024-01-02"},
   };
   for (const auto& args : cases) {
     const CommandLine got = Parse(args);

@@ -334,16 +334,17 @@ struct EntryCase {
 
 const EntryCase kEntryCases[] = {
     {"PlainRun", "run", {}, {}, "install-deps run\nmake run\n"},
+    // A day to run on needs no faketime: make run gives it to zorbelin --date.
     {"RunOnADateGivenAsArgument",
      "run",
      {"ZORBELIN_DATE=2024-02-29 12:00:00", "JOBS=2"},
      {},
-     "install-deps run faketime\nmake run ZORBELIN_DATE=2024-02-29 12:00:00 JOBS=2\n"},
+     "install-deps run\nmake run ZORBELIN_DATE=2024-02-29 12:00:00 JOBS=2\n"},
     {"RunOnADateFromTheEnvironment",
      "run",
      {},
      {"ZORBELIN_DATE=2024-02-29 12:00:00"},
-     "install-deps run faketime\nmake run\n"},
+     "install-deps run\nmake run\n"},
     {"RunWithAnEmptyDate",
      "run",
      {"ZORBELIN_DATE="},

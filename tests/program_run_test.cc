@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "calendar/today.h"
 #include "user_file_builder.h"
 
 namespace zorbelin::testing {
@@ -191,6 +192,42 @@ TEST(FailureReport, Format) {
                "Runtime error 002 at 0004:0010.\r\n");
   EXPECT_STREQ(FormatFailureReport(162, {0xABCD, 0x00EF}).text,
                "Runtime error 162 at ABCD:00EF.\r\n");
+}
+
+// The run reads the date once, or not at all when one is given, which then stands in for it in
+// everything: the windows and the defaults of date parsing.
+class CountedDatePlatform final : public MemoryPlatform {
+ public:
+  SystemDate GetSystemDate() override {
+    ++dateReads;
+    return MemoryPlatform::GetSystemDate();
+  }
+  int dateReads = 0;
+};
+
+TEST(ProgramRunDate, ReadOnceOrGiven) {
+  const auto run = [](SystemDate system, SystemDate given, int& reads, int16_t& defaultYear) {
+    CountedDatePlatform platform;
+    platform.date = system;
+    platform.files["USERFILE.DAT"] = UserFile(
+        {{"Ann", Day(8, 3, 1970)}, {"Leap", Day(29, 2, 1996)}, {"Eve", Day(31, 12, 1980)}});
+    auto state = std::make_unique<RunState>();
+    state->GivenDate = given;
+    EXPECT_EQ(FinishRun(platform, RunProgram(platform, *state)), 0);
+    reads = platform.dateReads;
+    defaultYear = DefaultYear;
+    return platform.File("ZORBELIN.WEK") + platform.File("ZORBELIN.MON");
+  };
+  int reads = -1;
+  int16_t year = 0;
+  for (const SystemDate day : {SystemDate{2024, 2, 29}, SystemDate{2024, 12, 30}}) {
+    const std::string bySystem = run(day, {}, reads, year);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(year, day.year);
+    EXPECT_EQ(run({1990, 7, 15}, day, reads, year), bySystem) << day.year << '-' << day.month;
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(year, day.year);
+  }
 }
 
 }  // namespace

@@ -25,18 +25,14 @@ TEST(Today, IsTheHostsDateOrBadDateWhenTheHostHandsBackNoCalendarDate) {
       {{0, 0, 0}, BadDate},  // the host could not tell the date at all
   };
   for (const auto& c : cases) {
-    MemoryPlatform platform;
-    platform.date = c.date;
-    EXPECT_EQ(Today(platform), c.expected)
+    EXPECT_EQ(DayOfSystemDate(c.date), c.expected)
         << c.date.year << '-' << c.date.month << '-' << c.date.day;
   }
   EXPECT_EQ(ChronoDay(31, 12, 3999), kLastValidDay);
 }
 
 TEST(Today, InitDateDefaultsTakesTheYearAndMonth) {
-  MemoryPlatform platform;
-  platform.date = {2026, 12, 23};
-  InitDateDefaults(platform);
+  InitDateDefaults(SystemDate{2026, 12, 23});
   EXPECT_EQ(DefaultYear, 2026);
   EXPECT_EQ(DefaultMonth, 12);
 }

@@ -134,19 +134,20 @@ TEST(ListUserFile, EveryLengthOfAFile) {
       f.write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(length));
     }
     std::string out;
-    UserListing listing([&](std::string_view s) { return out.append(s), true; }, true, false);
+    UserListing listing([&](std::string_view s) { return out.append(s), true; }, true, false,
+                        testing::Day(7, 3, 1990));
     std::ostringstream err;
     ASSERT_EQ(ListUserFile(path.string(), listing, err), kToolOk);
     EXPECT_EQ(err.str(), "");
-    std::string expected = "record,name,birthdate,note\n";
+    std::string expected = "record,name,birthdate,note,listed\n";
     const std::string lines[] = {
-        "0,,,record 0 is no user: skipped\n", "1,Ann,1970-03-08,\n", "2,Bob,,\n",
-        "3,Cy,,birth date 876582 is no valid day: zorbelin lists it on 1 January\n"};
+        "0,,,record 0 is no user: skipped,\n", "1,Ann,1970-03-08,,1990-03-08\n", "2,Bob,,,\n",
+        "3,Cy,,birth date 876582 is no valid day: zorbelin lists it on 1 January,1990-01-01\n"};
     const std::size_t records = length / 258, rest = length % 258;
     for (std::size_t k = 0; k < records; ++k) expected += lines[k];
     if (rest != 0)
       expected += std::to_string(records) + ",,,partial record of " + std::to_string(rest) +
-                  " bytes: zorbelin stops with error 100\n";
+                  " bytes: zorbelin stops with error 100,\n";
     ASSERT_EQ(out, expected) << length;
   }
   std::filesystem::remove(path);
@@ -168,7 +169,7 @@ TEST(ListUserFile, StopsAtTheFirstFailedWrite) {
           errno = ENOSPC;
           return lines++ < failAt;
         },
-        false, false);
+        false, false, testing::Day(7, 3, 1990));
     std::ostringstream err;
     EXPECT_EQ(ListUserFile(path.string(), listing, err), kToolIoError);
     EXPECT_EQ(lines, failAt + 1) << "no line is tried after the failed one";

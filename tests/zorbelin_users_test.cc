@@ -57,25 +57,71 @@ TEST_F(UsersTool, ListShowsRecordsDatesAndOddities) {
   const RunResult text = Tool({"list", "USERFILE.DAT"});
   ASSERT_EQ(text.status, 0);
   EXPECT_EQ(text.standardOutput,
-            "record  name                      birth date  note\n"
-            "     0                                        record 0 is no user: skipped\n"
-            "     1  Ann                       1970-03-08\n"
-            "     2  Abcdefghijklmnopqrstuvwx  1600-01-01  name length 30 above 24: first 24 used\n"
-            "     3  Nobody                              \n"
-            "     4  Broken                                birth date 876582 is no valid day: "
-            "zorbelin lists it on 1 January\n"
-            "     5                                        partial record of 100 bytes: zorbelin "
-            "stops with error 100\n");
+            "record  name                      birth date  listed on   note\n"
+            "     0                                                    record 0 is no user: "
+            "skipped\n"
+            "     1  Ann                       1970-03-08  1990-03-08\n"
+            "     2  Abcdefghijklmnopqrstuvwx  1600-01-01  1990-01-01  name length 30 above 24: "
+            "first 24 used\n"
+            "     3  Nobody                                          \n"
+            "     4  Broken                                1990-01-01  birth date 876582 is no "
+            "valid day: zorbelin lists it on 1 January\n"
+            "     5                                                    partial record of 100 "
+            "bytes: zorbelin stops with error 100\n");
   const RunResult csv = Tool({"list", "--csv", "USERFILE.DAT"});
   ASSERT_EQ(csv.status, 0);
   EXPECT_EQ(csv.standardOutput,
-            "record,name,birthdate,note\n"
-            "0,,,record 0 is no user: skipped\n"
-            "1,Ann,1970-03-08,\n"
-            "2,Abcdefghijklmnopqrstuvwx,1600-01-01,name length 30 above 24: first 24 used\n"
-            "3,Nobody,,\n"
-            "4,Broken,,birth date 876582 is no valid day: zorbelin lists it on 1 January\n"
-            "5,,,partial record of 100 bytes: zorbelin stops with error 100\n");
+            "record,name,birthdate,note,listed\n"
+            "0,,,record 0 is no user: skipped,\n"
+            "1,Ann,1970-03-08,,1990-03-08\n"
+            "2,Abcdefghijklmnopqrstuvwx,1600-01-01,name length 30 above 24: first 24 used,"
+            "1990-01-01\n"
+            "3,Nobody,,,\n"
+            "4,Broken,,birth date 876582 is no valid day: zorbelin lists it on 1 January,"
+            "1990-01-01\n"
+            "5,,,partial record of 100 bytes: zorbelin stops with error 100,\n");
+}
+
+// The listed day follows the year of --date (or of the system date): 29 February only in a
+// leap year, and the week across New Year changes no year.
+TEST_F(UsersTool, ListGivesTheDayListedInTheYearAsked) {
+  dir_.Write("USERFILE.DAT",
+             ToString(UserFile(
+                 {{"Leap", Day(29, 2, 1996)}, {"Eve", Day(31, 12, 1980)}, {"Broken", 876582}})));
+  const struct {
+    std::vector<std::string> args;
+    std::string lines;
+  } cases[] = {
+      {{"list", "--csv", "USERFILE.DAT"},
+       "1,Leap,1996-02-29,not listed in 1990: no 29 February that year,\n"
+       "2,Eve,1980-12-31,,1990-12-31\n"
+       "3,Broken,,birth date 876582 is no valid day: zorbelin lists it on 1 January,1990-01-01\n"},
+      {{"list", "--csv", "--date", "2024-12-30", "USERFILE.DAT"},
+       "1,Leap,1996-02-29,,2024-02-29\n"
+       "2,Eve,1980-12-31,,2024-12-31\n"
+       "3,Broken,,birth date 876582 is no valid day: zorbelin lists it on 1 January,2024-01-01\n"},
+      {{"list", "USERFILE.DAT", "--date=2025-01-02"},
+       "     1  Leap                      1996-02-29              not listed in 2025: no 29 "
+       "February that year\n"
+       "     2  Eve                       1980-12-31  2025-12-31\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = Tool(c.args);
+    ASSERT_EQ(r.status, 0) << r.standardError;
+    EXPECT_NE(r.standardOutput.find(c.lines), std::string::npos) << r.standardOutput;
+  }
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"list", "--date", "2025-02-29", "USERFILE.DAT"},
+        {"list", "--date", "USERFILE.DAT"},
+        {"list", "--date=1599-12-31", "USERFILE.DAT"},
+        {"list", "--date=2024-01-01", "--date=2024-01-02", "USERFILE.DAT"},
+        {"make", "--date=2024-01-01", "u.csv", "X.DAT"}}) {
+    const RunResult r = Tool(bad);
+    EXPECT_NE(r.status, 0) << bad[2];
+    EXPECT_EQ(r.standardOutput, "") << bad[2];
+    EXPECT_NE(r.standardError.find("usage: zorbelin-users"), std::string::npos) << bad[2];
+  }
+  EXPECT_FALSE(dir_.Exists("X.DAT"));
 }
 
 // A caller picks their own name: on the sysop's terminal its control bytes must not reach the
@@ -91,10 +137,10 @@ TEST_F(UsersTool, ControlBytesInNamesReachOnlyFilesAndPipes) {
     bool terminal;
     std::string line;
   } cases[] = {
-      {false, true, "     1  " + safe + pad + "  1970-03-08\n"},
-      {true, true, "1," + safe + ",1970-03-08,\n"},
-      {false, false, "     1  " + raw + pad + "  1970-03-08\n"},
-      {true, false, "1," + raw + ",1970-03-08,\n"},
+      {false, true, "     1  " + safe + pad + "  1970-03-08  1990-03-08\n"},
+      {true, true, "1," + safe + ",1970-03-08,,1990-03-08\n"},
+      {false, false, "     1  " + raw + pad + "  1970-03-08  1990-03-08\n"},
+      {true, false, "1," + raw + ",1970-03-08,,1990-03-08\n"},
   };
   for (const auto& c : cases) {
     RunOptions o;
@@ -129,7 +175,7 @@ TEST_F(UsersTool, RoundTripGivesTheCsvBack) {
   ASSERT_EQ(Tool({"make", "in.csv", "A.DAT"}).status, 0);
   const RunResult listed = Tool({"list", "--csv", "A.DAT"});
   ASSERT_EQ(listed.status, 0);
-  // Dropping record 0 and the record and note columns gives the input back.
+  // Dropping record 0 and the record, note and listed columns gives the input back.
   std::string back = "name,birthdate\n";
   std::size_t pos = listed.standardOutput.find('\n') + 1;
   pos = listed.standardOutput.find('\n', pos) + 1;  // record 0
@@ -137,6 +183,7 @@ TEST_F(UsersTool, RoundTripGivesTheCsvBack) {
        pos = eol + 1) {
     std::string line = listed.standardOutput.substr(pos, eol - pos);
     line = line.substr(line.find(',') + 1);  // the record number
+    line = line.substr(0, line.rfind(','));  // the listed day
     line = line.substr(0, line.rfind(','));  // the note
     back += line + "\n";
   }
@@ -362,7 +409,8 @@ TEST(UsersToolStream, ListingAnEndlessFilePrintsAsItReads) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  const char* argv[] = {ZORBELIN_USERS_BINARY, "list", "--csv", "/dev/zero", nullptr};
+  const char* argv[] = {ZORBELIN_USERS_BINARY, "list",      "--csv",
+                        "--date=2024-06-01",   "/dev/zero", nullptr};
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
@@ -380,9 +428,10 @@ TEST(UsersToolStream, ListingAnEndlessFilePrintsAsItReads) {
       std::size_t pos = 0;
       for (std::size_t eol; (eol = pending.find('\n', pos)) != std::string::npos; pos = eol + 1) {
         const std::string line = pending.substr(pos, eol - pos);
-        const std::string expected = seen == 0   ? "record,name,birthdate,note"
-                                     : seen == 1 ? "0,,,record 0 is no user: skipped"
-                                                 : std::to_string(seen - 1) + ",,1600-01-01,";
+        const std::string expected = seen == 0 ? "record,name,birthdate,note,listed"
+                                     : seen == 1
+                                         ? "0,,,record 0 is no user: skipped,"
+                                         : std::to_string(seen - 1) + ",,1600-01-01,,2024-01-01";
         if (line != expected) {
           ADD_FAILURE() << "line " << seen << ": " << line;
           return false;

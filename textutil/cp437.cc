@@ -32,6 +32,22 @@ int Cp437OfCodePoint(char32_t codePoint) {
   return -1;
 }
 
+std::size_t EncodeUtf8(char32_t cp, unsigned char (&out)[3]) {
+  if (cp < 0x80) {
+    out[0] = static_cast<unsigned char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<unsigned char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<unsigned char>(0xE0 | ((cp >> 12) & 0x0F));
+  out[1] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+  out[2] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+  return 3;
+}
+
 bool DecodeUtf8(const unsigned char* bytes, std::size_t count, std::size_t& at,
                 char32_t& codePoint) {
   const unsigned char b0 = bytes[at];

@@ -17,6 +17,10 @@ namespace zorbelin {
 // The code page 437 byte of a code point, or -1 when the code page lacks the character.
 [[nodiscard]] int Cp437OfCodePoint(char32_t codePoint);
 
+// Writes the UTF-8 form of a code point below U+10000 (every character of code page 437 is one)
+// to out and returns its length, 1 to 3.
+[[nodiscard]] std::size_t EncodeUtf8(char32_t codePoint, unsigned char (&out)[3]);
+
 // Decodes the UTF-8 sequence at bytes[at], of count bytes in all, and moves at past it. False
 // for a malformed, cut-short or overlong sequence, a surrogate or a code point past U+10FFFF;
 // at is then moved past the first byte only.

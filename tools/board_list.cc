@@ -8,6 +8,7 @@
 
 #include "boards/board_reader.h"
 #include "bulletin/command_line.h"
+#include "calendar/today.h"
 #include "dosutil/platform.h"
 #include "tools/cp437.h"
 #include "tools/csv.h"
@@ -72,7 +73,8 @@ const char* FromText(DateOrderFrom f) {
 
 class Lister final : public BoardUserVisitor {
  public:
-  Lister(std::ostream& out, bool csv, bool terminal) : out_(out), csv_(csv), terminal_(terminal) {}
+  Lister(std::ostream& out, bool csv, bool terminal, DayNumber today)
+      : out_(out), csv_(csv), terminal_(terminal), year_(today) {}
   // For Synchronet: before the listing, and as the last CSV column.
   void DateOrderUsed(DateOrder order, DateOrderFrom from) override {
     order_ = OrderText(order);
@@ -83,9 +85,10 @@ class Lister final : public BoardUserVisitor {
     if (headerDone_) return;
     headerDone_ = true;
     if (csv_)
-      out_ << "user,name,birthdate,stored,note" << (order_.empty() ? "" : ",dateorder") << '\n';
+      out_ << "user,name,birthdate,stored,note,listed" << (order_.empty() ? "" : ",dateorder")
+           << '\n';
     else
-      out_ << "  user  name                      birth date  stored            note\n";
+      out_ << "  user  name                      birth date  stored            listed on   note\n";
   }
   void Visit(const BoardUser& u) override {
     Header();
@@ -93,10 +96,15 @@ class Lister final : public BoardUserVisitor {
     if (u.skip == SkipReason::kListed) ++listed_;
     if (u.skip == SkipReason::kDamaged) ++damaged_;
     const std::string stored(u.birthDateAsRead.View());
+    // A skipped user's birthday is never tested: no day is listed.
+    const bool tested = u.skip == SkipReason::kListed;
+    const std::string listed = tested ? year_.ListedOn(u.birthDate) : "";
+    std::string note = SkipText(u.skip);
+    if (tested) note = year_.NotListedNote(u.birthDate);
     if (csv_) {
       out_ << u.number << ',' << CsvField(ShownName(u.name.View(), terminal_)) << ','
            << DateText(u.birthDate) << ',' << CsvField(Utf8FromCp437(stored)) << ','
-           << CsvField(SkipText(u.skip));
+           << CsvField(note) << ',' << listed;
       if (!order_.empty()) out_ << ',' << CsvField(order_);
       out_ << '\n';
       return;
@@ -104,7 +112,7 @@ class Lister final : public BoardUserVisitor {
     out_ << std::setw(6) << u.number << "  " << ShownName(u.name.View(), terminal_)
          << std::string(static_cast<std::size_t>(24 - u.name.Length()), ' ') << "  " << std::left
          << std::setw(10) << DateText(u.birthDate) << "  " << std::setw(16) << Utf8FromCp437(stored)
-         << std::right << "  " << SkipText(u.skip) << '\n';
+         << "  " << std::setw(10) << listed << std::right << "  " << note << '\n';
   }
   void Summary() {
     Header();
@@ -119,6 +127,7 @@ class Lister final : public BoardUserVisitor {
   std::ostream& out_;
   bool csv_;
   bool terminal_;
+  ListingYear year_;
   std::string order_;
   bool headerDone_ = false;
   uint32_t users_ = 0, listed_ = 0, damaged_ = 0;
@@ -147,15 +156,16 @@ int ListBoardUsers(int argc, const char* const* argv, bool terminal, std::ostrea
   const CommandLine line = ParseCommandLine(static_cast<int>(args.size()), args.data());
   if (line.action != CommandLine::Action::kRun || !line.SourceGiven()) {
     err << "zorbelin-users: " << (line.error[0] != '\0' ? line.error : "wrong command line")
-        << "\nusage: zorbelin-users list [--csv] --users FORMAT:PATH [--real-names] "
-           "[--date-order mdy|dmy|ymd]\n";
+        << "\nusage: zorbelin-users list [--csv] [--date YYYY-MM-DD] --users FORMAT:PATH "
+           "[--real-names] [--date-order mdy|dmy|ymd]\n";
     return kToolUsage;
   }
+  const DayNumber today = ListingDay(line.DateGiven() ? DayOfSystemDate(line.date) : BadDate);
   if (line.source.format == BoardFormat::kUserFile) {
     out.flush();
-    return ListUsers(line.source.path, csv, terminal, stdout, err);
+    return ListUsers(line.source.path, csv, terminal, today, stdout, err);
   }
-  Lister lister(out, csv, terminal);
+  Lister lister(out, csv, terminal, today);
   const Stop s = ReadBoardUsers(HostPlatform(), line.source, lister);
   if (s) {
     char where[16];

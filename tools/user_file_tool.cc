@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "calendar/day_number.h"
+#include "calendar/iso_date.h"
 #include "dosutil/platform.h"
 #include "tools/cp437.h"
 #include "tools/message_text.h"
@@ -45,23 +45,6 @@ const char* DosErrorText(DosError code) {
   }
 }
 
-// A strict YYYY-MM-DD from 1600-01-01 to 3999-12-31.
-std::optional<DayNumber> ParseDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  for (const std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-  const auto num = [&](std::size_t at, std::size_t n) {
-    int value = 0;
-    for (std::size_t i = at; i < at + n; ++i) value = value * 10 + (text[i] - '0');
-    return static_cast<int16_t>(value);
-  };
-  const int16_t year = num(0, 4);
-  if (year < kFirstValidYear) return std::nullopt;  // no two-digit-year widening here
-  const DayNumber dn = DMYtoDayNumber(num(8, 2), num(5, 2), year);
-  if (dn == BadDate) return std::nullopt;
-  return dn;
-}
-
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -75,13 +58,13 @@ int Cannot(std::ostream& err, const char* what, const std::string& name, int err
   return kToolIoError;
 }
 
-int ListUsers(const std::string& userFile, bool csv, bool terminal, std::FILE* out,
+int ListUsers(const std::string& userFile, bool csv, bool terminal, DayNumber today, std::FILE* out,
               std::ostream& err) {
   UserListing listing(
       [out](std::string_view text) {
         return std::fwrite(text.data(), 1, text.size(), out) == text.size();
       },
-      csv, terminal);
+      csv, terminal, today);
   const int status = ListUserFile(userFile, listing, err);
   if (status != kToolOk) return status;
   errno = 0;
@@ -146,11 +129,10 @@ int RecordsFromCsv(CsvReader& reader, const std::string& csvName, const RecordWr
     date.remove_prefix(std::min(date.find_first_not_of(' '), date.size()));
     date.remove_suffix(date.size() - (date.find_last_not_of(' ') + 1));
     if (!date.empty()) {
-      const std::optional<DayNumber> dn = ParseDate(date);
-      if (!dn)
+      birth = IsoDateToDayNumber(date);
+      if (birth == BadDate)
         return bad(Quoted(fields[dateColumn]) +
                    " is no date from 1600-01-01 to 3999-12-31 in the form YYYY-MM-DD");
-      birth = *dn;
     }
     UserRecord r;
     SetUserFields(r, reinterpret_cast<const unsigned char*>(name.data()), name.size(), birth);

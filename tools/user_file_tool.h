@@ -27,9 +27,9 @@ int Cannot(std::ostream& err, const char* what, const std::string& name, int err
 
 // Lists the users of a user database (USERFILE.DAT) on out, one line each as they are read (see
 // UserListing and ListUserFile): as CSV when csv is set, with control characters shown as '?'
-// when terminal is set. Returns kToolOk, or kToolIoError after one line on err naming the file
-// (or standard output) and the reason.
-int ListUsers(const std::string& userFile, bool csv, bool terminal, std::FILE* out,
+// when terminal is set, the listed day in the year of today. Returns kToolOk, or kToolIoError
+// after one line on err naming the file (or standard output) and the reason.
+int ListUsers(const std::string& userFile, bool csv, bool terminal, DayNumber today, std::FILE* out,
               std::ostream& err);
 
 // Takes one record made from a CSV row, with the row's name field as it stands and its date

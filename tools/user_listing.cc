@@ -7,6 +7,8 @@
 #include "bulletin/birthday_windows.h"
 #include "bulletin/user_record.h"
 #include "calendar/date_picture.h"
+#include "calendar/today.h"
+#include "dosutil/platform.h"
 #include "tools/cp437.h"
 #include "tools/csv.h"
 #include "tools/message_text.h"
@@ -20,15 +22,18 @@ constexpr const char* kMonthNames[] = {"January",   "February", "March",    "Apr
                                        "May",       "June",     "July",     "August",
                                        "September", "October",  "November", "December"};
 
+// The windows of a run on today.
+std::unique_ptr<RunState> WindowsOn(DayNumber today) {
+  auto state = std::make_unique<RunState>();
+  ComputeWindows(*state, today);
+  return state;
+}
+
 // The windows of a run on 1 June of a leap year and of a common year: all the birthday code
 // needs to say where a birth date lands in either kind of year.
 const RunState& WindowsOf(int16_t year) {
-  static const auto make = [](int16_t y) {
-    auto state = std::make_unique<RunState>();
-    ComputeWindows(*state, DMYtoDayNumber(1, 6, y));
-    return state;
-  };
-  static const std::unique_ptr<RunState> leap = make(2024), common = make(2023);
+  static const std::unique_ptr<RunState> leap = WindowsOn(DMYtoDayNumber(1, 6, 2024)),
+                                         common = WindowsOn(DMYtoDayNumber(1, 6, 2023));
   return year == 2024 ? *leap : *common;
 }
 
@@ -41,6 +46,24 @@ std::string ListedDay(int16_t year, DayNumber birthDate) {
 }
 
 }  // namespace
+
+DayNumber ListingDay(DayNumber given) {
+  return given != BadDate ? given : DayOfSystemDate(HostFilePlatform().GetSystemDate());
+}
+
+ListingYear::ListingYear(DayNumber today) : windows_(WindowsOn(today)) {}
+
+std::string ListingYear::ListedOn(DayNumber birthDate) const {
+  if (birthDate == BadDate) return "";
+  return DateText(BirthdayThisYear(*windows_, birthDate));
+}
+
+std::string ListingYear::NotListedNote(DayNumber birthDate) const {
+  if (birthDate < kFirstValidDay || birthDate > kLastValidDay ||
+      BirthdayThisYear(*windows_, birthDate) != BadDate)
+    return "";
+  return "not listed in " + std::string(windows_->YearText.View()) + ": no 29 February that year";
+}
 
 std::string ShownName(std::string_view cp437, bool terminal) {
   std::string name(cp437);
@@ -68,17 +91,17 @@ std::string BirthDateNote(DayNumber birthDate) {
 }
 
 bool UserListing::Header() {
-  return out_(csv_ ? "record,name,birthdate,note\n"
-                   : "record  name                      birth date  note\n");
+  return out_(csv_ ? "record,name,birthdate,note,listed\n"
+                   : "record  name                      birth date  listed on   note\n");
 }
 
 bool UserListing::Line(std::string_view record, std::string_view cp437Name, std::string_view date,
-                       std::string_view note) {
+                       std::string_view listed, std::string_view note) {
   const std::string name = ShownName(cp437Name, terminal_);
   std::string line;
   if (csv_) {
     line.append(record).append(",").append(CsvField(name)).append(",").append(date);
-    line.append(",").append(CsvField(note));
+    line.append(",").append(CsvField(note)).append(",").append(listed);
   } else {
     const auto pad = [&](std::size_t used, std::size_t width) {
       if (used < width) line.append(width - used, ' ');
@@ -88,6 +111,8 @@ bool UserListing::Line(std::string_view record, std::string_view cp437Name, std:
     pad(cp437Name.size(), 24);  // one character per byte of code page 437
     line.append("  ").append(date);
     pad(date.size(), 10);
+    line.append("  ").append(listed);
+    pad(listed.size(), 10);
     if (!note.empty()) line.append("  ").append(note);
   }
   line += '\n';
@@ -96,9 +121,9 @@ bool UserListing::Line(std::string_view record, std::string_view cp437Name, std:
 
 bool UserListing::User(std::string_view record, std::string_view cp437Name, DayNumber birthDate,
                        std::string notes) {
-  const std::string dateNote = BirthDateNote(birthDate);
-  if (!dateNote.empty()) notes += (notes.empty() ? "" : "; ") + dateNote;
-  return Line(record, cp437Name, DateText(birthDate), notes);
+  for (const std::string& note : {BirthDateNote(birthDate), year_.NotListedNote(birthDate)})
+    if (!note.empty()) notes += (notes.empty() ? "" : "; ") + note;
+  return Line(record, cp437Name, DateText(birthDate), year_.ListedOn(birthDate), notes);
 }
 
 int ListUserFile(const std::string& userFile, UserListing& listing, std::ostream& err) {
@@ -119,10 +144,10 @@ int ListUserFile(const std::string& userFile, UserListing& listing, std::ostream
     bool written;
     if (got < kUserRecordSize) {
       written = listing.Line(
-          record, "", "",
+          record, "", "", "",
           "partial record of " + std::to_string(got) + " bytes: zorbelin stops with error 100");
     } else if (k == 0) {
-      written = listing.Line(record, "", "", "record 0 is no user: skipped");
+      written = listing.Line(record, "", "", "", "record 0 is no user: skipped");
     } else {
       std::string notes;
       if (r.bytes[kNameLengthOffset] > kNameCapacity)

@@ -1,13 +1,16 @@
 // The listing that `zorbelin-users list USERFILE` prints: one line per record, written as soon as
 // the record is read. A line gives the record's number, the user's name (code page 437, shown as
-// UTF-8), the birth date as YYYY-MM-DD (empty when none is on file or it is no valid day) and
-// notes on oddities; as aligned text under a header, or as CSV (record,name,birthdate,note).
+// UTF-8), the birth date as YYYY-MM-DD (empty when none is on file or it is no valid day), the
+// day zorbelin lists the user on in the year of the listing, and notes on oddities; as aligned
+// text under a header, or as CSV (record,name,birthdate,note,listed: the new column last, so
+// that what read the older columns by place still finds them).
 // On a terminal, control characters in names are shown as '?' so that a name cannot drive the
 // screen; elsewhere every byte is kept, so that the CSV gives the names back exactly.
 #pragma once
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -16,22 +19,47 @@
 
 namespace zorbelin {
 
+struct RunState;
+
+// The year of a listing: the windows of zorbelin's run on a day, and what its birthday code
+// makes of a birth date in that day's year.
+class ListingYear {
+ public:
+  explicit ListingYear(DayNumber today);
+  // The day the user is listed on that year (YYYY-MM-DD), as the run finds the birthday;
+  // empty when there is none: no birth date, 29 February in a common year, or a stored date
+  // that the run never lists.
+  [[nodiscard]] std::string ListedOn(DayNumber birthDate) const;
+  // For a birth date of the calendar that is no day of that year (29 February in a common
+  // year), why the user is not listed; empty otherwise.
+  [[nodiscard]] std::string NotListedNote(DayNumber birthDate) const;
+
+ private:
+  std::shared_ptr<const RunState> windows_;
+};
+
+// The day a listing is for: given (from --date), or the system date read now when that is
+// BadDate.
+[[nodiscard]] DayNumber ListingDay(DayNumber given);
+
 // Where the lines go: false, with errno set where the C library sets it, when they cannot be
 // written.
 using ListingOutput = std::function<bool(std::string_view)>;
 
 class UserListing {
  public:
-  UserListing(ListingOutput out, bool csv, bool terminal)
-      : out_(std::move(out)), csv_(csv), terminal_(terminal) {}
+  // today sets the year of the listed day.
+  UserListing(ListingOutput out, bool csv, bool terminal, DayNumber today)
+      : out_(std::move(out)), csv_(csv), terminal_(terminal), year_(today) {}
 
   // The header line; false when it cannot be written.
   [[nodiscard]] bool Header();
-  // One line as given: the date is already text; false when it cannot be written.
+  // One line as given: the dates are already text; false when it cannot be written.
   [[nodiscard]] bool Line(std::string_view record, std::string_view cp437Name,
-                          std::string_view date, std::string_view note);
+                          std::string_view date, std::string_view listed, std::string_view note);
   // One user: its name (code page 437) and stored birth date, with the notes its source has
-  // (empty for none), followed by BirthDateNote; false when it cannot be written.
+  // (empty for none), followed by BirthDateNote or NotListedNote, and the listed day; false
+  // when it cannot be written.
   [[nodiscard]] bool User(std::string_view record, std::string_view cp437Name, DayNumber birthDate,
                           std::string notes);
 
@@ -39,6 +67,7 @@ class UserListing {
   ListingOutput out_;
   bool csv_;
   bool terminal_;
+  ListingYear year_;
 };
 
 // A code page 437 name as UTF-8; on a terminal control characters are shown as '?', since

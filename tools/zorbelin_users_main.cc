@@ -1,4 +1,4 @@
-// zorbelin-users: list or make a board's user database (USERFILE.DAT).
+// zorbelin-users: list or make a board's user database (USERFILE.DAT), show a bulletin.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "bulletin/version.h"
+#include "calendar/iso_date.h"
+#include "dosutil/help_switch.h"
 #include "dosutil/tool_host.h"
 #include "tools/board_list.h"
+#include "tools/file_show.h"
 #include "tools/message_text.h"
 #include "tools/user_file_tool.h"
 #include "tools/user_listing.h"
@@ -17,25 +20,33 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zorbelin-users list [--csv] USERFILE\n"
-    "       zorbelin-users list [--csv] --users FORMAT:PATH [--real-names] [--date-order ORDER]\n"
+    "usage: zorbelin-users list [--csv] [--date YYYY-MM-DD] USERFILE\n"
+    "       zorbelin-users list [--csv] [--date YYYY-MM-DD] --users FORMAT:PATH [--real-names]\n"
+    "                           [--date-order ORDER]\n"
     "       zorbelin-users make [--force] USERS.CSV USERFILE\n"
+    "       zorbelin-users show FILE...\n"
     "       zorbelin-users -h | --help | --version\n"
     "\n"
     "list  prints every record of a user database as it reads it: record number, name,\n"
-    "      birth date (YYYY-MM-DD, empty when none is on file or it is no valid day) and\n"
-    "      notes: record 0 (skipped), a name length above 24, a partial record at the\n"
-    "      end, and for a birth date outside the calendar the day zorbelin lists it on\n"
-    "      (or that it does only in leap years, or never).\n"
+    "      birth date (YYYY-MM-DD, empty when none is on file or it is no valid day), the\n"
+    "      day zorbelin lists the user on this year (with --date, in that day's year;\n"
+    "      empty for 29 February in a common year) and notes: record 0 (skipped), a name\n"
+    "      length above 24, a partial record at the end, and for a birth date outside\n"
+    "      the calendar the day zorbelin lists it on (or that it does only in leap\n"
+    "      years, or never).\n"
     "      With --users FORMAT:PATH (formats and options as zorbelin's) it lists a board's\n"
     "      own database: each user, the name shown, the birth date as read and as stored,\n"
     "      why a user is skipped, and for Synchronet the day/month order used.\n"
-    "      --csv prints the same as CSV (record,name,birthdate,note; with --users\n"
-    "      user,name,birthdate,stored,note, and dateorder for Synchronet).\n"
+    "      --csv prints the same as CSV (record,name,birthdate,note,listed; with --users\n"
+    "      user,name,birthdate,stored,note,listed, and dateorder for Synchronet).\n"
     "      On a terminal, control characters in names are shown as ?.\n"
     "make  writes a user database from a CSV of name,birthdate rows (UTF-8; dates\n"
     "      YYYY-MM-DD or empty; a line of at most 65536 bytes). It will not replace\n"
     "      an existing file without --force.\n"
+    "show  prints each FILE (a bulletin, or any code page 437 text) in the terminal's\n"
+    "      character set, with this system's line ends; on a terminal, control\n"
+    "      characters other than line ends are shown as ?. A FILE that cannot be read\n"
+    "      is named on standard error and the others are still shown (status 3).\n"
     "\n"
     "Exit status: 0 done, 1 wrong command line, 2 bad CSV line (nothing written),\n"
     "3 a file could not be read or written, 4 USERFILE exists and --force was not given.\n";
@@ -61,14 +72,22 @@ int Run(int argc, char** argv) {
                                     std::cerr);
   std::vector<std::string> words;
   bool csv = false, force = false;
+  zorbelin::DayNumber date = zorbelin::BadDate;  // --date, for list
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--help" || a == "-h") return Print(kUsage);
+    if (a == "--help" || a == "-h" || zorbelin::IsHostHelpSwitch(argv[i])) return Print(kUsage);
     if (a == "--version") return Print(std::string("zorbelin-users ") + zorbelin::kVersion + "\n");
     if (a == "--csv") {
       csv = true;
     } else if (a == "--force") {
       force = true;
+    } else if (a == "--date" || a.rfind("--date=", 0) == 0) {
+      const std::string value = a == "--date" ? (i + 1 < argc ? argv[++i] : "") : a.substr(7);
+      if (date != zorbelin::BadDate) return Usage("--date given twice");
+      date = zorbelin::IsoDateToDayNumber(value);
+      if (date == zorbelin::BadDate)
+        return Usage("not a date from 1600-01-01 to 3999-12-31 (YYYY-MM-DD): " +
+                     zorbelin::Escaped(value));
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
       return Usage("unknown option " + zorbelin::Escaped(a));
     } else {
@@ -77,8 +96,17 @@ int Run(int argc, char** argv) {
   }
   if (words.empty()) return Usage("no command given");
   if (words[0] == "list" && words.size() == 2 && !force)
-    return zorbelin::ListUsers(words[1], csv, zorbelin::StandardOutputIsTerminal(), stdout,
-                               std::cerr);
+    return zorbelin::ListUsers(words[1], csv, zorbelin::StandardOutputIsTerminal(),
+                               zorbelin::ListingDay(date), stdout, std::cerr);
+  if (date != zorbelin::BadDate) return Usage("--date belongs to list");
+  if (words[0] == "show" && words.size() >= 2 && !csv && !force)
+    return zorbelin::ShowFiles(
+        {words.begin() + 1, words.end()}, zorbelin::StandardOutputIsTerminal(),
+        [](std::string_view text) {
+          return zorbelin::WriteCp437ToStandardOutput(
+              reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        },
+        std::cerr);
   if (words[0] == "make" && words.size() == 3 && !csv)
     return zorbelin::MakeUsers(words[1], words[2], force, std::cerr);
   return Usage("wrong command line");

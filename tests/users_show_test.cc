@@ -1,0 +1,157 @@
+// zorbelin-users show against iconv: a real bulletin and every byte of code page 437, on a
+// terminal and redirected, in a UTF-8 locale and in one of plain bytes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "terminal_run.h"
+#include "user_file_builder.h"
+
+namespace zorbelin::testing {
+namespace {
+
+// iconv's reading of a code page 437 file as UTF-8 (the independent translation).
+std::string Iconv(const std::filesystem::path& file) {
+  const std::string command = "iconv -f CP437 -t UTF-8 '" + file.string() + "'";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "<no iconv>";
+  std::string out;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  return pclose(pipe) == 0 ? out : "<iconv failed>";
+}
+
+// Text with the system's line ends: CR LF becomes LF, and the last line gets one.
+std::string WithLinuxLineEnds(std::string text) {
+  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  return text;
+}
+
+class Show : public ::testing::Test {
+ protected:
+  // zorbelin-users show in the locale given, on a terminal (what reached it) or redirected
+  // (standard output).
+  RunResult Run(std::vector<std::string> files, const std::string& locale, bool terminal) {
+    RunOptions o;
+    o.program = ZORBELIN_USERS_BINARY;
+    o.terminal = terminal;
+    o.standardOutputToTerminal = terminal;
+    o.environment = {"LC_ALL=" + locale};
+    o.args = {"show"};
+    o.args.insert(o.args.end(), files.begin(), files.end());
+    return RunZorbelin(dir_.Path(), o);
+  }
+  static const std::string& Shown(const RunResult& r, bool terminal) {
+    return terminal ? r.console : r.standardOutput;
+  }
+  ScratchDirectory dir_;
+};
+
+// Both bulletins of a run on the sample board: the box's every line kind, names, and the
+// credit line without a line end; shown one after the other.
+TEST_F(Show, BulletinsAreIconvsTextWithLinuxLineEnds) {
+  for (const char* f : {"ZORBELIN.DAT", "users.csv"})
+    std::filesystem::copy_file(std::filesystem::path(SAMPLE_BOARD_DIR) / f, dir_.Path() / f);
+  RunOptions make;
+  make.program = ZORBELIN_USERS_BINARY;
+  make.terminal = false;
+  make.args = {"make", "users.csv", "USERFILE.DAT"};
+  ASSERT_EQ(RunZorbelin(dir_.Path(), make).status, 0);
+  RunOptions run;
+  run.now = "2024-02-29 12:00:00";
+  ASSERT_EQ(RunZorbelin(dir_.Path(), run).status, 0);
+  const std::string week = dir_.Read("ZORBELIN.WEK"), month = dir_.Read("ZORBELIN.MON");
+  ASSERT_NE(week.find('\xBA'), std::string::npos);
+  ASSERT_NE(month.find("\r\n"), std::string::npos);
+  const std::string expected = WithLinuxLineEnds(Iconv(dir_.Path() / "ZORBELIN.WEK")) +
+                               WithLinuxLineEnds(Iconv(dir_.Path() / "ZORBELIN.MON"));
+  for (const bool terminal : {true, false}) {
+    const RunResult r = Run({"ZORBELIN.WEK", "ZORBELIN.MON"}, "C.UTF-8", terminal);
+    EXPECT_EQ(r.status, 0) << r.standardError;
+    EXPECT_EQ(Shown(r, terminal), expected) << "terminal " << terminal;
+    EXPECT_EQ(r.standardError, "");
+    // Without UTF-8 the bytes stay as they are.
+    const RunResult plain = Run({"ZORBELIN.WEK", "ZORBELIN.MON"}, "C", terminal);
+    EXPECT_EQ(Shown(plain, terminal), WithLinuxLineEnds(week) + WithLinuxLineEnds(month));
+  }
+}
+
+// Every byte, in order: CR (13) is followed by a byte other than LF, so it is no line end,
+// and LF (10) alone is one. Off a terminal each control character comes through as iconv
+// has it; on a terminal every one but the line end is a question mark.
+TEST_F(Show, Every256BytesAgainstIconv) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  dir_.Write("ALL.BIN", all);
+  std::string masked = all;
+  for (char& c : masked)
+    if ((static_cast<unsigned char>(c) < 0x20 || c == 0x7F) && c != '\n') c = '?';
+  dir_.Write("MASKED.BIN", masked);
+  const std::string redirected = Iconv(dir_.Path() / "ALL.BIN") + "\n";
+  ASSERT_GT(redirected.size(), 256u + 128u) << redirected;  // each upper byte two or three
+  const std::string onTerminal = Iconv(dir_.Path() / "MASKED.BIN") + "\n";
+
+  const RunResult off = Run({"ALL.BIN"}, "C.UTF-8", false);
+  EXPECT_EQ(off.status, 0);
+  EXPECT_EQ(off.standardOutput, redirected);
+  const RunResult on = Run({"ALL.BIN"}, "C.UTF-8", true);
+  EXPECT_EQ(on.status, 0);
+  EXPECT_EQ(on.console, onTerminal);
+  EXPECT_EQ(Run({"ALL.BIN"}, "C", false).standardOutput, all + "\n");
+  EXPECT_EQ(Run({"ALL.BIN"}, "C", true).console, masked + "\n");
+}
+
+// Like cat: a file that cannot be read is named with the reason, the others are shown all
+// the same, and the status says that one failed.
+TEST_F(Show, AFileThatCannotBeReadIsNamedAndTheOthersAreShown) {
+  dir_.Write("A.TXT", "first\r\n");
+  dir_.Write("B.TXT", "second\r\n");
+  std::filesystem::create_directory(dir_.Path() / "DIR");
+  const RunResult r = Run({"A.TXT", "MISSING", "DIR", "B.TXT"}, "C.UTF-8", false);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.standardOutput, "first\nsecond\n");
+  EXPECT_EQ(r.standardError,
+            "zorbelin-users: cannot open MISSING: No such file or directory\n"
+            "zorbelin-users: cannot read DIR: Is a directory\n");
+}
+
+TEST_F(Show, FailuresOfTheCommandItself) {
+  dir_.Write("A.TXT", "first\r\n");
+  RunOptions full;
+  full.program = "/bin/sh";
+  full.terminal = false;
+  full.args = {"-c", std::string("exec \"$0\" show A.TXT >/dev/full"), ZORBELIN_USERS_BINARY};
+  const RunResult r = RunZorbelin(dir_.Path(), full);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.standardError,
+            "zorbelin-users: cannot write standard output: No space left on device\n");
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"--csv", "A.TXT"}, {"--force", "A.TXT"}}) {
+    const RunResult bad = Run(args, "C.UTF-8", false);
+    EXPECT_NE(bad.status, 0);
+    EXPECT_NE(bad.status, 3);
+    EXPECT_EQ(bad.standardOutput, "");
+    EXPECT_NE(bad.standardError.find("usage: zorbelin-users"), std::string::npos);
+  }
+}
+
+// On Linux "/?" is a path: a file named "?" in the root directory, which show and list try to
+// read, as any other name; zorbelin, which takes no path there, refuses it.
+TEST_F(Show, SlashQuestionMarkIsAPathOnLinux) {
+  const RunResult r = Run({"/?"}, "C.UTF-8", false);
+  EXPECT_EQ(r.status, std::filesystem::exists("/?") ? 0 : 3);
+  EXPECT_EQ(r.standardOutput.find("usage:"), std::string::npos);
+  RunOptions o;
+  o.terminal = false;
+  o.args = {"/?"};
+  const RunResult z = RunZorbelin(dir_.Path(), o);
+  EXPECT_EQ(z.status, 2);
+  EXPECT_EQ(z.standardOutput, "");
+  EXPECT_NE(z.standardError.find("unexpected argument /?"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorbelin::testing
