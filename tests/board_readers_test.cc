@@ -510,12 +510,56 @@ TEST_F(Wwiv, RealNamesAndTheRecordLengthOfTheConfiguration) {
   EXPECT_EQ(seen_.users, expected);
 }
 
-TEST_F(Wwiv, ARecordLengthTooShortForTheFieldsIsRefused) {
-  platform_.files[kConfig] = ToBytes("{\"config\":{\"userreclen\":600}}");
-  platform_.files[kPath] = WwivList({{"ANN", "", 0, 3, 8, 1970}});
-  const Stop s = Read();
-  EXPECT_EQ(s.code, kInvalidFormat);
-  EXPECT_EQ(s.site, (OpSite{0x0009, 0x0060}));
+// config.json's "userreclen": an integer from 633 to 65535 is the record length, no key
+// keeps 1024, and any other value is no WWIV configuration (code 11 at 0009:0060).
+struct RecordLengthCase {
+  const char* config;  // nullptr: no config.json at all
+  std::size_t recordLength;  // the length user.lst is read with; 0: refused
+};
+
+TEST_F(Wwiv, TheRecordLengthIsAnIntegerFrom633To65535) {
+  const RecordLengthCase cases[] = {
+      {nullptr, 1024},
+      {"{\"config\":{\"systemname\":\"B\"}}", 1024},
+      {"{\"config\":{\"userreclen\":633}}", 633},
+      {"{\"config\":{\"userreclen\": 65535 }}", 65535},
+      {"{\"config\":{\"userreclen\":\n700,\"x\":1}}", 700},
+      {"{\"note\":\"userreclen\",\"config\":{\"userreclen\":700}}", 700},
+      {"{\"config\":{\"userreclen\":632}}", 0},
+      {"{\"config\":{\"userreclen\":65536}}", 0},
+      {"{\"config\":{\"userreclen\":4294967296}}", 0},
+      {"{\"config\":{\"userreclen\":4294968320}}", 0},  // 1024 past 2^32
+      {"{\"config\":{\"userreclen\":99999999999}}", 0},
+      {"{\"config\":{\"userreclen\":-1}}", 0},
+      {"{\"config\":{\"userreclen\":-700}}", 0},
+      {"{\"config\":{\"userreclen\":0}}", 0},
+      {"{\"config\":{\"userreclen\":1.5}}", 0},
+      {"{\"config\":{\"userreclen\":700.0}}", 0},
+      {"{\"config\":{\"userreclen\":7e2}}", 0},
+      {"{\"config\":{\"userreclen\":\"700\"}}", 0},
+      {"{\"config\":{\"userreclen\":null}}", 0},
+      {"{\"config\":{\"userreclen\":}}", 0},
+      {"{\"config\":{\"userreclen\":", 0},
+  };
+  for (const RecordLengthCase& c : cases) {
+    const std::string label = c.config == nullptr ? "(no config.json)" : c.config;
+    platform_.files.erase(kConfig);
+    if (c.config != nullptr) platform_.files[kConfig] = ToBytes(c.config);
+    platform_.files[kPath] =
+        WwivList({{"ANN", "", 0, 3, 8, 1970}}, c.recordLength == 0 ? 1024 : c.recordLength);
+    seen_ = Recorder();
+    const Stop s = Read();
+    if (c.recordLength == 0) {
+      EXPECT_EQ(s.code, kInvalidFormat) << label;
+      EXPECT_EQ(s.site, (OpSite{0x0009, 0x0060})) << label;
+      EXPECT_TRUE(seen_.users.empty()) << label;
+    } else {
+      EXPECT_FALSE(s) << label;
+      const std::vector<Seen> expected = {{1, "ANN", ChronoDay(8, 3, 1970), SkipReason::kListed}};
+      EXPECT_EQ(seen_.users, expected) << label;
+    }
+    EXPECT_EQ(platform_.OpenHandles(), 0u) << label;
+  }
 }
 
 TEST_F(Wwiv, EveryReadHoldsASharedLockJustForItself) {
