@@ -95,7 +95,7 @@ class RecordWalk {
   std::size_t pos_ = 0;
   std::size_t filled_ = 0;
   bool done_ = false;
-  bool reachedEnd_ = false;  // the last fill stopped at the file's end
+  bool reachedEnd_ = false;         // the last fill stopped at the file's end
   uint64_t firstEnd_ = UINT64_MAX;  // where the walk first found the end
   unsigned char buffer_[kBufferSize];
 };

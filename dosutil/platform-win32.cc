@@ -123,8 +123,8 @@ class Win32Platform final : public Platform {
     // closest equivalent lets others read.
     const DWORD share =
         mode == kOpenReadDenyNone ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
-    const HANDLE h =
-        CreateFileA(name, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = CreateFileA(name, GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     // A pipe or a device (CON, COM1) put under the name after FileExists looked would make
     // the first read wait for its writer: what FileExists calls missing is never read.
     if (h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_DISK) {

@@ -285,7 +285,8 @@ TEST_F(SynchronetTab, OnlyALineTheBoardMayBeWritingIsReadAgain) {
   };
   for (const RereadCase& c : cases) {
     std::vector<SbbsUser> users;
-    for (int n = 1; n <= c.lines; ++n) users.push_back({"U" + std::to_string(n), "", "19700308", 0, ""});
+    for (int n = 1; n <= c.lines; ++n)
+      users.push_back({"U" + std::to_string(n), "", "19700308", 0, ""});
     Bytes file = SbbsTab(users);
     std::set<int> damaged(c.damaged.begin(), c.damaged.end());
     if (c.damaged.empty()) {
@@ -582,7 +583,7 @@ TEST_F(Wwiv, RealNamesAndTheRecordLengthOfTheConfiguration) {
 // config.json's "userreclen": an integer from 633 to 65535 is the record length, no key
 // keeps 1024, and any other value is no WWIV configuration (code 11 at 0009:0060).
 struct RecordLengthCase {
-  const char* config;  // nullptr: no config.json at all
+  const char* config;        // nullptr: no config.json at all
   std::size_t recordLength;  // the length user.lst is read with; 0: refused
 };
 

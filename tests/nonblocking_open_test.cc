@@ -36,10 +36,10 @@ struct EntryCase {
 
 const EntryCase kEntryCases[] = {
     {"RegularFile", [](const fs::path& e) { std::ofstream(e) << "text"; }, kNoError},
-    {"FifoWithoutWriter",
-     [](const fs::path& e) { ASSERT_EQ(mkfifo(e.c_str(), 0644), 0); }, kFileNotFound},
-    {"CharacterDeviceThroughALink",
-     [](const fs::path& e) { fs::create_symlink("/dev/zero", e); }, kFileNotFound},
+    {"FifoWithoutWriter", [](const fs::path& e) { ASSERT_EQ(mkfifo(e.c_str(), 0644), 0); },
+     kFileNotFound},
+    {"CharacterDeviceThroughALink", [](const fs::path& e) { fs::create_symlink("/dev/zero", e); },
+     kFileNotFound},
     {"Socket",
      [](const fs::path& e) {
        const int s = socket(AF_UNIX, SOCK_STREAM, 0);

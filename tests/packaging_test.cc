@@ -137,7 +137,8 @@ void MakeBoard(const fs::path& dir) {
 }
 
 const PathCase kPathCases[] = {
-    {"TheDirectoryItself", [](const fs::path& r) { MakeBoard(r / "board"); }, "board", "board", 0, ""},
+    {"TheDirectoryItself", [](const fs::path& r) { MakeBoard(r / "board"); }, "board", "board", 0,
+     ""},
     {"ALinkOfRoot",
      [](const fs::path& r) {
        MakeBoard(r / "board");
