@@ -136,29 +136,24 @@ void MakeBoard(const fs::path& dir) {
   Own(dir, kBoardUser, kBoardGroup);
 }
 
+// A board and a link to it beside it, the link given to linkOwner (0: left to root).
+std::function<void(const fs::path&)> BoardAndLink(const std::string& board, const std::string& link,
+                                                  uid_t linkOwner) {
+  return [=](const fs::path& r) {
+    MakeBoard(r / board);
+    fs::create_directory_symlink(board, r / link);
+    if (linkOwner != 0) Own(r / link, linkOwner, linkOwner);
+  };
+}
+
 const PathCase kPathCases[] = {
     {"TheDirectoryItself", [](const fs::path& r) { MakeBoard(r / "board"); }, "board", "board", 0,
      ""},
-    {"ALinkOfRoot",
-     [](const fs::path& r) {
-       MakeBoard(r / "board");
-       fs::create_directory_symlink("board", r / "link");
-     },
-     "link", "board", 0, ""},
-    {"ALinkOfTheOwnerWithASpace",
-     [](const fs::path& r) {
-       MakeBoard(r / "the board");
-       fs::create_directory_symlink("the board", r / "my link");
-       Own(r / "my link", kBoardUser, kBoardGroup);
-     },
-     "my link/", "the board", 0, ""},
-    {"ALinkOfAnotherUser",
-     [](const fs::path& r) {
-       MakeBoard(r / "board");
-       fs::create_directory_symlink("board", r / "link");
-       Own(r / "link", kOtherUser, kOtherUser);
-     },
-     "link", "board", 5, "passes the link link of user 4444"},
+    {"ALinkOfRoot", BoardAndLink("board", "link", 0), "link", "board", 0, ""},
+    {"ALinkOfTheOwnerWithASpace", BoardAndLink("the board", "my link", kBoardUser), "my link/",
+     "the board", 0, ""},
+    {"ALinkOfAnotherUser", BoardAndLink("board", "link", kOtherUser), "link", "board", 5,
+     "passes the link link of user 4444"},
     {"ALinkInADirectoryOfAnotherUser",
      [](const fs::path& r) {
        MakeBoard(r / "victim");
