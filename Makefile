@@ -112,6 +112,7 @@ bench:
 	bench/run-users-memory $(BENCH_BUILD)
 	bench/run-enigma $(BENCH_BUILD)
 	bench/run-sources $(BENCH_BUILD)
+	bench/run-damaged $(BENCH_BUILD)
 
 windows:
 	@sh scripts/install-deps windows

@@ -80,6 +80,21 @@ Stop RecordWalk::ReadLocked(uint64_t offset, unsigned char* bytes, std::size_t c
   return {};
 }
 
+Stop RecordWalk::MayBeWriting(bool& writing) {
+  const uint64_t at = offset_ + pos_;
+  // Appended since the walk first came to the end: the size is still changing.
+  writing = at + recordSize_ > firstEnd_;
+  if (writing || pos_ + 2 * recordSize_ <= filled_) return {};
+  writing = true;
+  if (reachedEnd_) return {};  // the last whole record: the one being appended, maybe
+  // The buffer ends with this record; one byte tells whether a whole record follows.
+  unsigned char byte = 0;
+  std::size_t got = 0;
+  if (Stop s = ReadLocked(at + 2 * recordSize_ - 1, &byte, 1, got)) return s;
+  writing = got == 0;
+  return {};
+}
+
 Stop RecordWalk::Next(const unsigned char*& record, std::size_t& length, bool& sound) {
   record = nullptr;
   length = 0;
@@ -90,6 +105,8 @@ Stop RecordWalk::Next(const unsigned char*& record, std::size_t& length, bool& s
     pos_ = filled_ = 0;
     const std::size_t chunk = kBufferSize / recordSize_ * recordSize_;
     if (Stop s = ReadLocked(offset_, buffer_, chunk, filled_)) return s;
+    reachedEnd_ = filled_ < chunk;
+    if (reachedEnd_ && offset_ + filled_ < firstEnd_) firstEnd_ = offset_ + filled_;
     // A record being appended right now: asked for again before it counts as cut short.
     for (int i = 0; i < rereads_ && filled_ > 0 && filled_ < recordSize_; ++i) {
       platform_.Pause();
@@ -108,7 +125,11 @@ Stop RecordWalk::Next(const unsigned char*& record, std::size_t& length, bool& s
   }
   unsigned char* at = buffer_ + pos_;
   sound = check_(at, recordSize_);
-  for (int i = 0; i < rereads_ && !sound; ++i) {
+  bool writing = false;
+  if (!sound && rereads_ > 0) {
+    if (Stop s = MayBeWriting(writing)) return s;
+  }
+  for (int i = 0; i < rereads_ && !sound && writing; ++i) {
     platform_.Pause();
     std::size_t got = 0;
     if (Stop s = ReadLocked(offset_ + pos_, at, recordSize_, got)) return s;

@@ -60,10 +60,13 @@ class BoardFile {
 using RecordCheck = bool (*)(const unsigned char* record, std::size_t size);
 
 // Walks a file of fixed-size records from its start, reading many at a time by offset into
-// its own buffer. A record that fails the check is read again alone, a pause apart, up to
-// `rereads` times: a record that the board rewrites at this moment is then seen whole. A
-// partial record at the end is asked for again the same way. With locking, every read holds a
-// shared lock on the file for just that read.
+// its own buffer. A record that fails the check where the board may be writing is read again
+// alone, a pause apart, up to `rereads` times, so that one written at this moment is seen
+// whole: the last whole record of the file (the one being appended), and any record past the
+// end the walk first came to (appended while it read). A damaged record with whole records
+// after it costs no pause, so a file of damaged records is read about as fast as a sound one.
+// A partial record at the end is asked for again the same way. With locking, every read holds
+// a shared lock on the file for just that read.
 class RecordWalk {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
@@ -78,6 +81,8 @@ class RecordWalk {
  private:
   [[nodiscard]] Stop ReadLocked(uint64_t offset, unsigned char* bytes, std::size_t count,
                                 std::size_t& got);
+  // Whether the board may be writing the damaged record at pos_ (see the class comment).
+  [[nodiscard]] Stop MayBeWriting(bool& writing);
 
   Platform& platform_;
   FileHandle handle_;
@@ -90,6 +95,8 @@ class RecordWalk {
   std::size_t pos_ = 0;
   std::size_t filled_ = 0;
   bool done_ = false;
+  bool reachedEnd_ = false;         // the last fill stopped at the file's end
+  uint64_t firstEnd_ = UINT64_MAX;  // where the walk first found the end
   unsigned char buffer_[kBufferSize];
 };
 

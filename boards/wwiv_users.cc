@@ -35,29 +35,35 @@ bool IsGuest(const unsigned char* name, std::size_t length) {
 
 }  // namespace
 
-bool ParseWwivRecordLength(const unsigned char* text, std::size_t length, uint32_t& recordLength) {
+WwivRecordLength ParseWwivRecordLength(const unsigned char* text, std::size_t length,
+                                       uint32_t& recordLength) {
   constexpr char kKey[] = "\"userreclen\"";
   constexpr std::size_t kKeyLength = sizeof kKey - 1;
+  const auto blank = [&](std::size_t i) {
+    return text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n';
+  };
   for (std::size_t at = 0; at + kKeyLength <= length; ++at) {
     std::size_t k = 0;
     while (k < kKeyLength && text[at + k] == static_cast<unsigned char>(kKey[k])) ++k;
     if (k < kKeyLength) continue;
     std::size_t i = at + kKeyLength;
-    while (i < length && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
-      ++i;
-    if (i >= length || text[i] != ':') continue;
+    while (i < length && blank(i)) ++i;
+    if (i >= length || text[i] != ':') continue;  // the name as a value, not as a key
     ++i;
-    while (i < length && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
-      ++i;
-    uint64_t v = 0;
+    while (i < length && blank(i)) ++i;
+    // Digits alone: a sign, a fraction, an exponent or a string is no record length. The
+    // value is capped once it is past the largest, so that any number of digits stays exact.
+    uint32_t v = 0;
     const std::size_t start = i;
-    while (i < length && text[i] >= '0' && text[i] <= '9' && v <= UINT32_MAX)
-      v = v * 10 + (text[i++] - '0');
-    if (i == start || v > UINT32_MAX) return false;
-    recordLength = static_cast<uint32_t>(v);
-    return true;
+    for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i)
+      v = v > kWwivMaxRecordLength ? v : v * 10 + static_cast<uint32_t>(text[i] - '0');
+    const bool ended = i == length || blank(i) || text[i] == ',' || text[i] == '}';
+    if (i == start || !ended || v < kWwivMinRecordLength || v > kWwivMaxRecordLength)
+      return WwivRecordLength::kInvalid;
+    recordLength = v;
+    return WwivRecordLength::kValid;
   }
-  return false;
+  return WwivRecordLength::kAbsent;
 }
 
 bool WwivRecordSound(const unsigned char* record, std::size_t length) {
@@ -104,10 +110,14 @@ Stop ReadWwivUsers(Platform& platform, const BoardSource& source, BoardUserVisit
     std::size_t length = 0;
     if (Stop s = ReadSettingsFile(platform, config, text, sizeof text, length, sites)) return s;
     uint32_t fromConfig = 0;
-    if (ParseWwivRecordLength(text, length, fromConfig)) {
-      if (fromConfig < kWwivMinRecordLength || fromConfig > kWwivMaxRecordLength)
+    switch (ParseWwivRecordLength(text, length, fromConfig)) {
+      case WwivRecordLength::kAbsent:
+        break;
+      case WwivRecordLength::kValid:
+        recordLength = fromConfig;
+        break;
+      case WwivRecordLength::kInvalid:
         return Checked(kInvalidFormat, sites.format);
-      recordLength = fromConfig;
     }
   }
 

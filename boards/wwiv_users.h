@@ -22,9 +22,16 @@ inline constexpr std::size_t kWwivDefaultRecordLength = 1024;
 inline constexpr std::size_t kWwivMinRecordLength = 633;
 inline constexpr std::size_t kWwivMaxRecordLength = 65535;
 
-// The "userreclen" number of a config.json text; false when it holds none.
-[[nodiscard]] bool ParseWwivRecordLength(const unsigned char* text, std::size_t length,
-                                         uint32_t& recordLength);
+// What a config.json text says of the record length.
+enum class WwivRecordLength : uint8_t {
+  kAbsent,  // no "userreclen": the default holds
+  kValid,   // an integer from kWwivMinRecordLength to kWwivMaxRecordLength, in recordLength
+  kInvalid  // any other value: a number out of range, a fraction, a string, null
+};
+
+// The "userreclen" of a config.json text, its first occurrence as a key.
+[[nodiscard]] WwivRecordLength ParseWwivRecordLength(const unsigned char* text, std::size_t length,
+                                                     uint32_t& recordLength);
 
 // A record is sound when its name and real name each end in a NUL within their bytes.
 [[nodiscard]] bool WwivRecordSound(const unsigned char* record, std::size_t length);

@@ -137,14 +137,31 @@ void PosixPlatform::StandardOutputWrite(const char* bytes, std::size_t count) {
 
 DosError PosixPlatform::OpenRead(const char* name, uint8_t /*mode*/, FileHandle& handle) {
   // Both DOS modes become a plain read-only open: POSIX takes no lock, so the board's other
-  // programs keep reading and writing the file, as with the shared mode.
-  const int fd = sys::Open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return DosErrorFromErrno(errno, name, IoContext::kOther);
+  // programs keep reading and writing the file, as with the shared mode. The open never
+  // waits: not for a FIFO's writer, a device or a lease that another program holds. What
+  // the name holds by then is only known after the open, since anyone who may write the
+  // directory can put a FIFO or a device there after FileExists looked.
+  const int fd = sys::Open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    // A lease held by another program: busy, as a file in a sharing mode that keeps readers
+    // out is; the board readers try again a while.
+    if (errno == EWOULDBLOCK) return kSharingViolation;
+    if (errno == ENXIO) return kFileNotFound;  // a socket, or a device without its driver
+    return DosErrorFromErrno(errno, name, IoContext::kOther);
+  }
   struct stat st;
-  const int err = sys::Fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-  if (err != 0) {
+  DosError e = kNoError;
+  if (sys::Fstat(fd, &st) != 0)
+    e = DosErrorFromErrno(errno, name, IoContext::kOther);
+  else if (S_ISDIR(st.st_mode))
+    e = DosErrorFromErrno(EISDIR, name, IoContext::kOther);
+  else if (!S_ISREG(st.st_mode))
+    e = kFileNotFound;  // what FileExists calls missing: no file, never read or waited on
+  else if (sys::Fcntl(fd, F_SETFL, 0) != 0)  // O_NONBLOCK off: the file is read as usual
+    e = DosErrorFromErrno(errno, name, IoContext::kOther);
+  if (e != kNoError) {
     sys::Close(fd);
-    return DosErrorFromErrno(err, name, IoContext::kOther);
+    return e;
   }
   replace::NeverReplace(st);
   handle = fd;

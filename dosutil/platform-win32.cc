@@ -123,13 +123,17 @@ class Win32Platform final : public Platform {
     // closest equivalent lets others read.
     const DWORD share =
         mode == kOpenReadDenyNone ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
-    if (DosError e = Adopt(CreateFileA(name, GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr),
-                           handle))
-      return e;
+    const HANDLE h = CreateFileA(name, GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A pipe or a device (CON, COM1) put under the name after FileExists looked would make
+    // the first read wait for its writer: what FileExists calls missing is never read.
+    if (h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_DISK) {
+      CloseHandle(h);
+      return kFileNotFound;
+    }
+    if (DosError e = Adopt(h, handle)) return e;
     BY_HANDLE_FILE_INFORMATION info;
-    if (GetFileType(handles_[handle]) == FILE_TYPE_DISK && neverCount_ < kMaxNeverReplaced &&
-        GetFileInformationByHandle(handles_[handle], &info))
+    if (neverCount_ < kMaxNeverReplaced && GetFileInformationByHandle(handles_[handle], &info))
       never_[neverCount_++] = info;
     return kNoError;
   }

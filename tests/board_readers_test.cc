@@ -264,6 +264,76 @@ TEST_F(SynchronetTab, DamagedLinesAreSkippedAndCounted) {
   EXPECT_EQ(seen_.users[2], (Seen{3, "", kNone, SkipReason::kDamaged}));
 }
 
+// Where a damaged line is read again: only where the board may be writing it. A line in
+// the middle of the file is damaged for good and costs no pause; the last whole line (the
+// one being appended) is read again three times, a pause apart. 64 lines fill one read.
+struct RereadCase {
+  const char* name;
+  int lines;
+  std::vector<int> damaged;  // line numbers from 1
+  int pauses;
+};
+
+TEST_F(SynchronetTab, OnlyALineTheBoardMayBeWritingIsReadAgain) {
+  const RereadCase cases[] = {
+      {"a damaged line in the middle", 10, {5}, 0},
+      {"damaged lines all but the last", 200, {}, 0},  // filled in below
+      {"the last line of a read, whole lines after it", 100, {64}, 0},
+      {"the last line of a read, the last of the file", 64, {64}, 3},
+      {"the last line of the file", 10, {10}, 3},
+      {"the last line of a file of damaged lines", 200, {}, 3},  // every line
+  };
+  for (const RereadCase& c : cases) {
+    std::vector<SbbsUser> users;
+    for (int n = 1; n <= c.lines; ++n)
+      users.push_back({"U" + std::to_string(n), "", "19700308", 0, ""});
+    Bytes file = SbbsTab(users);
+    std::set<int> damaged(c.damaged.begin(), c.damaged.end());
+    if (c.damaged.empty()) {
+      for (int n = 1; n < c.lines; ++n) damaged.insert(n);
+      if (c.pauses > 0) damaged.insert(c.lines);
+    }
+    // A line with no line feed at its end, as a sparse file's zeros are.
+    for (const int n : damaged) file[static_cast<std::size_t>(n) * kSynchronetLineLength - 1] = 0;
+    platform_.files[kPath] = file;
+    platform_.pauses = 0;
+    seen_ = Recorder();
+    const Stop s = Read();
+    EXPECT_EQ(platform_.pauses, c.pauses) << c.name;
+    EXPECT_EQ(s.code, static_cast<int>(damaged.size()) == c.lines ? kInvalidFormat : kNoError)
+        << c.name;
+    ASSERT_EQ(seen_.users.size(), static_cast<std::size_t>(c.lines)) << c.name;
+    for (int n = 1; n <= c.lines; ++n) {
+      EXPECT_EQ(seen_.users[n - 1].skip,
+                damaged.count(n) != 0 ? SkipReason::kDamaged : SkipReason::kListed)
+          << c.name << ", line " << n;
+    }
+  }
+}
+
+TEST_F(SynchronetTab, LinesAppendedWhileTheFileIsReadAreReadAgain) {
+  // The board appends: the last line is half written at first; by the next look it is
+  // whole and two more follow, the first of them caught half written too.
+  const std::vector<SbbsUser> users = {{"Ann", "", "19700308", 0, ""},
+                                       {"Bob", "", "19700309", 0, ""},
+                                       {"Cy", "", "19700310", 0, ""},
+                                       {"Di", "", "19700311", 0, ""}};
+  const Bytes all = SbbsTab(users);
+  Bytes first(all.begin(), all.begin() + 2000), grown = all;
+  first[1999] = 0;
+  grown[2999] = 0;
+  platform_.files[kPath] = first;
+  // The board writes while the reader pauses.
+  platform_.beforeRead = [&](const std::string&) {
+    if (platform_.pauses == 1) platform_.files[kPath] = grown;
+    if (platform_.pauses == 2) platform_.files[kPath] = all;
+  };
+  ASSERT_FALSE(Read());
+  ASSERT_EQ(seen_.users.size(), 4u);
+  for (const Seen& u : seen_.users) EXPECT_EQ(u.skip, SkipReason::kListed) << u;
+  EXPECT_EQ(platform_.pauses, 2);
+}
+
 TEST_F(SynchronetTab, AFileWithNoLineOfTheFormatIsRefused) {
   platform_.files[kPath] = ToBytes(Repeat('z', 2500));
   const Stop s = Read();
@@ -510,12 +580,56 @@ TEST_F(Wwiv, RealNamesAndTheRecordLengthOfTheConfiguration) {
   EXPECT_EQ(seen_.users, expected);
 }
 
-TEST_F(Wwiv, ARecordLengthTooShortForTheFieldsIsRefused) {
-  platform_.files[kConfig] = ToBytes("{\"config\":{\"userreclen\":600}}");
-  platform_.files[kPath] = WwivList({{"ANN", "", 0, 3, 8, 1970}});
-  const Stop s = Read();
-  EXPECT_EQ(s.code, kInvalidFormat);
-  EXPECT_EQ(s.site, (OpSite{0x0009, 0x0060}));
+// config.json's "userreclen": an integer from 633 to 65535 is the record length, no key
+// keeps 1024, and any other value is no WWIV configuration (code 11 at 0009:0060).
+struct RecordLengthCase {
+  const char* config;        // nullptr: no config.json at all
+  std::size_t recordLength;  // the length user.lst is read with; 0: refused
+};
+
+TEST_F(Wwiv, TheRecordLengthIsAnIntegerFrom633To65535) {
+  const RecordLengthCase cases[] = {
+      {nullptr, 1024},
+      {"{\"config\":{\"systemname\":\"B\"}}", 1024},
+      {"{\"config\":{\"userreclen\":633}}", 633},
+      {"{\"config\":{\"userreclen\": 65535 }}", 65535},
+      {"{\"config\":{\"userreclen\":\n700,\"x\":1}}", 700},
+      {"{\"note\":\"userreclen\",\"config\":{\"userreclen\":700}}", 700},
+      {"{\"config\":{\"userreclen\":632}}", 0},
+      {"{\"config\":{\"userreclen\":65536}}", 0},
+      {"{\"config\":{\"userreclen\":4294967296}}", 0},
+      {"{\"config\":{\"userreclen\":4294968320}}", 0},  // 1024 past 2^32
+      {"{\"config\":{\"userreclen\":99999999999}}", 0},
+      {"{\"config\":{\"userreclen\":-1}}", 0},
+      {"{\"config\":{\"userreclen\":-700}}", 0},
+      {"{\"config\":{\"userreclen\":0}}", 0},
+      {"{\"config\":{\"userreclen\":1.5}}", 0},
+      {"{\"config\":{\"userreclen\":700.0}}", 0},
+      {"{\"config\":{\"userreclen\":7e2}}", 0},
+      {"{\"config\":{\"userreclen\":\"700\"}}", 0},
+      {"{\"config\":{\"userreclen\":null}}", 0},
+      {"{\"config\":{\"userreclen\":}}", 0},
+      {"{\"config\":{\"userreclen\":", 0},
+  };
+  for (const RecordLengthCase& c : cases) {
+    const std::string label = c.config == nullptr ? "(no config.json)" : c.config;
+    platform_.files.erase(kConfig);
+    if (c.config != nullptr) platform_.files[kConfig] = ToBytes(c.config);
+    platform_.files[kPath] =
+        WwivList({{"ANN", "", 0, 3, 8, 1970}}, c.recordLength == 0 ? 1024 : c.recordLength);
+    seen_ = Recorder();
+    const Stop s = Read();
+    if (c.recordLength == 0) {
+      EXPECT_EQ(s.code, kInvalidFormat) << label;
+      EXPECT_EQ(s.site, (OpSite{0x0009, 0x0060})) << label;
+      EXPECT_TRUE(seen_.users.empty()) << label;
+    } else {
+      EXPECT_FALSE(s) << label;
+      const std::vector<Seen> expected = {{1, "ANN", ChronoDay(8, 3, 1970), SkipReason::kListed}};
+      EXPECT_EQ(seen_.users, expected) << label;
+    }
+    EXPECT_EQ(platform_.OpenHandles(), 0u) << label;
+  }
 }
 
 TEST_F(Wwiv, EveryReadHoldsASharedLockJustForItself) {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <functional>
 
 #include "terminal_run.h"
 #include "user_file_builder.h"
@@ -56,6 +58,8 @@ const OwnerCase kOwnerCases[] = {
      kNobody,
      kNobody},
     {"DirectoryOfRootIsRefused", 0, 0, 0755, {}, 5, 0, 0},
+    // Never root's group for an owner without a user entry.
+    {"OwnerWithoutUserEntryAndRootsGroupIsRefused", kBoardUser, 0, 0755, {}, 5, 0, 0},
     {"StartedAsAUserAlreadyStaysThatUser",
      kOtherUser,
      kBoardGroup,
@@ -106,6 +110,118 @@ TEST_P(RunAsOwner, BulletinsBelongToWhomTheRunWasFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Owners, RunAsOwner, ::testing::ValuesIn(kOwnerCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The path the service names the board by (--path, systemd's %f) is walked again: each
+// link it follows and each directory it passes belongs to root or to the board directory's
+// owner, or nothing runs (status 5). Under a root-owned directory of the test's own: a
+// board of kBoardUser's, a directory and links of kOtherUser's.
+struct PathCase {
+  const char* name;
+  std::function<void(const fs::path& root)> make;
+  std::string path;   // under root
+  std::string board;  // where the path led systemd: the directory the run starts in
+  int status;
+  const char* refusal;  // in the refusal's words
+};
+
+void Own(const fs::path& p, uid_t user, gid_t group) {
+  ASSERT_EQ(lchown(p.c_str(), user, group), 0) << p;
+}
+
+void MakeBoard(const fs::path& dir) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "USERFILE.DAT") << ToString(UserFile({{"Ann", Day(8, 3, 1970)}}));
+  Own(dir / "USERFILE.DAT", kBoardUser, kBoardGroup);
+  Own(dir, kBoardUser, kBoardGroup);
+}
+
+// A board and a link to it beside it, the link given to linkOwner (0: left to root).
+std::function<void(const fs::path&)> BoardAndLink(const std::string& board, const std::string& link,
+                                                  uid_t linkOwner) {
+  return [=](const fs::path& r) {
+    MakeBoard(r / board);
+    fs::create_directory_symlink(board, r / link);
+    if (linkOwner != 0) Own(r / link, linkOwner, linkOwner);
+  };
+}
+
+const PathCase kPathCases[] = {
+    {"TheDirectoryItself", [](const fs::path& r) { MakeBoard(r / "board"); }, "board", "board", 0,
+     ""},
+    {"ALinkOfRoot", BoardAndLink("board", "link", 0), "link", "board", 0, ""},
+    {"ALinkOfTheOwnerWithASpace", BoardAndLink("the board", "my link", kBoardUser), "my link/",
+     "the board", 0, ""},
+    {"ALinkOfAnotherUser", BoardAndLink("board", "link", kOtherUser), "link", "board", 5,
+     "passes the link link of user 4444"},
+    {"ALinkInADirectoryOfAnotherUser",
+     [](const fs::path& r) {
+       MakeBoard(r / "victim");
+       fs::create_directory(r / "bbs");
+       fs::create_directory_symlink("../victim", r / "bbs/text");
+       Own(r / "bbs", kOtherUser, kOtherUser);
+     },
+     "bbs/text", "victim", 5, "passes a directory of user 4444"},
+    {"ADirectoryOfAnotherUserWhereALinkLeads",
+     [](const fs::path& r) {
+       fs::create_directory(r / "other");
+       MakeBoard(r / "other/board");
+       Own(r / "other", kOtherUser, kOtherUser);
+       fs::create_directory_symlink("other/board", r / "link");
+     },
+     "link", "other/board", 5, "passes a directory of user 4444"},
+    {"UpThroughADirectoryOfAnotherUser",
+     [](const fs::path& r) {
+       MakeBoard(r / "board");
+       fs::create_directory(r / "other");
+       Own(r / "other", kOtherUser, kOtherUser);
+     },
+     "other/../board", "board", 5, "passes a directory of user 4444"},
+    {"APathThatLeadsElsewhereNow",
+     [](const fs::path& r) {
+       MakeBoard(r / "board");
+       MakeBoard(r / "another");
+     },
+     "another", "board", 5, "does not lead to"},
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+class RunAsOwnerPath : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(RunAsOwnerPath, EveryLinkAndDirectoryPassedBelongsToRootOrTheOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to other users";
+  const PathCase& c = GetParam();
+  ScratchDirectory scratch;
+  for (fs::path p = fs::canonical(scratch.Path()); p != p.root_path(); p = p.parent_path()) {
+    struct stat st {};
+    if (stat(p.c_str(), &st) == 0 && st.st_uid != 0)
+      GTEST_SKIP() << p << " belongs to user " << st.st_uid << ", not root: every path is refused";
+  }
+  const fs::path root = fs::canonical(scratch.Path());
+  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+  c.make(root);
+  if (HasFatalFailure()) return;
+
+  RunOptions o;
+  o.program = RUN_AS_OWNER;
+  o.args = {"--path", (root / c.path).string(), ZORBELIN_BINARY};
+  o.terminal = false;
+  o.pinDate = false;
+  const fs::path dir = root / c.board;
+  const RunResult r = RunZorbelin(dir, o);
+  EXPECT_EQ(r.status, c.status) << r.standardError;
+  if (c.status != 0) {
+    EXPECT_NE(r.standardError.find(c.refusal), std::string::npos) << r.standardError;
+    EXPECT_FALSE(fs::exists(dir / "ZORBELIN.WEK"));
+    return;
+  }
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "ZORBELIN.WEK").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kBoardUser);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RunAsOwnerPath, ::testing::ValuesIn(kPathCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // A JUnit file as ctest writes it, one test case per entry.
