@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "boards/board_user.h"
-#include "bulletin/op_sites.h"
-#include "bulletin/stop.h"
 #include "dosutil/platform.h"
+#include "stop/op_sites.h"
+#include "stop/stop.h"
 
 namespace zorbelin {
 

@@ -1,10 +1,13 @@
 // The walk through USERFILE.DAT: opened read-only (never created, never written), record 0
-// read and ignored, every further record tested in file order, then closed. A trailing
+// read and ignored, every further record handed on in file order, then closed. A trailing
 // partial record ends the walk with the short-read error after the whole records before it.
 #pragma once
 
-#include "bulletin/run_state.h"
-#include "bulletin/stop.h"
+#include <cstddef>
+#include <cstdint>
+
+#include "boards/user_file_record.h"
+#include "stop/stop.h"
 
 namespace zorbelin {
 
@@ -15,9 +18,18 @@ inline constexpr uint16_t kSharingDosVersion = 0x0300;
 // Whole records fetched at a time: 254 x 258 bytes, just under 64 KiB.
 inline constexpr std::size_t kRecordsReadAhead = 254;
 
-// Reads UserFileName and applies the birthday test to every user record.
-[[nodiscard]] Stop ReadUserDatabase(Platform& platform, RunState& state);
-// The same for a USERFILE.DAT at a path of any length.
-[[nodiscard]] Stop ReadUserDatabase(Platform& platform, RunState& state, const char* path);
+// Receives the user records of USERFILE.DAT where they lie in the reader's buffer: many at a
+// time, so that the test of each record needs no call of its own.
+class UserRecordVisitor {
+ public:
+  virtual ~UserRecordVisitor() = default;
+  // count whole records (1 or more) of kUserRecordSize bytes, back to back from first; the
+  // bytes are valid only during the call.
+  virtual void Visit(const unsigned char* first, std::size_t count) = 0;
+};
+
+// Hands every user record of the USERFILE.DAT at path, a path of any length, to the visitor.
+[[nodiscard]] Stop ReadUserFileRecords(Platform& platform, const char* path,
+                                       UserRecordVisitor& visitor);
 
 }  // namespace zorbelin

@@ -34,12 +34,12 @@
 #include <string>
 #include <vector>
 
-#include "bulletin/op_sites.h"
 #include "bulletin/program_run.h"
 #include "bulletin/run_state.h"
 #include "dosutil/platform-posix.h"
 #include "dosutil/syscalls-posix.h"
 #include "scratch_directory.h"
+#include "stop/op_sites.h"
 #include "tools/user_file_tool.h"
 
 namespace zorbelin::testing {

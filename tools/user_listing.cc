@@ -4,8 +4,8 @@
 #include <memory>
 #include <ostream>
 
+#include "boards/user_file_record.h"
 #include "bulletin/birthday_windows.h"
-#include "bulletin/user_record.h"
 #include "calendar/date_picture.h"
 #include "tools/cp437.h"
 #include "tools/csv.h"
