@@ -43,15 +43,15 @@ bool PathBeside(const char* database, int up, const char* name, char (&out)[kMax
   return true;
 }
 
-Stop ReadSettingsFile(Platform& platform, const char* path, unsigned char* bytes,
-                      std::size_t capacity, std::size_t& length, const BoardSites& sites) {
+Stop ReadBoardConfig(Platform& platform, const char* path, unsigned char* bytes,
+                     std::size_t capacity, std::size_t& length, const BoardSites& sites) {
   length = 0;
   BoardFile file(platform);
-  if (Stop s = Checked(file.Open(path), sites.settingsOpen)) return s;
+  if (Stop s = Checked(file.Open(path), sites.configOpen)) return s;
   if (Stop s = Checked(ReadFullAt(platform, file.Handle(), 0, bytes, capacity, length),
-                       sites.settingsRead))
+                       sites.configRead))
     return s;
-  return Checked(file.Close(), sites.settingsClose);
+  return Checked(file.Close(), sites.configClose);
 }
 
 RecordWalk::RecordWalk(Platform& platform, FileHandle handle, std::size_t recordSize,

@@ -29,10 +29,11 @@ inline constexpr int kBusyRetries = 1000;
 [[nodiscard]] bool PathBeside(const char* database, int up, const char* name,
                               char (&out)[kMaxPathLength]);
 
-// Reads the start of a small settings file: at most capacity bytes, the rest left unread.
-[[nodiscard]] Stop ReadSettingsFile(Platform& platform, const char* path, unsigned char* bytes,
-                                    std::size_t capacity, std::size_t& length,
-                                    const BoardSites& sites);
+// Reads the start of a board's own configuration file (Synchronet main.ini, WWIV config.json):
+// at most capacity bytes, the rest left unread.
+[[nodiscard]] Stop ReadBoardConfig(Platform& platform, const char* path, unsigned char* bytes,
+                                   std::size_t capacity, std::size_t& length,
+                                   const BoardSites& sites);
 
 // A file that is closed when its holder goes out of scope, unless Close was called.
 class BoardFile {

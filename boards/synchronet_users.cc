@@ -2,7 +2,7 @@
 
 #include "boards/board_files.h"
 #include "boards/synchronet_birth.h"
-#include "boards/synchronet_settings.h"
+#include "boards/synchronet_date_order.h"
 
 namespace zorbelin {
 

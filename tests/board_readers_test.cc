@@ -12,7 +12,7 @@
 #include "boards/board_reader.h"
 #include "boards/mystic_users.h"
 #include "boards/synchronet_birth.h"
-#include "boards/synchronet_settings.h"
+#include "boards/synchronet_date_order.h"
 #include "boards/synchronet_users.h"
 #include "boards/wwiv_users.h"
 #include "bulletin/program_run.h"
