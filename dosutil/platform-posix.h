@@ -20,7 +20,7 @@ struct PosixHostOptions {
   int consoleFallback = STDERR_FILENO;
   // Where the failure report goes.
   int standardOutput = STDOUT_FILENO;
-  // The clock's reading is still taken but replaced by this one, unless it is -1.
+  // The moment taken instead of the clock's, unless it is -1.
   std::time_t pinnedNow = -1;
   // False: files only, for the tools; no console is taken over and no signal handled.
   bool console = true;
@@ -47,8 +47,6 @@ class PosixPlatform final : public Platform {
   DosError Reserve(FileHandle handle, uint64_t size) override;
   DosError Commit(FileHandle handle, CommitStep& failed) override;
   void Pause() override;
-  DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
-                std::size_t& got) override;
   DosError ReadAt(FileHandle handle, uint64_t offset, unsigned char* bytes, std::size_t count,
                   std::size_t& got) override;
   DosError LockShared(FileHandle handle) override;
@@ -58,6 +56,8 @@ class PosixPlatform final : public Platform {
   bool QueryFileAttributes(const char* name, uint16_t& attributes) override;
   uint16_t GetDosVersion() override;
   SystemDate GetSystemDate() override;
+  bool LocalDateOfInstant(int64_t secondsSince1970, SystemDate& date) override;
+  bool StandardOutputIsTerminal() override;
 
  private:
   void OpenConsole();

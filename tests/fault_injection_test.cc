@@ -96,6 +96,7 @@ const std::map<std::string, std::vector<Choice>> kChoices = {
     {"open", {{EACCES, true}, {ENOENT, false}}},
     {"close", {{EIO, true}, {EINTR, true}}},
     {"read", {{EIO, true}, {EINTR, false}}},
+    {"pread", {{EIO, true}, {EINTR, false}}},
     {"write", {{ENOSPC, true}, {EINTR, false}}},
     {"fstat", {{EIO, true}}},
     {"stat", {{ENOENT, true}, {EIO, true}}},

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bulletin/version.h"
-#include "dosutil/tool_host.h"
+#include "dosutil/platform.h"
 #include "tools/board_list.h"
 #include "tools/message_text.h"
 #include "tools/user_file_tool.h"
@@ -54,11 +54,10 @@ int Print(const std::string& text) {
   return zorbelin::kToolIoError;
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv, zorbelin::Platform& host) {
   // A board's own database, named as zorbelin names it: see tools/board_list.h.
   if (argc > 1 && std::strcmp(argv[1], "list") == 0 && zorbelin::NamesBoardSource(argc, argv))
-    return zorbelin::ListBoardUsers(argc, argv, zorbelin::StandardOutputIsTerminal(), std::cout,
-                                    std::cerr);
+    return zorbelin::ListBoardUsers(argc, argv, host, stdout, std::cerr);
   std::vector<std::string> words;
   bool csv = false, force = false;
   for (int i = 1; i < argc; ++i) {
@@ -77,8 +76,7 @@ int Run(int argc, char** argv) {
   }
   if (words.empty()) return Usage("no command given");
   if (words[0] == "list" && words.size() == 2 && !force)
-    return zorbelin::ListUsers(words[1], csv, zorbelin::StandardOutputIsTerminal(), stdout,
-                               std::cerr);
+    return zorbelin::ListUsers(words[1], csv, host.StandardOutputIsTerminal(), stdout, std::cerr);
   if (words[0] == "make" && words.size() == 3 && !csv)
     return zorbelin::MakeUsers(words[1], words[2], force, std::cerr);
   return Usage("wrong command line");
@@ -90,8 +88,8 @@ int main(int argc, char** argv) {
   // Every failure the commands foresee comes back as a status; this is for running out of
   // memory, which would otherwise end the program with a core dump.
   try {
-    zorbelin::PrepareToolHost();
-    return Run(argc, argv);
+    // The tools' host first: it sets up the process as a tool needs it (see HostFilePlatform).
+    return Run(argc, argv, zorbelin::HostFilePlatform());
   } catch (const std::exception& e) {
     std::cerr << "zorbelin-users: " << e.what() << '\n';
     return zorbelin::kToolIoError;
