@@ -4,16 +4,6 @@
 
 namespace zorbelin {
 
-DosError OpenBoardFile(Platform& platform, const char* path, FileHandle& handle) {
-  DosError e = kNoError;
-  for (int attempt = 0; attempt < kBusyRetries; ++attempt) {
-    e = platform.OpenRead(path, kOpenReadDenyNone, handle);
-    if (e != kSharingViolation && e != kLockViolation) return e;
-    platform.Pause();
-  }
-  return kSharingViolation;
-}
-
 DosError ReadFullAt(Platform& platform, FileHandle handle, uint64_t offset, unsigned char* bytes,
                     std::size_t count, std::size_t& got) {
   got = 0;

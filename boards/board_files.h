@@ -13,12 +13,8 @@
 
 namespace zorbelin {
 
-// Attempts, a pause (about a millisecond) apart, before a busy file or a held lock fails.
+// Attempts, a pause (about a millisecond) apart, before a held lock fails.
 inline constexpr int kBusyRetries = 1000;
-
-// Opens a board's file for reading only, shared; a file that another program holds in a mode
-// that keeps readers out is tried again for a while, then fails with kSharingViolation.
-[[nodiscard]] DosError OpenBoardFile(Platform& platform, const char* path, FileHandle& handle);
 
 // Reads up to count bytes at offset, going on after short reads until count bytes or the end.
 [[nodiscard]] DosError ReadFullAt(Platform& platform, FileHandle handle, uint64_t offset,
@@ -44,7 +40,10 @@ class BoardFile {
   ~BoardFile() {
     if (handle_ != kNoFile) (void)platform_.Close(handle_);
   }
-  [[nodiscard]] DosError Open(const char* path) { return OpenBoardFile(platform_, path, handle_); }
+  // Opens a board's file for reading only, shared.
+  [[nodiscard]] DosError Open(const char* path) {
+    return platform_.OpenRead(path, kOpenReadDenyNone, handle_);
+  }
   [[nodiscard]] DosError Close() {
     const FileHandle h = handle_;
     handle_ = kNoFile;
