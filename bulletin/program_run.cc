@@ -41,6 +41,8 @@ Stop ReadUsers(Platform& platform, RunState& state, const char* path) {
   BirthdayVisitor visitor(state);
   if (state.Source.format == BoardFormat::kUserFile)
     return ReadUserFileRecords(platform, path, visitor);
+  // Two-digit years are read against the date the windows were computed from.
+  state.Source.runYear = state.TodayDate.year;
   return ReadBoardUsers(platform, state.Source, visitor);
 }
 

@@ -166,7 +166,7 @@ int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE*
     else
       args.push_back(argv[i]);
   }
-  const CommandLine line = ParseCommandLine(static_cast<int>(args.size()), args.data());
+  CommandLine line = ParseCommandLine(static_cast<int>(args.size()), args.data());
   if (line.action != CommandLine::Action::kRun || !line.SourceGiven()) {
     err << "zorbelin-users: " << (line.error[0] != '\0' ? line.error : "wrong command line")
         << "\nusage: zorbelin-users list [--csv] --users FORMAT:PATH [--real-names] "
@@ -176,6 +176,7 @@ int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE*
   const bool terminal = host.StandardOutputIsTerminal();
   if (line.source.format == BoardFormat::kUserFile)
     return ListUsers(line.source.path, csv, terminal, out, err);
+  line.source.runYear = host.GetSystemDate().year;
   FileStreamBuffer buffer(out);
   std::ostream stream(&buffer);
   Lister lister(stream, csv, terminal);
