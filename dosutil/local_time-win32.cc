@@ -6,7 +6,8 @@ namespace zorbelin {
 
 namespace {
 
-// 100-nanosecond ticks from 1 January 1601 (FILETIME's start) to 1 January 1970.
+// Seconds from 1 January 1601 (FILETIME's start) to 1 January 1970; FILETIME counts
+// 100-nanosecond ticks.
 constexpr int64_t kSecondsFrom1601To1970 = 11644473600LL;
 constexpr int64_t kTicksPerSecond = 10000000LL;
 

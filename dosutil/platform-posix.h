@@ -1,5 +1,5 @@
 // The POSIX host as a class of its own, so that a test can run the whole program in process
-// against the real system with a fresh host each time. main() uses only HostPlatform(), which
+// against the real system with a host made for each run. main() uses only HostPlatform(), which
 // holds one made with the default options: the console is the controlling terminal when there
 // is one, else standard error, so that a job started from cron still records what happened;
 // never standard output.

@@ -1,8 +1,8 @@
 // The one interface to the host: console, standard output, files, file attributes, the system
-// date and the DOS version. main() uses the real implementation (HostPlatform()); tests run
-// the whole program against an in-memory one, or against a fresh POSIX host of their own
-// (platform-posix.h). Every operation that can fail returns a DosError (kNoError on success),
-// already mapped from the host's own error numbers.
+// date, local time and the DOS version. main() uses the real implementation (HostPlatform()),
+// the tools theirs (HostFilePlatform()); tests run the whole program against an in-memory one,
+// or against a POSIX host made for the run (platform-posix.h). Every operation that can fail
+// returns a DosError (kNoError on success), already mapped from the host's own error numbers.
 #pragma once
 
 #include <cstddef>
@@ -96,8 +96,9 @@ class Platform {
   // True when standard output is a terminal (a console window on Windows), where the tools
   // show text from outside with its control characters replaced.
   virtual bool StandardOutputIsTerminal() = 0;
-  // Waits about a millisecond: the user database reader's pause before it looks again at a
-  // partial last record, which another program may be appending just then.
+  // Waits about a millisecond: the readers' pause before they look again at what another
+  // program may be writing just then (a partial last record, a damaged record being
+  // rewritten, a lock held).
   virtual void Pause() = 0;
 };
 

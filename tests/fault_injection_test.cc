@@ -2,7 +2,7 @@
 // table of calls: for each kind of call and each of its calls in a clean run, once alone and
 // once with every later call of that kind failing too; where the failure removes a new
 // bulletin's file, once more with that removal failing. The board has yesterday's bulletins,
-// none yet, or a month bulletin behind a symbolic link. Each run has a fresh host, as main()
+// none yet, or a month bulletin behind a symbolic link. Each run has a host of its own, as main()
 // makes it, with its console and standard output on pipes and its clock pinned. The outcome of
 // each (exit status, the report's address, what became of yesterday's bulletins, what was left
 // behind) must match the reviewed table in fault_table.txt row for row.
@@ -294,7 +294,7 @@ class FaultInjection : public ::testing::Test {
     scratch_.Write(name, bytes);
   }
 
-  // One whole run with a fresh host, as main() makes it, with fault failing calls.
+  // One whole run with a host of its own, as main() makes it, with fault failing calls.
   Outcome Run(Board board, const Fault& fault) {
     for (const char* name : {"ZORBELIN.MON", "ZORBELIN.WEK", "MONTH.TXT"}) fs::remove(dir_ / name);
     if (board == Board::kLinked) {
