@@ -1,11 +1,11 @@
 // A file of fixed-size records, read from start to end. The file is at its end when no byte
 // is left at the current position; a read delivers one whole record or fails with kShortRead.
 //
-// Records are fetched from the host many at a time into a read-ahead buffer held by the
-// reader (its size a whole number of records), and handed out one by one, in place, or all that the
-// buffer holds at once. The end test asks the host for more only when the buffer is used up, so a
-// file that grows while it is read is read on, and one that shrinks ends where the host says it
-// ends.
+// Records are fetched from the host many at a time, by offset, into a read-ahead buffer held
+// by the reader (its size a whole number of records), and handed out where they lie, one by
+// one or all that the buffer holds at once. The end test asks the host for more only when the
+// buffer is used up, so a file that grows while it is read is read on, and one that shrinks
+// ends where the host says it ends.
 #pragma once
 
 #include <cstddef>
