@@ -173,10 +173,6 @@ class NullPlatform final : public Platform {
   }
   DosError Reserve(FileHandle, uint64_t) override { return kNoError; }
   DosError Commit(FileHandle, CommitStep&) override { return kNoError; }
-  DosError Read(FileHandle, unsigned char*, std::size_t, std::size_t& got) override {
-    got = 0;
-    return kNoError;
-  }
   DosError Write(FileHandle, const unsigned char* b, std::size_t n) override {
     benchmark::DoNotOptimize(b[n - 1]);
     return kNoError;
@@ -191,6 +187,9 @@ class NullPlatform final : public Platform {
   bool QueryFileAttributes(const char*, uint16_t&) override { return false; }
   uint16_t GetDosVersion() override { return 0x0500; }
   SystemDate GetSystemDate() override { return {2026, 12, 23}; }
+  bool LocalDateOfInstant(int64_t, SystemDate&) override { return false; }
+  bool StandardOutputIsTerminal() override { return false; }
+  bool StandardOutputWriteText(const unsigned char*, std::size_t) override { return false; }
   void Pause() override {}
 };
 

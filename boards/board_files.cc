@@ -4,16 +4,6 @@
 
 namespace zorbelin {
 
-DosError OpenBoardFile(Platform& platform, const char* path, FileHandle& handle) {
-  DosError e = kNoError;
-  for (int attempt = 0; attempt < kBusyRetries; ++attempt) {
-    e = platform.OpenRead(path, kOpenReadDenyNone, handle);
-    if (e != kSharingViolation && e != kLockViolation) return e;
-    platform.Pause();
-  }
-  return kSharingViolation;
-}
-
 DosError ReadFullAt(Platform& platform, FileHandle handle, uint64_t offset, unsigned char* bytes,
                     std::size_t count, std::size_t& got) {
   got = 0;
@@ -43,15 +33,15 @@ bool PathBeside(const char* database, int up, const char* name, char (&out)[kMax
   return true;
 }
 
-Stop ReadSettingsFile(Platform& platform, const char* path, unsigned char* bytes,
-                      std::size_t capacity, std::size_t& length, const BoardSites& sites) {
+Stop ReadBoardConfig(Platform& platform, const char* path, unsigned char* bytes,
+                     std::size_t capacity, std::size_t& length, const BoardSites& sites) {
   length = 0;
   BoardFile file(platform);
-  if (Stop s = Checked(file.Open(path), sites.settingsOpen)) return s;
+  if (Stop s = Checked(file.Open(path), sites.configOpen)) return s;
   if (Stop s = Checked(ReadFullAt(platform, file.Handle(), 0, bytes, capacity, length),
-                       sites.settingsRead))
+                       sites.configRead))
     return s;
-  return Checked(file.Close(), sites.settingsClose);
+  return Checked(file.Close(), sites.configClose);
 }
 
 RecordWalk::RecordWalk(Platform& platform, FileHandle handle, std::size_t recordSize,

@@ -7,18 +7,14 @@
 #include <cstdint>
 
 #include "boards/board_user.h"
-#include "bulletin/op_sites.h"
-#include "bulletin/stop.h"
 #include "dosutil/platform.h"
+#include "stop/op_sites.h"
+#include "stop/stop.h"
 
 namespace zorbelin {
 
-// Attempts, a pause (about a millisecond) apart, before a busy file or a held lock fails.
+// Attempts, a pause (about a millisecond) apart, before a held lock fails.
 inline constexpr int kBusyRetries = 1000;
-
-// Opens a board's file for reading only, shared; a file that another program holds in a mode
-// that keeps readers out is tried again for a while, then fails with kSharingViolation.
-[[nodiscard]] DosError OpenBoardFile(Platform& platform, const char* path, FileHandle& handle);
 
 // Reads up to count bytes at offset, going on after short reads until count bytes or the end.
 [[nodiscard]] DosError ReadFullAt(Platform& platform, FileHandle handle, uint64_t offset,
@@ -29,10 +25,11 @@ inline constexpr int kBusyRetries = 1000;
 [[nodiscard]] bool PathBeside(const char* database, int up, const char* name,
                               char (&out)[kMaxPathLength]);
 
-// Reads the start of a small settings file: at most capacity bytes, the rest left unread.
-[[nodiscard]] Stop ReadSettingsFile(Platform& platform, const char* path, unsigned char* bytes,
-                                    std::size_t capacity, std::size_t& length,
-                                    const BoardSites& sites);
+// Reads the start of a board's own configuration file (Synchronet main.ini, WWIV config.json):
+// at most capacity bytes, the rest left unread.
+[[nodiscard]] Stop ReadBoardConfig(Platform& platform, const char* path, unsigned char* bytes,
+                                   std::size_t capacity, std::size_t& length,
+                                   const BoardSites& sites);
 
 // A file that is closed when its holder goes out of scope, unless Close was called.
 class BoardFile {
@@ -43,7 +40,10 @@ class BoardFile {
   ~BoardFile() {
     if (handle_ != kNoFile) (void)platform_.Close(handle_);
   }
-  [[nodiscard]] DosError Open(const char* path) { return OpenBoardFile(platform_, path, handle_); }
+  // Opens a board's file for reading only, shared.
+  [[nodiscard]] DosError Open(const char* path) {
+    return platform_.OpenRead(path, kOpenReadDenyNone, handle_);
+  }
   [[nodiscard]] DosError Close() {
     const FileHandle h = handle_;
     handle_ = kNoFile;

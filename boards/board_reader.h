@@ -2,7 +2,7 @@
 #pragma once
 
 #include "boards/board_user.h"
-#include "bulletin/stop.h"
+#include "stop/stop.h"
 
 namespace zorbelin {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "bulletin/user_record.h"
+#include "boards/user_file_record.h"
 #include "calendar/day_number.h"
 #include "dosutil/platform.h"
 #include "textutil/counted_text.h"
@@ -71,6 +71,9 @@ struct BoardSource {
   char path[kMaxPathLength] = {};
   bool realNames = false;  // real names instead of aliases, where the board stores both
   DateOrder dateOrder = DateOrder::kFromBoard;
+  // The year of the run's date, which decides the century of a two-digit birth year
+  // (Synchronet); the reader never reads the date itself.
+  int16_t runYear = 0;
 };
 
 }  // namespace zorbelin

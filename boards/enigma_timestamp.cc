@@ -1,7 +1,5 @@
 #include "boards/enigma_timestamp.h"
 
-#include "dosutil/local_time.h"
-
 namespace zorbelin {
 
 namespace {
@@ -95,7 +93,7 @@ StoredTimestamp ParseStoredTimestamp(const unsigned char* text, std::size_t coun
   return Parse(s);
 }
 
-DayNumber LocalDayOfTimestamp(const StoredTimestamp& t) {
+DayNumber LocalDayOfTimestamp(Platform& platform, const StoredTimestamp& t) {
   if (t.form == StoredTimestamp::Form::kInvalid) return BadDate;
   // Years 0 to 99 would be widened by the two-digit-year rule; they are outside the calendar.
   if (t.year < kFirstValidYear) return BadDate;
@@ -106,7 +104,7 @@ DayNumber LocalDayOfTimestamp(const StoredTimestamp& t) {
   const int64_t seconds = (int64_t{written} - kEpochDay) * 86400 + int64_t{t.hour} * 3600 +
                           int64_t{t.minute} * 60 + t.second - int64_t{t.offsetMinutes} * 60;
   SystemDate local;
-  if (!LocalDateOfInstant(seconds, local)) return BadDate;
+  if (!platform.LocalDateOfInstant(seconds, local)) return BadDate;
   return DMYtoDayNumber(local.day, local.month, local.year);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "calendar/day_number.h"
+#include "dosutil/platform.h"
 
 namespace zorbelin {
 
@@ -31,8 +32,8 @@ struct StoredTimestamp {
 [[nodiscard]] StoredTimestamp ParseStoredTimestamp(const unsigned char* text, std::size_t count);
 
 // The calendar date the board shows for the timestamp: a kDate's or kLocalTime's own date, a
-// kInstant's date in the local time zone of the run. BadDate for kInvalid, for a date that
-// does not exist (30 February) and for one outside 1600 to 3999.
-[[nodiscard]] DayNumber LocalDayOfTimestamp(const StoredTimestamp& timestamp);
+// kInstant's date in the local time zone of the run, as the host converts it. BadDate for
+// kInvalid, for a date that does not exist (30 February) and for one outside 1600 to 3999.
+[[nodiscard]] DayNumber LocalDayOfTimestamp(Platform& platform, const StoredTimestamp& timestamp);
 
 }  // namespace zorbelin

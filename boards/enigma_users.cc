@@ -128,12 +128,13 @@ bool IsActive(const ColumnText& t) {
   return i == t.count && value == kActiveStatus;
 }
 
-DayNumber LocalDayOf(const ColumnText& t) {
+DayNumber LocalDayOf(Platform& platform, const ColumnText& t) {
   if (t.bytes == nullptr) return BadDate;
-  return LocalDayOfTimestamp(ParseStoredTimestamp(t.bytes, t.count));
+  return LocalDayOfTimestamp(platform, ParseStoredTimestamp(t.bytes, t.count));
 }
 
-void ReadRow(sqlite3_stmt* statement, const BoardSource& source, BoardUser& user) {
+void ReadRow(Platform& platform, sqlite3_stmt* statement, const BoardSource& source,
+             BoardUser& user) {
   const sqlite3_int64 id = sqlite3_column_int64(statement, kId);
   user.number = id < 0 ? 0 : id > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(id);
 
@@ -145,9 +146,9 @@ void ReadRow(sqlite3_stmt* statement, const BoardSource& source, BoardUser& user
   const ColumnText birth = TextOf(statement, kBirthDate);
   user.birthDateAsRead =
       Cp437TextFromUtf8<decltype(user.birthDateAsRead)::kMax>(birth.bytes, birth.count);
-  user.birthDate = LocalDayOf(birth);
+  user.birthDate = LocalDayOf(platform, birth);
 
-  const DayNumber signup = LocalDayOf(TextOf(statement, kAccountCreated));
+  const DayNumber signup = LocalDayOf(platform, TextOf(statement, kAccountCreated));
   if (!IsActive(TextOf(statement, kAccountStatus))) {
     user.skip = SkipReason::kInactive;
   } else if (user.birthDate == BadDate) {
@@ -181,7 +182,7 @@ Stop ProbeFile(Platform& platform, const char* path, Probe& probe) {
   std::size_t got = 0;
   while (got < kHeaderBytes) {
     std::size_t part = 0;
-    const DosError e = platform.Read(file, header + got, kHeaderBytes - got, part);
+    const DosError e = platform.ReadAt(file, got, header + got, kHeaderBytes - got, part);
     if (e != kNoError) {
       (void)platform.Close(file);
       return Checked(e, site::kEnigmaOpen);
@@ -265,7 +266,7 @@ Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVis
     if (stepped == SQLITE_DONE) break;
     if (stepped != SQLITE_ROW) return c.Failure(site::kEnigmaReadUser);
     user = BoardUser();
-    ReadRow(c.statement, source, user);
+    ReadRow(platform, c.statement, source, user);
     visitor.Visit(user);
   }
   if (sqlite3_finalize(c.statement) != SQLITE_OK) {

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "boards/board_user.h"
-#include "bulletin/stop.h"
+#include "stop/stop.h"
 
 namespace zorbelin {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "boards/board_user.h"
-#include "bulletin/stop.h"
+#include "stop/stop.h"
 
 namespace zorbelin {
 

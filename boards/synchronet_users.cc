@@ -2,7 +2,7 @@
 
 #include "boards/board_files.h"
 #include "boards/synchronet_birth.h"
-#include "boards/synchronet_settings.h"
+#include "boards/synchronet_date_order.h"
 
 namespace zorbelin {
 
@@ -106,7 +106,7 @@ Stop ReadRecords(Platform& platform, const BoardSource& source, BoardUserVisitor
   SynchronetOptions options;
   options.realNames = source.realNames;
   options.order = order.order;
-  options.currentYear = platform.GetSystemDate().year;
+  options.currentYear = source.runYear;
 
   BoardFile file(platform);
   if (Stop s = Checked(file.Open(source.path), sites.open)) return s;

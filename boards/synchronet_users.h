@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "boards/board_user.h"
-#include "bulletin/stop.h"
+#include "stop/stop.h"
 
 namespace zorbelin {
 

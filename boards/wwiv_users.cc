@@ -108,7 +108,7 @@ Stop ReadWwivUsers(Platform& platform, const BoardSource& source, BoardUserVisit
   if (PathBeside(source.path, 1, "config.json", config) && FileExists(platform, config)) {
     unsigned char text[kConfigBytes];
     std::size_t length = 0;
-    if (Stop s = ReadSettingsFile(platform, config, text, sizeof text, length, sites)) return s;
+    if (Stop s = ReadBoardConfig(platform, config, text, sizeof text, length, sites)) return s;
     uint32_t fromConfig = 0;
     switch (ParseWwivRecordLength(text, length, fromConfig)) {
       case WwivRecordLength::kAbsent:

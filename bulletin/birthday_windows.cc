@@ -90,6 +90,10 @@ void BirthdayTest(RunState& state, const NameText& name, DayNumber birthDate) {
   if (match.week || match.month) AddNames(state, match, name);
 }
 
+void BirthdayVisitor::Visit(const BoardUser& user) {
+  if (user.skip == SkipReason::kListed) BirthdayTest(state_, user.name, user.birthDate);
+}
+
 void detail::AddMatch(RunState& state, WindowMatch match, UserRecordView record) {
   // Once the lists it belongs in are full, a match is only counted: the name is not read.
   const bool weekFull = !match.week || state.WeekCount >= kWeekSlots;

@@ -4,6 +4,8 @@
 // Only the month and day count, never the birth year.
 #pragma once
 
+#include "boards/board_user.h"
+#include "boards/user_file_users.h"
 #include "bulletin/run_state.h"
 
 namespace zorbelin {
@@ -31,6 +33,18 @@ void BirthdayTest(RunState& state, const NameText& name, DayNumber birthDate);
 // The same for the name and the birth date of a user record, read where it lies.
 inline void BirthdayTest(RunState& state, UserRecordView record);
 
+// Tests the birthday of every user it is handed: the records of USERFILE.DAT where they lie,
+// and the listed users of a board's own database.
+class BirthdayVisitor final : public UserRecordVisitor, public BoardUserVisitor {
+ public:
+  explicit BirthdayVisitor(RunState& state) : state_(state) {}
+  inline void Visit(const unsigned char* first, std::size_t count) override;
+  void Visit(const BoardUser& user) override;
+
+ private:
+  RunState& state_;
+};
+
 namespace detail {
 void AddMatch(RunState& state, WindowMatch match, UserRecordView record);
 }  // namespace detail
@@ -47,6 +61,11 @@ WindowMatch MatchWindows(const RunState& state, DayNumber birthDate) {
 void BirthdayTest(RunState& state, UserRecordView record) {
   const WindowMatch match = MatchWindows(state, BirthDate(record));
   if (match.week || match.month) detail::AddMatch(state, match, record);
+}
+
+void BirthdayVisitor::Visit(const unsigned char* first, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    BirthdayTest(state_, UserRecordView(first + i * kUserRecordSize));
 }
 
 }  // namespace zorbelin

@@ -1,9 +1,9 @@
 #include "bulletin/bulletin_writer.h"
 
 #include "bulletin/console_out.h"
-#include "bulletin/op_sites.h"
 #include "dosutil/file_name.h"
 #include "dosutil/text_file.h"
+#include "stop/op_sites.h"
 #include "textutil/text_fields.h"
 
 namespace zorbelin {

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "bulletin/run_state.h"
-#include "bulletin/stop.h"
+#include "stop/stop.h"
 #include "textutil/text_view.h"
 
 namespace zorbelin {

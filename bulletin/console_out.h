@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "bulletin/stop.h"
+#include "stop/stop.h"
 #include "textutil/counted_text.h"
 
 namespace zorbelin {

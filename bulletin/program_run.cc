@@ -7,7 +7,6 @@
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/console_out.h"
 #include "bulletin/settings.h"
-#include "bulletin/user_database.h"
 #include "bulletin/version.h"
 #include "calendar/today.h"
 #include "dosutil/dos_queries.h"
@@ -38,21 +37,12 @@ Stop SayListFull(Platform& platform, const char* which, uint64_t missed, OpSite 
   return Say(platform, Message(line), site);
 }
 
-// Tests the birthday of every user the board lists.
-class BirthdayVisitor final : public BoardUserVisitor {
- public:
-  explicit BirthdayVisitor(RunState& state) : state_(state) {}
-  void Visit(const BoardUser& user) override {
-    if (user.skip == SkipReason::kListed) BirthdayTest(state_, user.name, user.birthDate);
-  }
-
- private:
-  RunState& state_;
-};
-
 Stop ReadUsers(Platform& platform, RunState& state, const char* path) {
-  if (state.Source.format == BoardFormat::kUserFile) return ReadUserDatabase(platform, state, path);
   BirthdayVisitor visitor(state);
+  if (state.Source.format == BoardFormat::kUserFile)
+    return ReadUserFileRecords(platform, path, visitor);
+  // Two-digit years are read against the date the windows were computed from.
+  state.Source.runYear = state.TodayDate.year;
   return ReadBoardUsers(platform, state.Source, visitor);
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "bulletin/run_state.h"
-#include "bulletin/stop.h"
+#include "stop/stop.h"
 
 namespace zorbelin {
 

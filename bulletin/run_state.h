@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "boards/board_user.h"
-#include "bulletin/user_record.h"
+#include "boards/user_file_record.h"
 #include "calendar/day_number.h"
 #include "calendar/year_day_index.h"
 #include "dosutil/platform.h"

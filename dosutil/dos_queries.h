@@ -5,13 +5,11 @@
 
 #include <cstdint>
 
-#include "textutil/counted_text.h"
+#include "dosutil/file_name.h"
 
 namespace zorbelin {
 
 class Platform;
-
-using FileName = Text<254>;
 
 // Optional stand-in for reading the pending I/O error code (0 = none); none unless set.
 using IOResultHookFn = int16_t (*)();

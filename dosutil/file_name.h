@@ -1,9 +1,12 @@
-// A counted-text file name as the zero-terminated string the host calls take.
+// File names as counted texts, and as the zero-terminated strings the host calls take.
 #pragma once
 
 #include "textutil/counted_text.h"
 
 namespace zorbelin {
+
+// A file name as DOS keeps it: up to 254 characters.
+using FileName = Text<254>;
 
 // The name's characters followed by one zero byte. Like DOS, the host sees the name only up to
 // its first NUL byte.

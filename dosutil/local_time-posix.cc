@@ -4,7 +4,7 @@
 
 namespace zorbelin {
 
-bool LocalDateOfInstant(int64_t secondsSince1970, SystemDate& date) {
+bool HostLocalDate(int64_t secondsSince1970, SystemDate& date) {
   const auto instant = static_cast<time_t>(secondsSince1970);
   if (static_cast<int64_t>(instant) != secondsSince1970) return false;
   tm local{};

@@ -6,13 +6,14 @@ namespace zorbelin {
 
 namespace {
 
-// 100-nanosecond ticks from 1 January 1601 (FILETIME's start) to 1 January 1970.
+// Seconds from 1 January 1601 (FILETIME's start) to 1 January 1970; FILETIME counts
+// 100-nanosecond ticks.
 constexpr int64_t kSecondsFrom1601To1970 = 11644473600LL;
 constexpr int64_t kTicksPerSecond = 10000000LL;
 
 }  // namespace
 
-bool LocalDateOfInstant(int64_t secondsSince1970, SystemDate& date) {
+bool HostLocalDate(int64_t secondsSince1970, SystemDate& date) {
   // SystemTimeToTzSpecificLocalTime covers dates before 1970 too, unlike the C library's
   // localtime on Windows, and applies the zone's daylight-saving rule of that year.
   if (secondsSince1970 < -kSecondsFrom1601To1970) return false;

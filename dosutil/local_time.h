@@ -1,6 +1,5 @@
-// The calendar date of an instant in the local time zone of the run (the TZ environment
-// variable or the system's zone on POSIX, the system's zone with its daylight-saving rules on
-// Windows).
+// The hosts' own conversion of an instant to a local date, behind Platform::LocalDateOfInstant:
+// only the platform files include this.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +9,6 @@
 namespace zorbelin {
 
 // False when the host cannot convert the instant (then date is left as it was).
-[[nodiscard]] bool LocalDateOfInstant(int64_t secondsSince1970, SystemDate& date);
+[[nodiscard]] bool HostLocalDate(int64_t secondsSince1970, SystemDate& date);
 
 }  // namespace zorbelin

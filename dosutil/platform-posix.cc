@@ -12,8 +12,10 @@
 #include <ctime>
 
 #include "dosutil/error_map-posix.h"
+#include "dosutil/local_time.h"
 #include "dosutil/replace-posix.h"
 #include "dosutil/syscalls-posix.h"
+#include "dosutil/text_output.h"
 
 namespace zorbelin {
 
@@ -85,6 +87,9 @@ void InstallSignalHandling() {
 PosixPlatform::PosixPlatform(const PosixHostOptions& options) : options_(options) {
   if (!options.console) {
     consoleError_ = kInvalidHandle;
+    // A tool's file over its size limit must be a write error that the tool reports, not
+    // the end of the program. The tools' own setup, outside the table of the run's calls.
+    signal(SIGXFSZ, SIG_IGN);
     return;
   }
   g_breakRequested = 0;
@@ -185,18 +190,6 @@ void PosixPlatform::Pause() {
   sys::Nanosleep(&ms, nullptr);
 }
 
-DosError PosixPlatform::Read(FileHandle handle, unsigned char* bytes, std::size_t count,
-                             std::size_t& got) {
-  for (;;) {
-    const ssize_t n = sys::Read(handle, bytes, count);
-    if (n >= 0) {
-      got = static_cast<std::size_t>(n);
-      return kNoError;
-    }
-    if (errno != EINTR) return DosErrorFromErrno(errno, nullptr, IoContext::kRead);
-  }
-}
-
 DosError PosixPlatform::ReadAt(FileHandle handle, uint64_t offset, unsigned char* bytes,
                                std::size_t count, std::size_t& got) {
   if (offset > static_cast<uint64_t>(INT64_MAX)) {
@@ -204,7 +197,8 @@ DosError PosixPlatform::ReadAt(FileHandle handle, uint64_t offset, unsigned char
     return kNoError;
   }
   for (;;) {
-    const ssize_t n = sys::Pread(handle, bytes, count, static_cast<off_t>(offset));
+    ssize_t n = sys::Pread(handle, bytes, count, static_cast<off_t>(offset));
+    if (n < 0 && errno == ESPIPE) n = sys::Read(handle, bytes, count);  // a FIFO: no positions
     if (n >= 0) {
       got = static_cast<std::size_t>(n);
       return kNoError;
@@ -260,13 +254,22 @@ bool PosixPlatform::QueryFileAttributes(const char* name, uint16_t& attributes) 
 uint16_t PosixPlatform::GetDosVersion() { return kReportedDosVersion; }
 
 SystemDate PosixPlatform::GetSystemDate() {
-  std::time_t now = sys::Time();
+  const std::time_t now = options_.pinnedNow != -1 ? options_.pinnedNow : sys::Time();
   if (now == static_cast<std::time_t>(-1)) return {};  // no valid date: BadDate downstream
-  if (options_.pinnedNow != -1) now = options_.pinnedNow;
   std::tm local{};
   if (sys::Localtime(&now, &local) == nullptr) return {};
   return {static_cast<int16_t>(local.tm_year + 1900), static_cast<int16_t>(local.tm_mon + 1),
           static_cast<int16_t>(local.tm_mday)};
+}
+
+bool PosixPlatform::LocalDateOfInstant(int64_t secondsSince1970, SystemDate& date) {
+  return HostLocalDate(secondsSince1970, date);
+}
+
+bool PosixPlatform::StandardOutputIsTerminal() { return sys::Isatty(options_.standardOutput) == 1; }
+
+bool PosixPlatform::StandardOutputWriteText(const unsigned char* cp437, std::size_t count) {
+  return HostWriteCp437ToStandardOutput(cp437, count);
 }
 
 void PosixPlatform::OpenConsole() {

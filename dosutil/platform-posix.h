@@ -1,5 +1,5 @@
 // The POSIX host as a class of its own, so that a test can run the whole program in process
-// against the real system with a fresh host each time. main() uses only HostPlatform(), which
+// against the real system with a host made for each run. main() uses only HostPlatform(), which
 // holds one made with the default options: the console is the controlling terminal when there
 // is one, else standard error, so that a job started from cron still records what happened;
 // never standard output.
@@ -20,7 +20,7 @@ struct PosixHostOptions {
   int consoleFallback = STDERR_FILENO;
   // Where the failure report goes.
   int standardOutput = STDOUT_FILENO;
-  // The clock's reading is still taken but replaced by this one, unless it is -1.
+  // The moment taken instead of the clock's, unless it is -1.
   std::time_t pinnedNow = -1;
   // False: files only, for the tools; no console is taken over and no signal handled.
   bool console = true;
@@ -47,8 +47,6 @@ class PosixPlatform final : public Platform {
   DosError Reserve(FileHandle handle, uint64_t size) override;
   DosError Commit(FileHandle handle, CommitStep& failed) override;
   void Pause() override;
-  DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
-                std::size_t& got) override;
   DosError ReadAt(FileHandle handle, uint64_t offset, unsigned char* bytes, std::size_t count,
                   std::size_t& got) override;
   DosError LockShared(FileHandle handle) override;
@@ -58,6 +56,9 @@ class PosixPlatform final : public Platform {
   bool QueryFileAttributes(const char* name, uint16_t& attributes) override;
   uint16_t GetDosVersion() override;
   SystemDate GetSystemDate() override;
+  bool LocalDateOfInstant(int64_t secondsSince1970, SystemDate& date) override;
+  bool StandardOutputIsTerminal() override;
+  bool StandardOutputWriteText(const unsigned char* cp437, std::size_t count) override;
 
  private:
   void OpenConsole();

@@ -1,12 +1,15 @@
 // The Windows host, through the ANSI entry points of the Win32 API. The console is the
 // process's console (CONOUT$) when it has one, else standard error, as on POSIX.
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "dosutil/error_map-win32.h"
+#include "dosutil/local_time.h"
 #include "dosutil/platform.h"
+#include "dosutil/text_output.h"
 
 namespace zorbelin {
 
@@ -252,11 +255,6 @@ class Win32Platform final : public Platform {
     return e;
   }
 
-  DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
-                std::size_t& got) override {
-    return ReadSome(handles_[handle], nullptr, bytes, count, got);
-  }
-
   DosError Write(FileHandle handle, const unsigned char* bytes, std::size_t count) override {
     DosError error = kNoError;
     return WriteAll(handles_[handle], bytes, count, error) ? kNoError : error;
@@ -308,6 +306,16 @@ class Win32Platform final : public Platform {
     GetLocalTime(&t);
     return {static_cast<int16_t>(t.wYear), static_cast<int16_t>(t.wMonth),
             static_cast<int16_t>(t.wDay)};
+  }
+
+  bool LocalDateOfInstant(int64_t secondsSince1970, SystemDate& date) override {
+    return HostLocalDate(secondsSince1970, date);
+  }
+
+  bool StandardOutputIsTerminal() override { return _isatty(_fileno(stdout)) != 0; }
+
+  bool StandardOutputWriteText(const unsigned char* cp437, std::size_t count) override {
+    return HostWriteCp437ToStandardOutput(cp437, count);
   }
 
   void Pause() override { Sleep(1); }

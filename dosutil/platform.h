@@ -1,8 +1,8 @@
 // The one interface to the host: console, standard output, files, file attributes, the system
-// date and the DOS version. main() uses the real implementation (HostPlatform()); tests run
-// the whole program against an in-memory one, or against a fresh POSIX host of their own
-// (platform-posix.h). Every operation that can fail returns a DosError (kNoError on success),
-// already mapped from the host's own error numbers.
+// date, local time and the DOS version. main() uses the real implementation (HostPlatform()),
+// the tools theirs (HostFilePlatform()); tests run the whole program against an in-memory one,
+// or against a POSIX host made for the run (platform-posix.h). Every operation that can fail
+// returns a DosError (kNoError on success), already mapped from the host's own error numbers.
 #pragma once
 
 #include <cstddef>
@@ -69,15 +69,12 @@ class Platform {
   // Makes the replacement durable, closes it and gives it the name. Always releases the
   // handle; on failure failed says which step went wrong and the old file stays.
   virtual DosError Commit(FileHandle handle, CommitStep& failed) = 0;
-  // Reads up to count bytes; got is 0 only at the end of the file.
-  virtual DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
-                        std::size_t& got) = 0;
   // Writes all count bytes; storing fewer is kDiskFull.
   virtual DosError Write(FileHandle handle, const unsigned char* bytes, std::size_t count) = 0;
   // Closes a file; a replacement not yet committed is closed and removed, the old file kept.
   virtual DosError Close(FileHandle handle) = 0;
-  // Reads up to count bytes from byte offset of a file opened for reading, whatever its current
-  // position; got is 0 only at or past the end.
+  // Reads up to count bytes from byte offset of a file opened for reading; got is 0 only at or
+  // past the end. A file without positions (a pipe) reads on where it stands, whatever offset.
   virtual DosError ReadAt(FileHandle handle, uint64_t offset, unsigned char* bytes,
                           std::size_t count, std::size_t& got) = 0;
   // A shared lock on the whole file, taken without waiting: kLockViolation while another
@@ -92,15 +89,28 @@ class Platform {
   virtual uint16_t GetDosVersion() = 0;
   // The local date.
   virtual SystemDate GetSystemDate() = 0;
-  // Waits about a millisecond: the user database reader's pause before it looks again at a
-  // partial last record, which another program may be appending just then.
+  // The calendar date of an instant in the run's local time zone (the TZ environment variable
+  // or the system's zone on POSIX, the system's zone with its daylight-saving rules on
+  // Windows); false when the host cannot convert it, and date is then left as it was.
+  virtual bool LocalDateOfInstant(int64_t secondsSince1970, SystemDate& date) = 0;
+  // True when standard output is a terminal (a console window on Windows), where the tools
+  // show text from outside with its control characters replaced.
+  virtual bool StandardOutputIsTerminal() = 0;
+  // Writes code page 437 text, '\n' ending each line, on standard output in the character set
+  // the host shows text in (the locale's on POSIX, the console's on Windows), with the host's
+  // line ends; false when it cannot all be written.
+  virtual bool StandardOutputWriteText(const unsigned char* cp437, std::size_t count) = 0;
+  // Waits about a millisecond: the readers' pause before they look again at what another
+  // program may be writing just then (a partial last record, a damaged record being
+  // rewritten, a lock held).
   virtual void Pause() = 0;
 };
 
-// The real host's implementation (POSIX or Windows, chosen by the build).
+// The real host's implementation (POSIX or Windows, chosen by the build), for zorbelin's run.
 Platform& HostPlatform();
-// The same host's files alone, for the tools: no console is taken over and no break handler
-// is installed.
+// The same host for the tools (zorbelin-users) and for tests of the host's files: no console
+// is taken over and no break or hang-up is handled; on POSIX a file over its size limit is a
+// write error, not the end of the process.
 Platform& HostFilePlatform();
 
 }  // namespace zorbelin

@@ -1,11 +1,11 @@
 // A file of fixed-size records, read from start to end. The file is at its end when no byte
 // is left at the current position; a read delivers one whole record or fails with kShortRead.
 //
-// Records are fetched from the host many at a time into a read-ahead buffer held by the
-// reader (its size a whole number of records), and handed out one by one, in place or
-// copied, or all that the buffer holds at once. The end test asks the host for more only when
-// the buffer is used up, so a file that grows while it is read is read on, and one that
-// shrinks ends where the host says it ends.
+// Records are fetched from the host many at a time, by offset, into a read-ahead buffer held
+// by the reader (its size a whole number of records), and handed out where they lie, one by
+// one or all that the buffer holds at once. The end test asks the host for more only when the
+// buffer is used up, so a file that grows while it is read is read on, and one that shrinks
+// ends where the host says it ends.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +33,7 @@ class RecordFileReader {
   // Opens an existing file for reading only, with a DOS open-mode byte.
   [[nodiscard]] DosError Open(const char* name, uint8_t mode) {
     pos_ = filled_ = 0;
+    offset_ = 0;
     return platform_.OpenRead(name, mode, handle_);
   }
 
@@ -46,7 +47,7 @@ class RecordFileReader {
   }
 
   // Points record at the next whole record where it lies in the read-ahead buffer, valid
-  // until the next call of AtEnd, Next, Read or TakeBuffered; kShortRead when fewer bytes than a
+  // until the next call of AtEnd, Next or TakeBuffered; kShortRead when fewer bytes than a
   // record remain. A partial record at the end is asked for again a few times, a pause apart,
   // first: a record that another program is appending at this moment is seen whole, not as an
   // error.
@@ -67,19 +68,11 @@ class RecordFileReader {
 
   // The whole records already in the read-ahead buffer, count of them from first (0 when
   // none), taken at once without asking the host: what Next would hand out one by one before
-  // it next has to read. Valid until the next call of AtEnd, Next, Read or TakeBuffered.
+  // it next has to read. Valid until the next call of AtEnd, Next or TakeBuffered.
   void TakeBuffered(const unsigned char*& first, std::size_t& count) {
     first = buffer_ + pos_;
     count = (filled_ - pos_) / kRecordSize;
     pos_ += count * kRecordSize;
-  }
-
-  // Copies the next whole record into record, as Next finds it.
-  [[nodiscard]] DosError Read(unsigned char (&record)[kRecordSize]) {
-    const unsigned char* next = nullptr;
-    if (DosError e = Next(next)) return e;
-    std::memcpy(record, next, kRecordSize);
-    return kNoError;
   }
 
   [[nodiscard]] DosError Close() {
@@ -96,13 +89,16 @@ class RecordFileReader {
     pos_ = 0;
     filled_ = left;
     std::size_t got = 0;
-    if (DosError e = platform_.Read(handle_, buffer_ + left, sizeof buffer_ - left, got)) return e;
+    if (DosError e = platform_.ReadAt(handle_, offset_, buffer_ + left, sizeof buffer_ - left, got))
+      return e;
     filled_ += got;
+    offset_ += got;
     return kNoError;
   }
 
   Platform& platform_;
   FileHandle handle_ = kNoFile;
+  uint64_t offset_ = 0;  // of the first byte not yet read from the file
   std::size_t pos_ = 0;
   std::size_t filled_ = 0;
   unsigned char buffer_[kRecordSize * kRecordsAhead];

@@ -16,6 +16,7 @@ TextFileReader::~TextFileReader() {
 
 DosError TextFileReader::Open(const char* name) {
   pos_ = filled_ = 0;
+  offset_ = 0;
   ended_ = false;
   return platform_.OpenRead(name, kOpenReadCompatibility, handle_);
 }
@@ -25,7 +26,8 @@ DosError TextFileReader::Peek(int& c) {
   if (ended_) return kNoError;
   if (pos_ == filled_) {
     pos_ = filled_ = 0;
-    if (DosError e = platform_.Read(handle_, buffer_, size_, filled_)) return e;
+    if (DosError e = platform_.ReadAt(handle_, offset_, buffer_, size_, filled_)) return e;
+    offset_ += filled_;
     if (filled_ == 0) {
       ended_ = true;
       return kNoError;

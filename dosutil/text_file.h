@@ -37,6 +37,7 @@ class TextFileReader {
   std::size_t size_;
   std::size_t pos_ = 0;
   std::size_t filled_ = 0;
+  uint64_t offset_ = 0;  // of the first byte not yet read from the file
   bool ended_ = false;
   FileHandle handle_ = kNoFile;
 };

@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BoardSource source;
   source.format = formats[data[0] % 4];
   source.realNames = (data[0] & 0x10) != 0;
+  source.runYear = 2026;
   std::strcpy(source.path, "b/d/u/f");
   // data[1] bytes of settings (main.ini or config.json), the rest the database.
   const std::size_t settings = data[1] < size - 2 ? data[1] : size - 2;

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zorbelin;
   const StoredTimestamp t = ParseStoredTimestamp(data, size);
-  const DayNumber day = LocalDayOfTimestamp(t);
+  Platform& host = HostFilePlatform();  // the real host's local time, in New York
+  const DayNumber day = LocalDayOfTimestamp(host, t);
   if (day != BadDate && (day < kFirstValidDay || day > kLastValidDay)) std::abort();
   if (t.form == StoredTimestamp::Form::kInvalid) {
     if (day != BadDate) std::abort();
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const StoredTimestamp again =
         ParseStoredTimestamp(reinterpret_cast<const unsigned char*>(text), std::strlen(text));
     if (!SameFields(t, again)) std::abort();
-    if (LocalDayOfTimestamp(again) != day) std::abort();
+    if (LocalDayOfTimestamp(host, again) != day) std::abort();
     // A date without a time is taken as it stands.
     if (t.form == StoredTimestamp::Form::kDate && t.year >= kFirstValidYear &&
         day != DMYtoDayNumber(t.day, t.month, t.year))

@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "boards/user_file_users.h"
 #include "bulletin/birthday_windows.h"
-#include "bulletin/user_database.h"
 #include "calendar/today.h"
 #include "memory_platform.h"
 
@@ -13,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform.files["U"] = testing::Bytes(data, data + size);
   if (size > 0) platform.maxReadChunk = 1 + data[0] * 97u;  // hosts that hand out less
   auto state = std::make_unique<RunState>();
-  state->UserFileName = "U";
   DefaultYear = 1990;
   DefaultMonth = 3;
   ComputeWindows(*state, DMYtoDayNumber(7, 3, 1990));
-  const Stop s = ReadUserDatabase(platform, *state);
+  BirthdayVisitor visitor(*state);
+  const Stop s = ReadUserFileRecords(platform, "U", visitor);
   const std::size_t records = size / kUserRecordSize;
   const bool partial = size % kUserRecordSize != 0;
   if (partial != (s.kind == Stop::Kind::kIoFailure && s.code == kShortRead)) std::abort();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "board_file_builder.h"
 #include "terminal_run.h"
@@ -119,6 +121,29 @@ TEST_F(BoardList, AFileZorbelinCannotReadIsReportedWithItsCode) {
   const RunResult bad = Tool({"list", "--users", "mystic"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.standardError.find("usage: zorbelin-users list"), std::string::npos);
+}
+
+// The listing is a tool's run: Ctrl-C and a hang-up end it as they end any tool, and only a file
+// over its size limit is made a write error. Seen in the signal calls it makes, under strace.
+TEST_F(BoardList, LeavesBreakAndHangUpAsTheyAre) {
+  dir_.Write("users.dat", ToString(MysticFile({{"Ann", "", 0, JulianDay(8, 3, 1970)}})));
+  const std::string trace = (dir_.Path() / "trace.txt").string();
+  RunOptions o;
+  o.program = ZORBELIN_USERS_BINARY;
+  o.terminal = false;
+  o.pinDate = false;  // no libfaketime, whose own calls are no part of the tool
+  o.args = {"list", "--users", "mystic:users.dat"};
+  o.wrapper = {"strace", "-e", "trace=rt_sigaction,rt_sigprocmask", "-o", trace, "--"};
+  o.environment = {"ASAN_OPTIONS=detect_leaks=0"};  // LeakSanitizer cannot run under ptrace
+  const RunResult r = RunZorbelin(dir_.Path(), o);
+  ASSERT_EQ(r.status, 0) << r.standardError;
+  std::ifstream in(trace);
+  std::stringstream calls;
+  calls << in.rdbuf();
+  EXPECT_NE(calls.str().find("rt_sigaction(SIGXFSZ, {sa_handler=SIG_IGN"), std::string::npos)
+      << calls.str();
+  EXPECT_EQ(calls.str().find("SIGINT"), std::string::npos) << calls.str();
+  EXPECT_EQ(calls.str().find("SIGHUP"), std::string::npos) << calls.str();
 }
 
 }  // namespace

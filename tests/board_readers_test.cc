@@ -12,7 +12,7 @@
 #include "boards/board_reader.h"
 #include "boards/mystic_users.h"
 #include "boards/synchronet_birth.h"
-#include "boards/synchronet_settings.h"
+#include "boards/synchronet_date_order.h"
 #include "boards/synchronet_users.h"
 #include "boards/wwiv_users.h"
 #include "bulletin/program_run.h"
@@ -53,9 +53,11 @@ class Recorder final : public BoardUserVisitor {
   int orderReports = 0;
 };
 
+// A source as the run hands it on, in a run of 2026.
 BoardSource Source(BoardFormat format, const std::string& path) {
   BoardSource s;
   s.format = format;
+  s.runYear = 2026;
   std::snprintf(s.path, sizeof s.path, "%s", path.c_str());
   return s;
 }

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "bulletin/op_sites.h"
 #include "memory_platform.h"
+#include "stop/op_sites.h"
 #include "user_file_builder.h"
 
 namespace zorbelin::testing {

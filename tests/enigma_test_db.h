@@ -131,7 +131,7 @@ class ScopedTimeZone {
 };
 
 // The in-memory host, but an absolute name is opened for reading and closed in the real file
-// system, the way the POSIX host does it.
+// system, the way the POSIX host does it, and instants are dated in the real local time zone.
 class RealFilesPlatform : public MemoryPlatform {
  public:
   DosError OpenRead(const char* name, uint8_t mode, FileHandle& handle) override {
@@ -151,13 +151,17 @@ class RealFilesPlatform : public MemoryPlatform {
     if (real_.erase(handle) == 0) return MemoryPlatform::Close(handle);
     return ::close(handle) == 0 ? kNoError : DosErrorFromErrno(errno, nullptr, IoContext::kOther);
   }
-  DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
-                std::size_t& got) override {
-    if (real_.count(handle) == 0) return MemoryPlatform::Read(handle, bytes, count, got);
-    const ssize_t n = ::read(handle, bytes, count);
+  DosError ReadAt(FileHandle handle, uint64_t offset, unsigned char* bytes, std::size_t count,
+                  std::size_t& got) override {
+    if (real_.count(handle) == 0) return MemoryPlatform::ReadAt(handle, offset, bytes, count, got);
+    const ssize_t n = ::pread(handle, bytes, count, static_cast<off_t>(offset));
     if (n < 0) return DosErrorFromErrno(errno, nullptr, IoContext::kRead);
     got = static_cast<std::size_t>(n);
     return kNoError;
+  }
+  // The real host's local time, in the zone that ScopedTimeZone sets.
+  bool LocalDateOfInstant(int64_t secondsSince1970, SystemDate& local) override {
+    return HostFilePlatform().LocalDateOfInstant(secondsSince1970, local);
   }
   bool QueryFileAttributes(const char* name, uint16_t& attributes) override {
     if (name[0] != '/') return MemoryPlatform::QueryFileAttributes(name, attributes);

@@ -47,6 +47,7 @@ std::string Bytes(const std::string& path) {
 
 TEST(EnigmaTimestamp, FormsAndTheirDatesInTheBoardsZone) {
   const ScopedTimeZone zone(kBoardZone);
+  RealFilesPlatform host;
   const struct {
     const char* text;
     StoredTimestamp::Form form;
@@ -99,7 +100,7 @@ TEST(EnigmaTimestamp, FormsAndTheirDatesInTheBoardsZone) {
     const auto* text = reinterpret_cast<const unsigned char*>(c.text);
     const StoredTimestamp t = ParseStoredTimestamp(text, std::strlen(c.text));
     EXPECT_EQ(t.form, c.form) << c.text;
-    EXPECT_EQ(LocalDayOfTimestamp(t), c.day) << c.text;
+    EXPECT_EQ(LocalDayOfTimestamp(host, t), c.day) << c.text;
   }
 }
 
@@ -116,9 +117,30 @@ TEST(EnigmaTimestamp, AnInstantIsDatedInTheRunsZone) {
                {"Asia/Tokyo", ChronoDay(10, 3, 1985)},
                {"America/Los_Angeles", ChronoDay(9, 3, 1985)},
                {"UTC0", ChronoDay(10, 3, 1985)}};
+  RealFilesPlatform host;
   for (const auto& c : cases) {
     const ScopedTimeZone zone(c.zone);
-    EXPECT_EQ(LocalDayOfTimestamp(t), c.day) << c.zone;
+    EXPECT_EQ(LocalDayOfTimestamp(host, t), c.day) << c.zone;
+  }
+}
+
+TEST(EnigmaTimestamp, TheInMemoryHostDatesAnInstantInItsPinnedZone) {
+  // 05:00 UTC on 10 March 1985: the 9th eight hours west, the 10th nine hours east, whatever
+  // zone the test process runs in.
+  const ScopedTimeZone zone("Pacific/Kiritimati");
+  const char text[] = "1985-03-10T05:00:00Z";
+  const StoredTimestamp t =
+      ParseStoredTimestamp(reinterpret_cast<const unsigned char*>(text), sizeof text - 1);
+  const struct {
+    int offsetMinutes;
+    DayNumber day;
+  } cases[] = {{-8 * 60, ChronoDay(9, 3, 1985)},     {-5 * 60, ChronoDay(10, 3, 1985)},
+               {-5 * 60 - 1, ChronoDay(9, 3, 1985)}, {0, ChronoDay(10, 3, 1985)},
+               {9 * 60, ChronoDay(10, 3, 1985)},     {19 * 60, ChronoDay(11, 3, 1985)}};
+  for (const auto& c : cases) {
+    MemoryPlatform host;
+    host.utcOffsetMinutes = c.offsetMinutes;
+    EXPECT_EQ(LocalDayOfTimestamp(host, t), c.day) << c.offsetMinutes;
   }
 }
 

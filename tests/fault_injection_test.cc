@@ -2,7 +2,7 @@
 // table of calls: for each kind of call and each of its calls in a clean run, once alone and
 // once with every later call of that kind failing too; where the failure removes a new
 // bulletin's file, once more with that removal failing. The board has yesterday's bulletins,
-// none yet, or a month bulletin behind a symbolic link. Each run has a fresh host, as main()
+// none yet, or a month bulletin behind a symbolic link. Each run has a host of its own, as main()
 // makes it, with its console and standard output on pipes and its clock pinned. The outcome of
 // each (exit status, the report's address, what became of yesterday's bulletins, what was left
 // behind) must match the reviewed table in fault_table.txt row for row.
@@ -34,12 +34,12 @@
 #include <string>
 #include <vector>
 
-#include "bulletin/op_sites.h"
 #include "bulletin/program_run.h"
 #include "bulletin/run_state.h"
 #include "dosutil/platform-posix.h"
 #include "dosutil/syscalls-posix.h"
 #include "scratch_directory.h"
+#include "stop/op_sites.h"
 #include "tools/user_file_tool.h"
 
 namespace zorbelin::testing {
@@ -96,6 +96,7 @@ const std::map<std::string, std::vector<Choice>> kChoices = {
     {"open", {{EACCES, true}, {ENOENT, false}}},
     {"close", {{EIO, true}, {EINTR, true}}},
     {"read", {{EIO, true}, {EINTR, false}}},
+    {"pread", {{EIO, true}, {EINTR, false}}},
     {"write", {{ENOSPC, true}, {EINTR, false}}},
     {"fstat", {{EIO, true}}},
     {"stat", {{ENOENT, true}, {EIO, true}}},
@@ -293,7 +294,7 @@ class FaultInjection : public ::testing::Test {
     scratch_.Write(name, bytes);
   }
 
-  // One whole run with a fresh host, as main() makes it, with fault failing calls.
+  // One whole run with a host of its own, as main() makes it, with fault failing calls.
   Outcome Run(Board board, const Fault& fault) {
     for (const char* name : {"ZORBELIN.MON", "ZORBELIN.WEK", "MONTH.TXT"}) fs::remove(dir_ / name);
     if (board == Board::kLinked) {

@@ -1,6 +1,8 @@
 #include "memory_platform.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 namespace zorbelin::testing {
@@ -45,7 +47,7 @@ DosError MemoryPlatform::OpenRead(const char* name, uint8_t mode, FileHandle& ha
   if (directories.count(name)) return kAccessDenied;
   if (!files.count(name)) return kFileNotFound;
   handle = next_++;
-  open_[handle] = {name, 0, false, "", false};
+  open_[handle] = {name, false, "", false};
   read_.insert(name);
   return kNoError;
 }
@@ -58,7 +60,7 @@ DosError MemoryPlatform::OpenForWriting(const std::string& name, FileHandle& han
   if (directories.count(name)) return kAccessDenied;
   files[name].clear();
   handle = next_++;
-  open_[handle] = {name, 0, true, "", false};
+  open_[handle] = {name, true, "", false};
   return kNoError;
 }
 
@@ -118,23 +120,6 @@ DosError MemoryPlatform::Commit(FileHandle handle, CommitStep& failed) {
     return e;
   files[f.target] = files[f.name];
   files.erase(f.name);
-  return kNoError;
-}
-
-DosError MemoryPlatform::Read(FileHandle handle, unsigned char* bytes, std::size_t count,
-                              std::size_t& got) {
-  auto it = open_.find(handle);
-  if (it == open_.end()) return kInvalidHandle;
-  if (beforeRead) beforeRead(it->second.name);
-  log.push_back("read " + std::to_string(count));
-  DosError e;
-  if (Fails(e)) return e;
-  const Bytes& data = files[it->second.name];
-  const std::size_t pos = it->second.position;
-  got = pos >= data.size() ? 0 : std::min(count, data.size() - pos);
-  if (maxReadChunk > 0) got = std::min(got, maxReadChunk);
-  std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(std::min(pos, data.size())), got, bytes);
-  it->second.position += got;
   return kNoError;
 }
 
@@ -221,6 +206,16 @@ bool MemoryPlatform::QueryFileAttributes(const char* name, uint16_t& attributes)
   } else {
     return false;
   }
+  return true;
+}
+
+bool MemoryPlatform::LocalDateOfInstant(int64_t secondsSince1970, SystemDate& local) {
+  using namespace std::chrono;
+  const sys_seconds instant{seconds{secondsSince1970 + int64_t{utcOffsetMinutes} * 60}};
+  const year_month_day d{floor<days>(instant)};
+  if (int{d.year()} < INT16_MIN || int{d.year()} > INT16_MAX) return false;
+  local = {static_cast<int16_t>(int{d.year()}), static_cast<int16_t>(unsigned{d.month()}),
+           static_cast<int16_t>(unsigned{d.day()})};
   return true;
 }
 

@@ -29,6 +29,9 @@ class MemoryPlatform : public Platform {
   std::map<std::string, uint16_t> attributeWords;
   std::set<std::string> inPlace;  // files that the host would write in place
   SystemDate date{1990, 3, 7};
+  // The run's time zone, pinned: minutes east of UTC, with no daylight saving.
+  int utcOffsetMinutes = 0;
+  bool standardOutputIsTerminal = false;
   uint16_t dosVersion = 0x0500;
 
   std::string console;  // every byte written to the console
@@ -72,8 +75,6 @@ class MemoryPlatform : public Platform {
   DosError Commit(FileHandle handle, CommitStep& failed) override;
   void Pause() override { ++pauses; }
   int pauses = 0;
-  DosError Read(FileHandle handle, unsigned char* bytes, std::size_t count,
-                std::size_t& got) override;
   DosError Write(FileHandle handle, const unsigned char* bytes, std::size_t count) override;
   DosError Close(FileHandle handle) override;
   DosError ReadAt(FileHandle handle, uint64_t offset, unsigned char* bytes, std::size_t count,
@@ -87,6 +88,14 @@ class MemoryPlatform : public Platform {
   bool QueryFileAttributes(const char* name, uint16_t& attributes) override;
   uint16_t GetDosVersion() override { return dosVersion; }
   SystemDate GetSystemDate() override { return date; }
+  bool LocalDateOfInstant(int64_t secondsSince1970, SystemDate& local) override;
+  bool StandardOutputIsTerminal() override { return standardOutputIsTerminal; }
+  // Text for standard output is kept as given, in code page 437.
+  bool StandardOutputWriteText(const unsigned char* cp437, std::size_t count) override {
+    standardOutputText.append(reinterpret_cast<const char*>(cp437), count);
+    return true;
+  }
+  std::string standardOutputText;
 
   [[nodiscard]] std::size_t OpenHandles() const { return open_.size(); }
   [[nodiscard]] std::string File(const std::string& name) const {
@@ -97,7 +106,6 @@ class MemoryPlatform : public Platform {
  private:
   struct OpenFile {
     std::string name;
-    std::size_t position = 0;
     bool writing = false;
     std::string target;  // a replacement's name until it is committed (empty: none)
     bool inPlace = false;

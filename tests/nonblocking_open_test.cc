@@ -71,7 +71,7 @@ TEST_P(OpenForReading, OnlyARegularFileIsOpenedAndNoneIsWaitedFor) {
   EXPECT_EQ(fcntl(handle, F_GETFL) & O_NONBLOCK, 0);
   unsigned char bytes[8];
   std::size_t got = 0;
-  EXPECT_EQ(host.Read(handle, bytes, sizeof bytes, got), kNoError);
+  EXPECT_EQ(host.ReadAt(handle, 0, bytes, sizeof bytes, got), kNoError);
   EXPECT_EQ(got, 4u);
   EXPECT_EQ(host.Close(handle), kNoError);
 }

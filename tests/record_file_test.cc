@@ -29,7 +29,7 @@ struct WalkCase {
 
 class RecordWalk : public ::testing::TestWithParam<WalkCase> {};
 
-// Next in place, Read as a copy and TakeBuffered for what the buffer holds, in turn: all give
+// Next alone, and Next followed by TakeBuffered for what the buffer holds, in turn: both give
 // every record whole and in order, then the end or, for a partial record, the short read.
 TEST_P(RecordWalk, EveryRecordWholeAndInOrder) {
   const WalkCase c = GetParam();
@@ -44,12 +44,11 @@ TEST_P(RecordWalk, EveryRecordWholeAndInOrder) {
     bool atEnd = false;
     ASSERT_EQ(reader.AtEnd(atEnd), kNoError);
     if (atEnd) break;
-    unsigned char copy[kSize];
-    const unsigned char* record = copy;
-    last = k % 2 == 0 ? reader.Next(record) : reader.Read(copy);
+    const unsigned char* record = nullptr;
+    last = reader.Next(record);
     if (last != kNoError) break;
     seen.append(reinterpret_cast<const char*>(record), kSize);
-    if (k % 3 == 2) {
+    if (k % 2 == 1) {
       std::size_t count = 0;
       reader.TakeBuffered(record, count);
       seen.append(reinterpret_cast<const char*>(record), count * kSize);

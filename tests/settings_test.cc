@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "memory_platform.h"
 
@@ -61,10 +63,12 @@ TEST(SettingsFile, ReadsThroughA1024ByteBuffer) {
   MemoryPlatform platform;
   const std::string prefix(2000, 'x');  // the first line runs over two buffers
   EXPECT_EQ(Read(prefix + "\r\nW\r\nM", platform), (Settings{prefix.substr(0, 32), "W", "M"}));
+  // Each read asks for a whole buffer, from where the one before it ended (2006 bytes in all).
+  std::vector<std::string> reads;
   for (const std::string& entry : platform.log)
-    if (entry.rfind("read ", 0) == 0) {
-      EXPECT_EQ(entry, "read 1024");
-    }
+    if (entry.rfind("read ", 0) == 0) reads.push_back(entry);
+  EXPECT_EQ(reads,
+            (std::vector<std::string>{"read 1024 at 0", "read 1024 at 1024", "read 1024 at 2006"}));
 }
 
 TEST(SettingsFile, FailuresStopWithTheirSite) {

@@ -93,7 +93,7 @@ TEST(SystemCallCoverage, EveryCallAfterMainStartsIsInTheTable) {
   // The run did what a run does: its console, its two files read and two bulletins written.
   using sys::Call;
   for (Call call :
-       {Call::kIsatty, Call::kOpen, Call::kFstat, Call::kRead, Call::kWrite, Call::kClose,
+       {Call::kIsatty, Call::kOpen, Call::kFstat, Call::kPread, Call::kWrite, Call::kClose,
         Call::kFsync, Call::kOpenat, Call::kLinkat, Call::kRenameat, Call::kFchmod})
     EXPECT_TRUE(seen.count(sys::CallName(call))) << sys::CallFunction(call) << " not seen";
 }

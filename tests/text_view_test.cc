@@ -34,17 +34,17 @@ TEST(TextView, SeesEveryByteOfAnyTextIncludingNulAndHighCodes) {
   const auto wide = Text<255>::FromBytes(bytes, sizeof bytes);
   const TextView fromFour = four;
   const TextView fromWide = wide;
-  EXPECT_EQ(fromFour.Chars(), std::string_view("\0A\xff\x1a", 4));
-  EXPECT_EQ(fromWide.Chars(), std::string_view("\0A\xff\x1a\0\xc9", 6));
+  EXPECT_EQ(fromFour.View(), std::string_view("\0A\xff\x1a", 4));
+  EXPECT_EQ(fromWide.View(), std::string_view("\0A\xff\x1a\0\xc9", 6));
   EXPECT_EQ(fromWide.Data(), wide.Data());  // a view, not a copy
   for (int i = 0; i < 6; ++i) EXPECT_EQ(fromWide[i], bytes[i]);
 }
 
 TEST(TextView, LiteralsEndAtTheirNulOrAt255) {
   EXPECT_EQ(TextView("").Length(), 0);
-  EXPECT_EQ(TextView("abc").Chars(), "abc");
-  EXPECT_EQ(TextView("ab\0cd").Chars(), "ab");
-  EXPECT_EQ(TextView(std::string(400, 'q').c_str()).Chars(), std::string(255, 'q'));
+  EXPECT_EQ(TextView("abc").View(), "abc");
+  EXPECT_EQ(TextView("ab\0cd").View(), "ab");
+  EXPECT_EQ(TextView(std::string(400, 'q').c_str()).View(), std::string(255, 'q'));
   EXPECT_EQ(TextView(static_cast<const char*>(nullptr)).Length(), 0);
 }
 
@@ -58,8 +58,8 @@ TEST(TextView, FirstFromAndFindAgreeWithTheStandardStringView) {
     const int n = static_cast<int>(s.size());
     for (int k = -2; k <= n + 2; ++k) {
       const std::size_t clamped = static_cast<std::size_t>(std::clamp(k, 0, n));
-      EXPECT_EQ(v.First(k).Chars(), reference.substr(0, clamped)) << n << " first " << k;
-      EXPECT_EQ(v.From(k).Chars(), reference.substr(clamped)) << n << " from " << k;
+      EXPECT_EQ(v.First(k).View(), reference.substr(0, clamped)) << n << " first " << k;
+      EXPECT_EQ(v.From(k).View(), reference.substr(clamped)) << n << " from " << k;
     }
     for (unsigned char c : {'\0', 'b', 'z', ' ', 'q'}) {
       const std::size_t at = reference.find(static_cast<char>(c));

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "board_file_builder.h"
+#include "dosutil/platform-posix.h"
+#include "dosutil/syscalls-posix.h"
+#include "enigma_test_db.h"  // ScopedTimeZone
 #include "memory_platform.h"
 
 namespace zorbelin::testing {
@@ -35,6 +40,43 @@ TEST(Today, InitDateDefaultsTakesTheYearAndMonth) {
   InitDateDefaults(SystemDate{2026, 12, 23});
   EXPECT_EQ(DefaultYear, 2026);
   EXPECT_EQ(DefaultMonth, 12);
+}
+
+// The POSIX host's clock: read at each call unless the moment is pinned, and no date at all when
+// it cannot be read.
+int g_clockReads = 0;
+int g_clockFails = 0;
+int ClockHook(sys::Call call) {
+  if (call != sys::Call::kTime) return 0;
+  ++g_clockReads;
+  return g_clockFails > 0 ? EFAULT : 0;
+}
+
+TEST(Today, ThePosixHostReadsItsClockUnlessTheMomentIsPinned) {
+  using namespace std::chrono;
+  const std::time_t leapDayNoon =
+      system_clock::to_time_t(sys_days{year{2024} / February / 29} + hours{12});
+  const ScopedTimeZone zone("UTC0");
+  const struct {
+    std::time_t pinned;
+    int fails;
+    int reads;
+    DayNumber today;
+  } cases[] = {
+      {leapDayNoon, 0, 0, ChronoDay(29, 2, 2024)},
+      {leapDayNoon, 1, 0, ChronoDay(29, 2, 2024)},  // a clock that would fail is not asked
+      {-1, 1, 1, BadDate},                          // the clock cannot be read: no date
+  };
+  for (const auto& c : cases) {
+    PosixPlatform host(PosixHostOptions{.pinnedNow = c.pinned, .console = false});
+    g_clockReads = 0;
+    g_clockFails = c.fails;
+    sys::SetFaultHook(ClockHook);
+    const DayNumber today = DayOfSystemDate(host.GetSystemDate());
+    sys::SetFaultHook(nullptr);
+    EXPECT_EQ(today, c.today) << c.pinned;
+    EXPECT_EQ(g_clockReads, c.reads) << c.pinned;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
-#include "bulletin/user_database.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "boards/user_file_users.h"
 #include "bulletin/birthday_windows.h"
 #include "calendar/today.h"
 #include "dosutil/record_file.h"
@@ -17,12 +16,15 @@ class UserDatabase : public ::testing::Test {
   void SetUp() override {
     platform_ = MemoryPlatform();
     state_ = std::make_unique<RunState>();
-    state_->UserFileName = "USERFILE.DAT";
     DefaultYear = 1990;
     DefaultMonth = 3;
     ComputeWindows(*state_, Day(7, 3, 1990));
   }
-  Stop Read() { return ReadUserDatabase(platform_, *state_); }
+  // The walk as the run makes it, its birthday test included.
+  Stop Read() {
+    BirthdayVisitor visitor(*state_);
+    return ReadUserFileRecords(platform_, "USERFILE.DAT", visitor);
+  }
   std::vector<std::string> MonthNames() const {
     std::vector<std::string> names;
     for (int i = 1; i <= state_->MonthCount; ++i)

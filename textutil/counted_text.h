@@ -49,6 +49,7 @@ class Text {
     return chars_[i];
   }
   [[nodiscard]] constexpr const unsigned char* Data() const { return chars_; }
+  // The characters as a string view.
   [[nodiscard]] std::string_view View() const {
     return {reinterpret_cast<const char*>(chars_), length_};
   }

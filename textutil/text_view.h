@@ -45,7 +45,8 @@ class TextView {
     assert(i >= 0 && i < length_ && "text view index out of range");
     return chars_[i];
   }
-  [[nodiscard]] std::string_view Chars() const {
+  // The characters as a string view, as Text::View gives them.
+  [[nodiscard]] std::string_view View() const {
     return {reinterpret_cast<const char*>(chars_), static_cast<std::size_t>(length_)};
   }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,26 @@ const char* FromText(DateOrderFrom f) {
   }
   return "ctrl/main.ini not found: the board's default";
 }
+
+// An output stream onto a C stream, so that the board listing and the USERFILE.DAT listing
+// write through the one FILE* they are given.
+class FileStreamBuffer final : public std::streambuf {
+ public:
+  explicit FileStreamBuffer(std::FILE* file) : file_(file) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    return std::fputc(c, file_) == EOF ? traits_type::eof() : c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<std::size_t>(n), file_));
+  }
+  int sync() override { return std::fflush(file_) == 0 ? 0 : -1; }
+
+ private:
+  std::FILE* file_;
+};
 
 class Lister final : public BoardUserVisitor {
  public:
@@ -142,7 +164,7 @@ bool NamesBoardSource(int argc, const char* const* argv) {
   return false;
 }
 
-int ListBoardUsers(int argc, const char* const* argv, bool terminal, std::ostream& out,
+int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE* out,
                    std::ostream& err) {
   // zorbelin's own options, less "list" and --csv.
   std::vector<const char*> args = {"zorbelin"};
@@ -153,20 +175,23 @@ int ListBoardUsers(int argc, const char* const* argv, bool terminal, std::ostrea
     else
       args.push_back(argv[i]);
   }
-  const CommandLine line = ParseCommandLine(static_cast<int>(args.size()), args.data());
+  CommandLine line = ParseCommandLine(static_cast<int>(args.size()), args.data());
   if (line.action != CommandLine::Action::kRun || !line.SourceGiven()) {
     err << "zorbelin-users: " << (line.error[0] != '\0' ? line.error : "wrong command line")
         << "\nusage: zorbelin-users list [--csv] [--date YYYY-MM-DD] --users FORMAT:PATH "
            "[--real-names] [--date-order mdy|dmy|ymd]\n";
     return kToolUsage;
   }
-  const DayNumber today = ListingDay(line.DateGiven() ? DayOfSystemDate(line.date) : BadDate);
-  if (line.source.format == BoardFormat::kUserFile) {
-    out.flush();
-    return ListUsers(line.source.path, csv, terminal, today, stdout, err);
-  }
-  Lister lister(out, csv, terminal, today);
-  const Stop s = ReadBoardUsers(HostPlatform(), line.source, lister);
+  const DayNumber today =
+      ListingDay(host, line.DateGiven() ? DayOfSystemDate(line.date) : BadDate);
+  const bool terminal = host.StandardOutputIsTerminal();
+  if (line.source.format == BoardFormat::kUserFile)
+    return ListUsers(line.source.path, csv, terminal, today, out, err);
+  line.source.runYear = DayNumberToDMY(today).year;
+  FileStreamBuffer buffer(out);
+  std::ostream stream(&buffer);
+  Lister lister(stream, csv, terminal, today);
+  const Stop s = ReadBoardUsers(host, line.source, lister);
   if (s) {
     char where[16];
     std::snprintf(where, sizeof where, "%04X:%04X", s.site.segment, s.site.offset);
@@ -175,8 +200,8 @@ int ListBoardUsers(int argc, const char* const* argv, bool terminal, std::ostrea
     return kToolIoError;
   }
   lister.Summary();
-  out.flush();
-  if (!out) {
+  stream.flush();
+  if (!stream) {
     err << "zorbelin-users: cannot write standard output\n";
     return kToolIoError;
   }

@@ -2,9 +2,12 @@
 // database, user by user.
 #pragma once
 
+#include <cstdio>
 #include <ostream>
 
 namespace zorbelin {
+
+class Platform;
 
 // True when the arguments name a board source (an argument starting with --users).
 [[nodiscard]] bool NamesBoardSource(int argc, const char* const* argv);
@@ -13,9 +16,9 @@ namespace zorbelin {
 // --real-names and --date-order, and --csv. One line per user: the board's user number, the
 // name the bulletin shows, the birth date as read (YYYY-MM-DD), the field as stored, and why
 // a skipped user is left out; for Synchronet first the day/month order used and where it came
-// from. On a terminal, control characters in names are shown as '?'. Returns a tool exit
-// status.
-int ListBoardUsers(int argc, const char* const* argv, bool terminal, std::ostream& out,
+// from. The lines go to out, and when standard output is a terminal, control characters in
+// names are shown as '?'. Reads through host, the tools' own. Returns a tool exit status.
+int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE* out,
                    std::ostream& err);
 
 }  // namespace zorbelin

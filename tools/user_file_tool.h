@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "bulletin/user_record.h"
+#include "boards/user_file_record.h"
 #include "tools/csv.h"
 
 namespace zorbelin {

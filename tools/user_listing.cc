@@ -4,8 +4,8 @@
 #include <memory>
 #include <ostream>
 
+#include "boards/user_file_record.h"
 #include "bulletin/birthday_windows.h"
-#include "bulletin/user_record.h"
 #include "calendar/date_picture.h"
 #include "calendar/today.h"
 #include "dosutil/platform.h"
@@ -47,8 +47,8 @@ std::string ListedDay(int16_t year, DayNumber birthDate) {
 
 }  // namespace
 
-DayNumber ListingDay(DayNumber given) {
-  return given != BadDate ? given : DayOfSystemDate(HostFilePlatform().GetSystemDate());
+DayNumber ListingDay(Platform& host, DayNumber given) {
+  return given != BadDate ? given : DayOfSystemDate(host.GetSystemDate());
 }
 
 ListingYear::ListingYear(DayNumber today) : windows_(WindowsOn(today)) {}

@@ -19,6 +19,8 @@
 
 namespace zorbelin {
 
+class Platform;
+
 struct RunState;
 
 // The year of a listing: the windows of zorbelin's run on a day, and what its birthday code
@@ -40,7 +42,7 @@ class ListingYear {
 
 // The day a listing is for: given (from --date), or the system date read now when that is
 // BadDate.
-[[nodiscard]] DayNumber ListingDay(DayNumber given);
+[[nodiscard]] DayNumber ListingDay(Platform& host, DayNumber given);
 
 // Where the lines go: false, with errno set where the C library sets it, when they cannot be
 // written.

@@ -10,7 +10,7 @@
 #include "bulletin/version.h"
 #include "calendar/iso_date.h"
 #include "dosutil/help_switch.h"
-#include "dosutil/tool_host.h"
+#include "dosutil/platform.h"
 #include "tools/board_list.h"
 #include "tools/file_show.h"
 #include "tools/message_text.h"
@@ -65,11 +65,10 @@ int Print(const std::string& text) {
   return zorbelin::kToolIoError;
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv, zorbelin::Platform& host) {
   // A board's own database, named as zorbelin names it: see tools/board_list.h.
   if (argc > 1 && std::strcmp(argv[1], "list") == 0 && zorbelin::NamesBoardSource(argc, argv))
-    return zorbelin::ListBoardUsers(argc, argv, zorbelin::StandardOutputIsTerminal(), std::cout,
-                                    std::cerr);
+    return zorbelin::ListBoardUsers(argc, argv, host, stdout, std::cerr);
   std::vector<std::string> words;
   bool csv = false, force = false;
   zorbelin::DayNumber date = zorbelin::BadDate;  // --date, for list
@@ -96,15 +95,15 @@ int Run(int argc, char** argv) {
   }
   if (words.empty()) return Usage("no command given");
   if (words[0] == "list" && words.size() == 2 && !force)
-    return zorbelin::ListUsers(words[1], csv, zorbelin::StandardOutputIsTerminal(),
-                               zorbelin::ListingDay(date), stdout, std::cerr);
+    return zorbelin::ListUsers(words[1], csv, host.StandardOutputIsTerminal(),
+                               zorbelin::ListingDay(host, date), stdout, std::cerr);
   if (date != zorbelin::BadDate) return Usage("--date belongs to list");
   if (words[0] == "show" && words.size() >= 2 && !csv && !force)
     return zorbelin::ShowFiles(
-        {words.begin() + 1, words.end()}, zorbelin::StandardOutputIsTerminal(),
-        [](std::string_view text) {
-          return zorbelin::WriteCp437ToStandardOutput(
-              reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        {words.begin() + 1, words.end()}, host.StandardOutputIsTerminal(),
+        [&host](std::string_view text) {
+          return host.StandardOutputWriteText(reinterpret_cast<const unsigned char*>(text.data()),
+                                              text.size());
         },
         std::cerr);
   if (words[0] == "make" && words.size() == 3 && !csv)
@@ -118,8 +117,8 @@ int main(int argc, char** argv) {
   // Every failure the commands foresee comes back as a status; this is for running out of
   // memory, which would otherwise end the program with a core dump.
   try {
-    zorbelin::PrepareToolHost();
-    return Run(argc, argv);
+    // The tools' host first: it sets up the process as a tool needs it (see HostFilePlatform).
+    return Run(argc, argv, zorbelin::HostFilePlatform());
   } catch (const std::exception& e) {
     std::cerr << "zorbelin-users: " << e.what() << '\n';
     return zorbelin::kToolIoError;

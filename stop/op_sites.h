@@ -26,7 +26,7 @@ inline constexpr OpSite kMonthListFull{0x0001, 0x0068};
 inline constexpr OpSite kMonthWritten{0x0001, 0x0070};
 inline constexpr OpSite kWeekWritten{0x0001, 0x0080};
 
-// The settings file (segment 0002).
+// The settings file ZORBELIN.DAT (segment 0002).
 inline constexpr OpSite kSettingsOpen{0x0002, 0x0010};
 inline constexpr OpSite kSettingsReadPrefix{0x0002, 0x0020};
 inline constexpr OpSite kSettingsReadWeekName{0x0002, 0x0030};
@@ -53,18 +53,18 @@ inline constexpr OpSite kEnigmaClose{0x0008, 0x0060};
 
 // The operations of reading a board's own user database, one segment per format: 0006
 // Synchronet user.tab, 0007 Synchronet user.dat, 0009 WWIV user.lst, 000A Mystic users.dat.
-// The database and the board settings beside it that the reader needs: a format without such
-// settings or without locks leaves those sites unused.
+// The database and the board's configuration beside it that the reader needs: a format without
+// such a configuration or without locks leaves those sites unused.
 struct BoardSites {
-  OpSite open;          // the user database
-  OpSite lock;          // a shared lock for one read
-  OpSite read;          // one read of whole records
-  OpSite unlock;        // the lock released
-  OpSite close;         // the user database closed
-  OpSite format;        // no record of the file reads as one of the format named
-  OpSite settingsOpen;  // the board's settings (Synchronet ctrl/main.ini, WWIV config.json)
-  OpSite settingsRead;
-  OpSite settingsClose;
+  OpSite open;        // the user database
+  OpSite lock;        // a shared lock for one read
+  OpSite read;        // one read of whole records
+  OpSite unlock;      // the lock released
+  OpSite close;       // the user database closed
+  OpSite format;      // no record of the file reads as one of the format named
+  OpSite configOpen;  // the board's configuration (Synchronet main.ini, WWIV config.json)
+  OpSite configRead;
+  OpSite configClose;
 };
 
 inline constexpr BoardSites BoardSitesIn(uint16_t segment) {

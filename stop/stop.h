@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "bulletin/op_sites.h"
 #include "dosutil/dos_error.h"
+#include "stop/op_sites.h"
 
 namespace zorbelin {
 

@@ -8,8 +8,8 @@
 #include <cstddef>
 
 #include "boards/board_user.h"
-#include "bulletin/op_sites.h"
-#include "bulletin/stop.h"
+#include "stop/op_sites.h"
+#include "stop/stop.h"
 
 namespace zorbelin {
 

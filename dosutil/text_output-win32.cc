@@ -1,19 +1,15 @@
-#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "dosutil/tool_host.h"
+#include "dosutil/text_output.h"
 #include "textutil/cp437.h"
 
 namespace zorbelin {
 
-// Windows has no file size limit signal.
-void PrepareToolHost() {}
-
-bool WriteCp437ToStandardOutput(const unsigned char* bytes, std::size_t count) {
+bool HostWriteCp437ToStandardOutput(const unsigned char* bytes, std::size_t count) {
   if (std::fflush(stdout) != 0) return false;
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
@@ -51,7 +47,5 @@ bool WriteCp437ToStandardOutput(const unsigned char* bytes, std::size_t count) {
   return std::fwrite(converted.data(), 1, converted.size(), stdout) == converted.size() &&
          std::fflush(stdout) == 0;
 }
-
-bool StandardOutputIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
 
 }  // namespace zorbelin

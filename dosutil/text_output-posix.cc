@@ -1,20 +1,16 @@
 #include <langinfo.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "dosutil/tool_host.h"
+#include "dosutil/text_output.h"
 #include "textutil/cp437.h"
 
 namespace zorbelin {
 
-void PrepareToolHost() { signal(SIGXFSZ, SIG_IGN); }
-
-bool WriteCp437ToStandardOutput(const unsigned char* bytes, std::size_t count) {
+bool HostWriteCp437ToStandardOutput(const unsigned char* bytes, std::size_t count) {
   // Asked once, and only here: the rest of the tool keeps the "C" locale of every program.
   static const bool utf8 = [] {
     std::setlocale(LC_CTYPE, "");
@@ -34,7 +30,5 @@ bool WriteCp437ToStandardOutput(const unsigned char* bytes, std::size_t count) {
   }
   return std::fwrite(bytes, 1, count, stdout) == count && std::fflush(stdout) == 0;
 }
-
-bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 }  // namespace zorbelin

@@ -1,4 +1,4 @@
-#include "bulletin/stop.h"
+#include "stop/stop.h"
 
 #include <cstdio>
 

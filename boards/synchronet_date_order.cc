@@ -1,4 +1,4 @@
-#include "boards/synchronet_settings.h"
+#include "boards/synchronet_date_order.h"
 
 #include "boards/board_files.h"
 #include "dosutil/dos_queries.h"
@@ -102,7 +102,7 @@ Stop SynchronetDateOrder(Platform& platform, const BoardSource& source, int up,
   if (!PathBeside(source.path, up, "ctrl/main.ini", path) || !FileExists(platform, path)) return {};
   unsigned char text[kMainIniBytes];
   std::size_t length = 0;
-  if (Stop s = ReadSettingsFile(platform, path, text, sizeof text, length, sites)) return s;
+  if (Stop s = ReadBoardConfig(platform, path, text, sizeof text, length, sites)) return s;
   result = ParseSynchronetMainIni(text, length);
   return {};
 }
