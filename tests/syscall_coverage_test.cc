@@ -83,10 +83,6 @@ TEST(SystemCallCoverage, EveryCallAfterMainStartsIsInTheTable) {
     const TracedCall& c = calls[i];
     if (c.name == "exit_group" && i + 1 == calls.size()) continue;
     if (c.bySanitizer) continue;
-    // mkostemp, an entry of the table, may ask the kernel for its random name first.
-    if (c.name == "getrandom" && i + 1 < calls.size() &&
-        calls[i + 1].line.find("O_CREAT|O_EXCL") != std::string::npos)
-      continue;
     EXPECT_TRUE(table.count(c.name)) << c.name << " is not in the table: " << c.line;
     seen.insert(c.name);
   }
