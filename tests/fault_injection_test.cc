@@ -35,7 +35,6 @@
 #include <memory>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,8 +42,8 @@
 #include "bulletin/run_state.h"
 #include "dosutil/platform-posix.h"
 #include "dosutil/syscalls-posix.h"
+#include "sample_board.h"
 #include "scratch_directory.h"
-#include "tools/user_file_tool.h"
 
 namespace zorbelin::testing {
 namespace {
@@ -396,12 +395,7 @@ class FaultInjection : public ::testing::Test {
 
   void SetUp() override {
     fs::create_directory(dir_);
-    std::ostringstream err;
-    ASSERT_EQ(
-        MakeUsers(SAMPLE_BOARD_DIR "/users.csv", (dir_ / "USERFILE.DAT").string(), false, err),
-        kToolOk)
-        << err.str();
-    fs::copy_file(SAMPLE_BOARD_DIR "/ZORBELIN.DAT", dir_ / "ZORBELIN.DAT");
+    ASSERT_TRUE(PutSampleBoard(dir_));
     users_ = Read("USERFILE.DAT");
     settings_ = Read("ZORBELIN.DAT");
   }

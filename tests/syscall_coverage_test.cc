@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dosutil/syscalls-posix.h"
+#include "sample_board.h"
 #include "terminal_run.h"
 
 namespace zorbelin::testing {
@@ -51,12 +52,7 @@ std::vector<TracedCall> ReadTrace(const std::string& path) {
 
 TEST(SystemCallCoverage, EveryCallAfterMainStartsIsInTheTable) {
   ScratchDirectory dir;
-  RunOptions make;
-  make.program = ZORBELIN_USERS_BINARY;
-  make.terminal = false;
-  make.args = {"make", SAMPLE_BOARD_DIR "/users.csv", "USERFILE.DAT"};
-  ASSERT_EQ(RunZorbelin(dir.Path(), make).status, 0);
-  dir.Write("ZORBELIN.DAT", "THE SAMPLE BOARD\r\nZORBELIN.WEK\r\nZORBELIN.MON\r\n");
+  ASSERT_TRUE(PutSampleBoard(dir.Path()));
   // Yesterday's month bulletin but no week bulletin: both ways of making a new one are taken.
   dir.Write("ZORBELIN.MON", "yesterday's month bulletin\r\n");
 
