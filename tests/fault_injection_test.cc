@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -286,8 +287,9 @@ const Passes kPasses[] = {
    "written in place), or one let go or synced once the bulletin has its name"},
   {Call::kClose, Bit(Touched::kBulletin) | Bit(Touched::kConsole), {}, kToday,
    "yesterday's bulletin once its owner and attributes are copied, the console at the end"},
-  {Call::kFcntl, Bit(Touched::kStandard), {}, kToday,
-   "only EBADF marks a standard descriptor as closed"},
+  {Call::kCount, Bit(Touched::kStandard), {}, kToday,
+   "the look at the standard descriptors (only EBADF marks one as closed); the run's console "
+   "and report go elsewhere"},
   {Call::kIsatty, Bit(Touched::kConsole), {}, kToday,
    "a console not known as a terminal is not cleared"},
   {Call::kFstatat, Bit(Touched::kBulletin), {ENOENT}, kToday,
