@@ -75,15 +75,30 @@ const char* CallName(Call call);
 // The library function the wrapper calls: one name per kind, for test messages and tables.
 const char* CallFunction(Call call);
 
-// Consulted before every call: 0 lets it go ahead; an errno value fails it without making it.
-using FaultHook = int (*)(Call call);
+// What a call works on, for a fault hook that judges where a failure went: a descriptor, or a
+// name relative to a directory (AT_FDCWD for the working directory); a call on neither (the
+// clock, signals) has none.
+struct Subject {
+  int fd = -1;
+  int dir = AT_FDCWD;
+  const char* name = nullptr;
+  bool known = true;  // false: a wrapper that does not say
+};
+inline constexpr Subject kNoSubject{};
+inline constexpr Subject kUnknownSubject{.known = false};
+constexpr Subject OnFile(int fd) { return {.fd = fd}; }
+constexpr Subject OnName(int dir, const char* name) { return {.dir = dir, .name = name}; }
+
+// Consulted before every call with what it works on: 0 lets it go ahead; an errno value fails
+// it without making it (but a close, which Linux makes even when it fails).
+using FaultHook = int (*)(Call call, const Subject& subject);
 void SetFaultHook(FaultHook hook);
 
 namespace detail {
 extern FaultHook g_faultHook;
-inline bool Injected(Call call) {
+inline bool Injected(Call call, const Subject& subject = kUnknownSubject) {
   if (g_faultHook == nullptr) return false;
-  const int err = g_faultHook(call);
+  const int err = g_faultHook(call, subject);
   if (err == 0) return false;
   errno = err;
   return true;
@@ -91,110 +106,129 @@ inline bool Injected(Call call) {
 }  // namespace detail
 
 inline int Open(const char* path, int flags, mode_t mode = 0) {
-  return detail::Injected(Call::kOpen) ? -1 : ::open(path, flags, mode);
+  return detail::Injected(Call::kOpen, OnName(AT_FDCWD, path)) ? -1 : ::open(path, flags, mode);
 }
-inline int Close(int fd) { return detail::Injected(Call::kClose) ? -1 : ::close(fd); }
+// Linux releases the descriptor even when close fails, so a failure made here releases it too.
+inline int Close(int fd) {
+  if (!detail::Injected(Call::kClose, OnFile(fd))) return ::close(fd);
+  const int err = errno;
+  ::close(fd);
+  errno = err;
+  return -1;
+}
 inline ssize_t Read(int fd, void* buffer, std::size_t count) {
-  return detail::Injected(Call::kRead) ? -1 : ::read(fd, buffer, count);
+  return detail::Injected(Call::kRead, OnFile(fd)) ? -1 : ::read(fd, buffer, count);
 }
 inline ssize_t Write(int fd, const void* bytes, std::size_t count) {
-  return detail::Injected(Call::kWrite) ? -1 : ::write(fd, bytes, count);
+  return detail::Injected(Call::kWrite, OnFile(fd)) ? -1 : ::write(fd, bytes, count);
 }
 inline int Fstat(int fd, struct stat* st) {
-  return detail::Injected(Call::kFstat) ? -1 : ::fstat(fd, st);
+  return detail::Injected(Call::kFstat, OnFile(fd)) ? -1 : ::fstat(fd, st);
 }
 inline int Stat(const char* path, struct stat* st) {
-  return detail::Injected(Call::kStat) ? -1 : ::stat(path, st);
+  return detail::Injected(Call::kStat, OnName(AT_FDCWD, path)) ? -1 : ::stat(path, st);
 }
 inline int Fchmod(int fd, mode_t mode) {
-  return detail::Injected(Call::kFchmod) ? -1 : ::fchmod(fd, mode);
+  return detail::Injected(Call::kFchmod, OnFile(fd)) ? -1 : ::fchmod(fd, mode);
 }
 inline uid_t Geteuid() {
-  return detail::Injected(Call::kGeteuid) ? static_cast<uid_t>(-1) : ::geteuid();
+  return detail::Injected(Call::kGeteuid, kNoSubject) ? static_cast<uid_t>(-1) : ::geteuid();
 }
 inline int Fchown(int fd, uid_t owner, gid_t group) {
-  return detail::Injected(Call::kFchown) ? -1 : ::fchown(fd, owner, group);
+  return detail::Injected(Call::kFchown, OnFile(fd)) ? -1 : ::fchown(fd, owner, group);
 }
-inline int Fsync(int fd) { return detail::Injected(Call::kFsync) ? -1 : ::fsync(fd); }
+inline int Fsync(int fd) { return detail::Injected(Call::kFsync, OnFile(fd)) ? -1 : ::fsync(fd); }
 inline int Nanosleep(const timespec* wait, timespec* left) {
-  return detail::Injected(Call::kNanosleep) ? -1 : ::nanosleep(wait, left);
+  return detail::Injected(Call::kNanosleep, kNoSubject) ? -1 : ::nanosleep(wait, left);
 }
 inline int Fcntl(int fd, int command, int argument = 0) {
-  return detail::Injected(Call::kFcntl) ? -1 : ::fcntl(fd, command, argument);
+  return detail::Injected(Call::kFcntl, OnFile(fd)) ? -1 : ::fcntl(fd, command, argument);
 }
-inline int Dup2(int fd, int to) { return detail::Injected(Call::kDup2) ? -1 : ::dup2(fd, to); }
-inline int Isatty(int fd) { return detail::Injected(Call::kIsatty) ? 0 : ::isatty(fd); }
+inline int Dup2(int fd, int to) {
+  return detail::Injected(Call::kDup2, OnFile(fd)) ? -1 : ::dup2(fd, to);
+}
+inline int Isatty(int fd) { return detail::Injected(Call::kIsatty, OnFile(fd)) ? 0 : ::isatty(fd); }
 inline int Sigaction(int signal, const struct sigaction* action, struct sigaction* old) {
-  return detail::Injected(Call::kSigaction) ? -1 : ::sigaction(signal, action, old);
+  return detail::Injected(Call::kSigaction, kNoSubject) ? -1 : ::sigaction(signal, action, old);
 }
 inline int Sigprocmask(int how, const sigset_t* set, sigset_t* old) {
-  return detail::Injected(Call::kSigprocmask) ? -1 : ::sigprocmask(how, set, old);
+  return detail::Injected(Call::kSigprocmask, kNoSubject) ? -1 : ::sigprocmask(how, set, old);
 }
 inline sighandler_t Signal(int signal, sighandler_t handler) {
-  return detail::Injected(Call::kSignal) ? SIG_ERR : ::signal(signal, handler);
+  return detail::Injected(Call::kSignal, kNoSubject) ? SIG_ERR : ::signal(signal, handler);
 }
 inline std::time_t Time() {
-  return detail::Injected(Call::kTime) ? static_cast<std::time_t>(-1) : ::time(nullptr);
+  return detail::Injected(Call::kTime, kNoSubject) ? static_cast<std::time_t>(-1) : ::time(nullptr);
 }
 inline std::tm* Localtime(const std::time_t* time, std::tm* local) {
-  return detail::Injected(Call::kLocaltime) ? nullptr : ::localtime_r(time, local);
+  return detail::Injected(Call::kLocaltime, kNoSubject) ? nullptr : ::localtime_r(time, local);
 }
 inline ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset) {
-  return detail::Injected(Call::kPread) ? -1 : ::pread(fd, buffer, count, offset);
+  return detail::Injected(Call::kPread, OnFile(fd)) ? -1 : ::pread(fd, buffer, count, offset);
 }
 inline int Flock(int fd, int operation) {
-  return detail::Injected(Call::kFlock) ? -1 : ::flock(fd, operation);
+  return detail::Injected(Call::kFlock, OnFile(fd)) ? -1 : ::flock(fd, operation);
 }
 
 inline int Openat(int dir, const char* path, int flags, mode_t mode = 0) {
-  return detail::Injected(Call::kOpenat) ? -1 : ::openat(dir, path, flags, mode);
+  return detail::Injected(Call::kOpenat, OnName(dir, path)) ? -1 : ::openat(dir, path, flags, mode);
 }
 inline int Fstatat(int dir, const char* path, struct stat* st, int flags) {
-  return detail::Injected(Call::kFstatat) ? -1 : ::fstatat(dir, path, st, flags);
+  return detail::Injected(Call::kFstatat, OnName(dir, path)) ? -1 : ::fstatat(dir, path, st, flags);
 }
 inline int Fstatfs(int fd, struct statfs* st) {
-  return detail::Injected(Call::kFstatfs) ? -1 : ::fstatfs(fd, st);
+  return detail::Injected(Call::kFstatfs, OnFile(fd)) ? -1 : ::fstatfs(fd, st);
 }
 inline ssize_t Readlinkat(int dir, const char* path, char* buffer, std::size_t size) {
-  return detail::Injected(Call::kReadlinkat) ? -1 : ::readlinkat(dir, path, buffer, size);
+  return detail::Injected(Call::kReadlinkat, OnName(dir, path))
+             ? -1
+             : ::readlinkat(dir, path, buffer, size);
 }
 inline int Linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
-  return detail::Injected(Call::kLinkat) ? -1 : ::linkat(fromDir, from, toDir, to, flags);
+  return detail::Injected(Call::kLinkat, OnName(toDir, to))
+             ? -1
+             : ::linkat(fromDir, from, toDir, to, flags);
 }
 inline int Renameat(int fromDir, const char* from, int toDir, const char* to) {
-  return detail::Injected(Call::kRenameat) ? -1 : ::renameat(fromDir, from, toDir, to);
+  return detail::Injected(Call::kRenameat, OnName(toDir, to))
+             ? -1
+             : ::renameat(fromDir, from, toDir, to);
 }
 inline int Unlinkat(int dir, const char* path, int flags) {
-  return detail::Injected(Call::kUnlinkat) ? -1 : ::unlinkat(dir, path, flags);
+  return detail::Injected(Call::kUnlinkat, OnName(dir, path)) ? -1 : ::unlinkat(dir, path, flags);
 }
 inline int Ftruncate(int fd, off_t length) {
-  return detail::Injected(Call::kFtruncate) ? -1 : ::ftruncate(fd, length);
+  return detail::Injected(Call::kFtruncate, OnFile(fd)) ? -1 : ::ftruncate(fd, length);
 }
 inline int Fallocate(int fd, int mode, off_t offset, off_t length) {
-  return detail::Injected(Call::kFallocate) ? -1 : ::fallocate(fd, mode, offset, length);
+  return detail::Injected(Call::kFallocate, OnFile(fd)) ? -1
+                                                        : ::fallocate(fd, mode, offset, length);
 }
 inline off_t Lseek(int fd, off_t offset, int whence) {
-  return detail::Injected(Call::kLseek) ? -1 : ::lseek(fd, offset, whence);
+  return detail::Injected(Call::kLseek, OnFile(fd)) ? -1 : ::lseek(fd, offset, whence);
 }
 inline ssize_t Flistxattr(int fd, char* names, std::size_t size) {
-  return detail::Injected(Call::kFlistxattr) ? -1 : ::flistxattr(fd, names, size);
+  return detail::Injected(Call::kFlistxattr, OnFile(fd)) ? -1 : ::flistxattr(fd, names, size);
 }
 inline ssize_t Fgetxattr(int fd, const char* name, void* value, std::size_t size) {
-  return detail::Injected(Call::kFgetxattr) ? -1 : ::fgetxattr(fd, name, value, size);
+  return detail::Injected(Call::kFgetxattr, OnFile(fd)) ? -1 : ::fgetxattr(fd, name, value, size);
 }
 inline int Fsetxattr(int fd, const char* name, const void* value, std::size_t size, int flags) {
-  return detail::Injected(Call::kFsetxattr) ? -1 : ::fsetxattr(fd, name, value, size, flags);
+  return detail::Injected(Call::kFsetxattr, OnFile(fd)) ? -1
+                                                        : ::fsetxattr(fd, name, value, size, flags);
 }
 inline int Fremovexattr(int fd, const char* name) {
-  return detail::Injected(Call::kFremovexattr) ? -1 : ::fremovexattr(fd, name);
+  return detail::Injected(Call::kFremovexattr, OnFile(fd)) ? -1 : ::fremovexattr(fd, name);
 }
 // getpid cannot fail; a fault stands for an unknown id (-1).
-inline pid_t Getpid() { return detail::Injected(Call::kGetpid) ? -1 : ::getpid(); }
+inline pid_t Getpid() { return detail::Injected(Call::kGetpid, kNoSubject) ? -1 : ::getpid(); }
 inline int Kill(pid_t pid, int signal) {
-  return detail::Injected(Call::kKill) ? -1 : ::kill(pid, signal);
+  return detail::Injected(Call::kKill, kNoSubject) ? -1 : ::kill(pid, signal);
 }
 inline int Poll(pollfd* fds, nfds_t count, int timeoutMs) {
-  return detail::Injected(Call::kPoll) ? -1 : ::poll(fds, count, timeoutMs);
+  return detail::Injected(Call::kPoll, OnFile(count > 0 ? fds[0].fd : -1))
+             ? -1
+             : ::poll(fds, count, timeoutMs);
 }
 
 }  // namespace zorbelin::sys

@@ -6,22 +6,14 @@
 #include <sstream>
 
 #include "board_file_builder.h"
-#include "terminal_run.h"
+#include "users_tool.h"
 
 namespace zorbelin::testing {
 namespace {
 
-class BoardList : public ::testing::Test {
+class BoardList : public UsersToolTest {
  protected:
-  RunResult Tool(std::vector<std::string> args) {
-    RunOptions o;
-    o.program = ZORBELIN_USERS_BINARY;
-    o.terminal = false;
-    o.now = "2026-06-01 12:00:00";
-    o.args = std::move(args);
-    return RunZorbelin(dir_.Path(), o);
-  }
-  ScratchDirectory dir_;
+  BoardList() { now_ = "2026-06-01 12:00:00"; }
 };
 
 TEST_F(BoardList, EachUserWithTheDateReadAndWhyItIsSkipped) {

@@ -110,6 +110,15 @@ Board MysticBoard() {
   return {"mystic", "mystic/data/users.dat", {{"mystic/data/users.dat", MysticFile(users)}}};
 }
 
+// zorbelin in dir on the day now.
+RunResult RunOn(const ScratchDirectory& dir, const std::string& now,
+                std::vector<std::string> args = {}) {
+  RunOptions o;
+  o.now = now;
+  o.args = std::move(args);
+  return RunZorbelin(dir.Path(), o);
+}
+
 class BoardSources : public ::testing::Test {
  protected:
   static void Put(const ScratchDirectory& dir, const Board& b) {
@@ -125,13 +134,6 @@ class BoardSources : public ::testing::Test {
       users.push_back({shown, Day(p.day, p.month, p.year)});
     }
     dir.Write("USERFILE.DAT", ToString(UserFile(users)));
-  }
-  static RunResult RunOn(const ScratchDirectory& dir, const std::string& now,
-                         std::vector<std::string> args = {}) {
-    RunOptions o;
-    o.now = now;
-    o.args = std::move(args);
-    return RunZorbelin(dir.Path(), o);
   }
   // Runs the board's file and the reference on every day; the bulletins and console agree.
   static void Compare(const Board& board, bool realNames, bool wwivNames = false) {
@@ -176,24 +178,80 @@ TEST_F(BoardSources, WwivRealNames) { Compare(WwivBoard(), true, true); }
 TEST_F(BoardSources, MysticEqualsUserFile) { Compare(MysticBoard(), false); }
 TEST_F(BoardSources, MysticRealNames) { Compare(MysticBoard(), true); }
 
-// The user.tab Synchronet's own makeuser wrote (tests/fixtures/synchronet/make-user-tab).
-TEST_F(BoardSources, SynchronetFileMadeByTheBoardEqualsUserFile) {
-  const std::vector<TestUser> listed = {{"Ann Archer", Day(8, 3, 1970)},
-                                        {"B", Day(29, 2, 2000)},
-                                        {"Twenty-Four Characters!!", Day(31, 12, 1969)},
-                                        {"Twenty-Five Characters!!!", Day(1, 1, 1970)},
-                                        {"Old Style", Day(8, 3, 1970)},
-                                        {"Euro Style", Day(31, 12, 1969)},
-                                        {"Year End", Day(31, 12, 1980)},
-                                        {"New Year", Day(1, 1, 1981)},
-                                        {"Zo\x89 M\x81ller", Day(15, 6, 1950)},
-                                        {"Leap Two-Digit", Day(29, 2, 1996)}};
-  for (const char* day : {"1990-03-07 12:00:00", "2024-02-29 12:00:00", "1990-12-31 12:00:00",
-                          "1991-01-01 12:00:00", "2026-06-15 12:00:00"}) {
+// A user database written by a board's own code, and the users it lists: the bulletins from it
+// equal those from a USERFILE.DAT of those users, on each of the days.
+struct MadeByTheBoard {
+  const char* name;
+  const char* fixture;  // under tests/fixtures, how it was made told beside it
+  const char* path;     // where it lies in the board's directory
+  const char* format;
+  std::vector<TestUser> listed;
+  std::vector<const char*> days;
+};
+
+void PrintTo(const MadeByTheBoard& m, std::ostream* os) { *os << m.name; }
+
+const MadeByTheBoard kMadeByTheBoard[] = {
+    // Synchronet's own makeuser (fixtures/synchronet/make-user-tab).
+    {"Synchronet",
+     "synchronet/user.tab",
+     "user.tab",
+     "synchronet",
+     {{"Ann Archer", Day(8, 3, 1970)},
+      {"B", Day(29, 2, 2000)},
+      {"Twenty-Four Characters!!", Day(31, 12, 1969)},
+      {"Twenty-Five Characters!!!", Day(1, 1, 1970)},
+      {"Old Style", Day(8, 3, 1970)},
+      {"Euro Style", Day(31, 12, 1969)},
+      {"Year End", Day(31, 12, 1980)},
+      {"New Year", Day(1, 1, 1981)},
+      {"Zo\x89 M\x81ller", Day(15, 6, 1950)},
+      {"Leap Two-Digit", Day(29, 2, 1996)}},
+     {"1990-03-07 12:00:00", "2024-02-29 12:00:00", "1990-12-31 12:00:00", "1991-01-01 12:00:00",
+      "2026-06-15 12:00:00"}},
+    // Mystic's own definitions (fixtures/mystic).
+    {"Mystic",
+     "mystic/users.dat",
+     "users.dat",
+     "mystic",
+     {{"Ann Archer", Day(8, 3, 1970)},
+      {"B", Day(29, 2, 2000)},
+      {"Thirty Characters Long Handle!", Day(31, 12, 1969)},
+      {"Locked Out", Day(9, 3, 1970)},
+      {"Year Before", Day(31, 12, 2019)},
+      {"Zo\x89 M\x81ller", Day(15, 6, 1950)},
+      {"New Year", Day(1, 1, 1981)},
+      {"Leap Day", Day(29, 2, 1996)}},
+     {"1990-03-07 12:00:00", "2024-02-29 12:00:00", "2026-06-15 12:00:00", "2026-12-31 12:00:00",
+      "2027-01-01 12:00:00"}},
+    // WWIV's own userrec (fixtures/wwiv).
+    {"Wwiv",
+     "wwiv/user.lst",
+     "data/user.lst",
+     "wwiv",
+     {{"ANN ARCHER", Day(8, 3, 1970)},
+      {"B", Day(29, 2, 2000)},
+      {"THIRTY CHARACTERS LONG NAME!!!", Day(31, 12, 1969)},
+      {"ZO\x89 M\x9A"
+       "LLER",
+       Day(15, 6, 1950)},
+      {"NEW YEAR", Day(1, 1, 1981)},
+      {"LEAP DAY", Day(29, 2, 1996)}},
+     {"1990-03-07 12:00:00", "2024-02-29 12:00:00", "2026-06-15 12:00:00", "2026-12-31 12:00:00",
+      "2027-01-01 12:00:00"}},
+};
+
+class FileMadeByTheBoard : public ::testing::TestWithParam<MadeByTheBoard> {};
+
+TEST_P(FileMadeByTheBoard, EqualsUserFile) {
+  const MadeByTheBoard& m = GetParam();
+  for (const char* day : m.days) {
     ScratchDirectory board, reference;
-    fs::copy_file(fs::path(FIXTURES_DIR) / "synchronet/user.tab", board.Path() / "user.tab");
-    reference.Write("USERFILE.DAT", ToString(UserFile(listed)));
-    const RunResult a = RunOn(board, day, {"--users", "synchronet:user.tab"});
+    const fs::path placed = board.Path() / m.path;
+    fs::create_directories(placed.parent_path());
+    fs::copy_file(fs::path(FIXTURES_DIR) / m.fixture, placed);
+    reference.Write("USERFILE.DAT", ToString(UserFile(m.listed)));
+    const RunResult a = RunOn(board, day, {"--users", std::string(m.format) + ":" + m.path});
     const RunResult b = RunOn(reference, day);
     ASSERT_EQ(a.status, 0) << a.standardOutput;
     EXPECT_EQ(board.Read("ZORBELIN.WEK"), reference.Read("ZORBELIN.WEK")) << day;
@@ -202,54 +260,10 @@ TEST_F(BoardSources, SynchronetFileMadeByTheBoardEqualsUserFile) {
   }
 }
 
-// The users.dat written through Mystic's own definitions (tests/fixtures/mystic).
-TEST_F(BoardSources, MysticFileMadeByTheBoardsCodeEqualsUserFile) {
-  const std::vector<TestUser> listed = {{"Ann Archer", Day(8, 3, 1970)},
-                                        {"B", Day(29, 2, 2000)},
-                                        {"Thirty Characters Long Handle!", Day(31, 12, 1969)},
-                                        {"Locked Out", Day(9, 3, 1970)},
-                                        {"Year Before", Day(31, 12, 2019)},
-                                        {"Zo\x89 M\x81ller", Day(15, 6, 1950)},
-                                        {"New Year", Day(1, 1, 1981)},
-                                        {"Leap Day", Day(29, 2, 1996)}};
-  for (const char* day : {"1990-03-07 12:00:00", "2024-02-29 12:00:00", "2026-06-15 12:00:00",
-                          "2026-12-31 12:00:00", "2027-01-01 12:00:00"}) {
-    ScratchDirectory board, reference;
-    fs::copy_file(fs::path(FIXTURES_DIR) / "mystic/users.dat", board.Path() / "users.dat");
-    reference.Write("USERFILE.DAT", ToString(UserFile(listed)));
-    const RunResult a = RunOn(board, day, {"--users", "mystic:users.dat"});
-    const RunResult b = RunOn(reference, day);
-    ASSERT_EQ(a.status, 0) << a.standardOutput;
-    EXPECT_EQ(board.Read("ZORBELIN.WEK"), reference.Read("ZORBELIN.WEK")) << day;
-    EXPECT_EQ(board.Read("ZORBELIN.MON"), reference.Read("ZORBELIN.MON")) << day;
-    EXPECT_EQ(a.console, b.console) << day;
-  }
-}
-
-// The user.lst written through WWIV's own userrec (tests/fixtures/wwiv).
-TEST_F(BoardSources, WwivFileMadeByTheBoardsCodeEqualsUserFile) {
-  const std::vector<TestUser> listed = {{"ANN ARCHER", Day(8, 3, 1970)},
-                                        {"B", Day(29, 2, 2000)},
-                                        {"THIRTY CHARACTERS LONG NAME!!!", Day(31, 12, 1969)},
-                                        {"ZO\x89 M\x9A"
-                                         "LLER",
-                                         Day(15, 6, 1950)},
-                                        {"NEW YEAR", Day(1, 1, 1981)},
-                                        {"LEAP DAY", Day(29, 2, 1996)}};
-  for (const char* day : {"1990-03-07 12:00:00", "2024-02-29 12:00:00", "2026-06-15 12:00:00",
-                          "2026-12-31 12:00:00", "2027-01-01 12:00:00"}) {
-    ScratchDirectory board, reference;
-    fs::create_directories(board.Path() / "data");
-    fs::copy_file(fs::path(FIXTURES_DIR) / "wwiv/user.lst", board.Path() / "data/user.lst");
-    reference.Write("USERFILE.DAT", ToString(UserFile(listed)));
-    const RunResult a = RunOn(board, day, {"--users", "wwiv:data/user.lst"});
-    const RunResult b = RunOn(reference, day);
-    ASSERT_EQ(a.status, 0) << a.standardOutput;
-    EXPECT_EQ(board.Read("ZORBELIN.WEK"), reference.Read("ZORBELIN.WEK")) << day;
-    EXPECT_EQ(board.Read("ZORBELIN.MON"), reference.Read("ZORBELIN.MON")) << day;
-    EXPECT_EQ(a.console, b.console) << day;
-  }
-}
+INSTANTIATE_TEST_SUITE_P(BoardSources, FileMadeByTheBoard, ::testing::ValuesIn(kMadeByTheBoard),
+                         [](const ::testing::TestParamInfo<MadeByTheBoard>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(BoardSources, AUserFileAtAPathLongerThanItsNameField) {
   ScratchDirectory dir, reference;

@@ -1,19 +1,27 @@
 // Every system call of a run on the sample board, failed in turn in process through the host's
 // table of calls: for each kind of call and each of its calls in a clean run, once alone and
-// once with every later call of that kind failing too; where the failure removes a new
-// bulletin's file, once more with that removal failing. The board has yesterday's bulletins,
-// none yet, or a month bulletin behind a symbolic link. Each run has a host of its own, as main()
-// makes it, with its console and standard output on pipes and its clock pinned. The outcome of
-// each (exit status, the report's address, what became of yesterday's bulletins, what was left
-// behind) must match the reviewed table in fault_table.txt row for row.
+// once with every later call of that kind failing too, and each of those once more with every
+// removal of a file failing as well. The board has yesterday's bulletins, none yet, or a month
+// bulletin behind a symbolic link. Each run has a host of its own, as main() makes it, with
+// its console and standard output on pipes and its clock pinned.
 //
-// To print the table afresh after the run's calls change, from the top of the tree (and review
-// the difference before committing it):
-//   ZORBELIN_FAULT_TABLE=tests/fault_table.txt build/tests/unit_tests --gtest_filter='Fault*'
-// writes the table of this run's outcomes to that file instead of comparing.
+// Each run is judged by what must hold whatever failed, never by a stored outcome per call
+// number, so a new call in the host needs no change here:
+// - a failure report is well formed, and its segment is the file (or the console) of a call
+//   that was failed; only a failed write of the report itself may leave a stopped run without
+//   one;
+// - each bulletin is yesterday's (none on a first run) or byte for byte a whole run's;
+// - nothing is left in the board's directory but its own files (a new bulletin's temporary
+//   only where its removal was failed too), and the board's own files are as they were;
+// - no descriptor the run opened stays open;
+// - the console says a bulletin was written only when it was;
+// - a run that ends with status 0 failed only calls of the reviewed list below, each with the
+//   bulletins that list gives it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,13 +32,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,9 +43,9 @@
 #include "bulletin/run_state.h"
 #include "dosutil/platform-posix.h"
 #include "dosutil/syscalls-posix.h"
+#include "sample_board.h"
 #include "scratch_directory.h"
 #include "stop/op_sites.h"
-#include "tools/user_file_tool.h"
 
 namespace zorbelin::testing {
 namespace {
@@ -61,8 +66,49 @@ struct Fault {
   bool cleanupFails = false;
 };
 
+// What a failed call worked on, told apart as the failure report's segments tell the files.
+enum class Touched : uint8_t {
+  kNothing,      // the clock, signals, the process
+  kUnknown,      // a wrapper that does not say, or a file of no part of the board
+  kConsole,      // segment 0001
+  kReport,       // standard output, where only the failure report goes
+  kStandard,     // a standard descriptor (the host's check that none is closed)
+  kSettings,     // ZORBELIN.DAT, segment 0002
+  kUserFile,     // USERFILE.DAT, segment 0003
+  kBulletin,     // a bulletin under its name (or the file it links to): 0004 month, 0005 week
+  kNewBulletin,  // a bulletin's new file, named by a temporary or unnamed
+  kDirectory,    // a directory on the way to a file
+};
+
+constexpr uint16_t kConsoleSegment = 0x0001;
+constexpr uint16_t kSettingsSegment = 0x0002;
+constexpr uint16_t kUserFileSegment = 0x0003;
+constexpr uint16_t kMonthSegment = 0x0004;
+constexpr uint16_t kWeekSegment = 0x0005;
+
+struct Touch {
+  Touched what = Touched::kUnknown;
+  std::set<uint16_t> segments;  // the segments a report of this call's failure may name
+  bool anySegment = false;      // no telling: any segment
+  std::string name;             // for messages
+};
+
+struct FailedCall {
+  Call call;
+  int error;
+  Touch touch;
+};
+
+// A bulletin's names: its own, and the file its link leads to on the linked board.
+struct BulletinNames {
+  uint16_t segment;
+  std::vector<std::string> names;
+};
+const BulletinNames kBulletinNames[] = {{kMonthSegment, {"ZORBELIN.MON", "MONTH.TXT"}},
+                                        {kWeekSegment, {"ZORBELIN.WEK"}}};
+
 // A run that goes on for this many calls is caught in a loop; every further call then fails
-// with EIO, which ends any retry, and the outcome says so.
+// with EIO, which ends any retry, and the run is judged a runaway.
 constexpr long kRunawayCalls = 100000;
 
 struct HookState {
@@ -70,19 +116,87 @@ struct HookState {
   std::array<int, kKinds> counts{};
   long total = 0;
   bool runaway = false;
+  std::vector<FailedCall> failed;
+  // The two pipes the host writes to.
+  struct stat consolePipe = {};
+  struct stat outputPipe = {};
 };
 HookState g_hook;
 
-int CountingHook(Call call) {
+Touch NameTouch(int dir, const std::string& path);
+
+bool SamePipe(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A directory: on the way to any of the board's files.
+Touch DirectoryTouch(const std::string& name) {
+  return {Touched::kDirectory,
+          {kSettingsSegment, kUserFileSegment, kMonthSegment, kWeekSegment},
+          false,
+          name};
+}
+
+Touch FileTouch(int fd) {
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) return {Touched::kUnknown, {}, true, "a closed fd"};
+  if (SamePipe(st, g_hook.consolePipe))
+    return {Touched::kConsole, {kConsoleSegment}, false, "console"};
+  if (SamePipe(st, g_hook.outputPipe)) return {Touched::kReport, {}, false, "standard output"};
+  if (fd <= 2) return {Touched::kStandard, {}, false, "fd " + std::to_string(fd)};
+  if (S_ISDIR(st.st_mode)) return DirectoryTouch("a directory");
+  char link[PATH_MAX];
+  const ssize_t n =
+      ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+  if (n <= 0) return {Touched::kUnknown, {}, true, "fd " + std::to_string(fd)};
+  const std::string path(link, static_cast<std::size_t>(n));
+  // An unnamed new file (O_TMPFILE), of one bulletin or the other.
+  if (path.ends_with(" (deleted)"))
+    return {Touched::kNewBulletin, {kMonthSegment, kWeekSegment}, false, path};
+  return NameTouch(AT_FDCWD, path);
+}
+
+Touch NameTouch(int dir, const std::string& path) {
+  if (path.starts_with("/proc/self/fd/")) return FileTouch(std::atoi(path.c_str() + 14));
+  const std::string base = path.substr(path.rfind('/') + 1);
+  if (base == "ZORBELIN.DAT") return {Touched::kSettings, {kSettingsSegment}, false, path};
+  if (base == "USERFILE.DAT") return {Touched::kUserFile, {kUserFileSegment}, false, path};
+  for (const BulletinNames& b : kBulletinNames) {
+    for (const std::string& name : b.names) {
+      if (base == name) return {Touched::kBulletin, {b.segment}, false, path};
+      // A new file's temporary name: a dot, then the bulletin's name and more.
+      if (base.starts_with(".") && base.find(name) != std::string::npos)
+        return {Touched::kNewBulletin, {b.segment}, false, path};
+    }
+  }
+  if (path == "/dev/null") return {Touched::kStandard, {}, false, path};
+  struct stat st;
+  if (::fstatat(dir, path.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode)) return DirectoryTouch(path);
+  return {Touched::kUnknown, {}, true, path};
+}
+
+Touch SubjectTouch(const sys::Subject& s) {
+  if (!s.known) return {Touched::kUnknown, {}, true, "?"};
+  if (s.name != nullptr) return NameTouch(s.dir, s.name);
+  if (s.fd != -1) return FileTouch(s.fd);
+  return {Touched::kNothing, {}, false, "no file"};
+}
+
+int CountingHook(Call call, const sys::Subject& subject) {
   const int n = ++g_hook.counts[static_cast<int>(call)];
   if (++g_hook.total > kRunawayCalls) {
     g_hook.runaway = true;
     return EIO;
   }
   const Fault& f = g_hook.fault;
-  if (call == f.call && (n == f.nth || (f.later && n > f.nth))) return f.error;
-  if (f.cleanupFails && call == Call::kUnlinkat) return EIO;
-  return 0;
+  int error = 0;
+  if (call == f.call && (n == f.nth || (f.later && n > f.nth))) {
+    error = f.error;
+  } else if (f.cleanupFails && call == Call::kUnlinkat) {
+    error = EIO;
+  }
+  if (error != 0) g_hook.failed.push_back({call, error, SubjectTouch(subject)});
+  return error;
 }
 
 // The errnos each kind of call is failed with: both alone and with later calls failing, or
@@ -133,91 +247,80 @@ std::vector<Choice> ChoicesFor(Call call) {
 }
 
 std::string ErrnoName(int error) {
-  switch (error) {
-    case EACCES:
-      return "EACCES";
-    case ENOENT:
-      return "ENOENT";
-    case EIO:
-      return "EIO";
-    case EINTR:
-      return "EINTR";
-    case ENOSPC:
-      return "ENOSPC";
-    case EPERM:
-      return "EPERM";
-    case EROFS:
-      return "EROFS";
-    case EMFILE:
-      return "EMFILE";
-    case EBADF:
-      return "EBADF";
-    case ENOTTY:
-      return "ENOTTY";
-    case EINVAL:
-      return "EINVAL";
-    case EFAULT:
-      return "EFAULT";
-    case EOVERFLOW:
-      return "EOVERFLOW";
-    case EOPNOTSUPP:
-      return "EOPNOTSUPP";
-    default:
-      return std::to_string(error);
-  }
+  const char* name = strerrorname_np(error);
+  return name != nullptr ? name : std::to_string(error);
 }
 
-// What each report address is, for the table's reader.
-std::string SiteName(const std::string& address) {
-  static const std::map<std::string, std::string> names = [] {
-    std::map<std::string, std::string> m;
-    auto add = [&m](OpSite s, const std::string& name) {
-      char a[16];
-      std::snprintf(a, sizeof a, "%04X:%04X", static_cast<unsigned>(s.segment),
-                    static_cast<unsigned>(s.offset));
-      m[a] = name;
-    };
-    add(site::kClearScreen, "clear screen");
-    add(site::kBanner, "banner");
-    add(site::kSettingsMissing, "settings missing");
-    add(site::kUserFileMissing, "user file missing");
-    add(site::kReadingUserFile, "reading user file");
-    add(site::kWeekListFull, "week list full");
-    add(site::kMonthListFull, "month list full");
-    add(site::kMonthWritten, "month written");
-    add(site::kWeekWritten, "week written");
-    add(site::kSettingsOpen, "settings open");
-    add(site::kSettingsReadPrefix, "settings prefix");
-    add(site::kSettingsReadWeekName, "settings week name");
-    add(site::kSettingsReadMonthName, "settings month name");
-    add(site::kSettingsClose, "settings close");
-    add(site::kUserFileOpen, "user file open");
-    add(site::kUserFileEndTest0, "user file end 0");
-    add(site::kUserFileReadRecord0, "user record 0");
-    add(site::kUserFileEndTest, "user file end");
-    add(site::kUserFileReadRecord, "user record");
-    add(site::kUserFileClose, "user file close");
-    for (const auto& [which, s] :
-         {std::pair<std::string, BulletinSites>{"month", kMonthBulletinSites},
-          {"week", kWeekBulletinSites}}) {
-      add(s.create, which + " create");
-      add(s.reserve, which + " reserve");
-      add(s.topBorder, which + " top border");
-      add(s.title, which + " title");
-      add(s.divider, which + " divider");
-      add(s.nameRow, which + " name row");
-      add(s.bottomBorder, which + " bottom border");
-      add(s.credit, which + " credit");
-      add(s.flush, which + " flush");
-      add(s.cut, which + " cut");
-      add(s.sync, which + " sync");
-      add(s.close, which + " close");
-      add(s.replace, which + " replace");
-    }
-    return m;
-  }();
-  const auto it = names.find(address);
-  return it == names.end() ? "?" : it->second;
+// What a bulletin after a run may be: as before the run, or made whole by a run that read the
+// settings and the date, that counted the settings as missing, or that could not read the date.
+enum Made : unsigned {
+  kAsBefore = 1,
+  kToday = 2,
+  kWithoutSettings = 4,
+  kUndated = 8,
+};
+
+constexpr unsigned Bit(Touched t) { return 1u << static_cast<unsigned>(t); }
+
+// The deliberate ways to end with status 0 although a call failed: the call, what it worked on
+// (0: anything), the errnos (none listed: any), and what each bulletin is then. A run ends
+// with status 0 only if each call it failed is one of these.
+struct Passes {
+  Call call;  // kCount: any
+  unsigned touched;
+  std::vector<int> errors;
+  unsigned made;
+  const char* why;
+};
+constexpr unsigned kAnyFile = 0;
+constexpr unsigned kNoFile = Bit(Touched::kNothing);
+constexpr unsigned kDirectory = Bit(Touched::kDirectory);
+constexpr unsigned kNew = Bit(Touched::kNewBulletin);
+// clang-format off
+const Passes kPasses[] = {
+  {Call::kCount, kAnyFile, {EINTR}, kToday,
+   "an interrupted call is made again; an interrupted close counts as done"},
+  {Call::kStat, Bit(Touched::kSettings), {}, kWithoutSettings,
+   "a settings file that cannot be queried counts as missing"},
+  {Call::kStat, Bit(Touched::kUserFile), {}, kAsBefore,
+   "so does the user file: the run says so and writes no bulletin"},
+  {Call::kCount, kDirectory, {}, kToday,
+   "a directory that takes no unnamed new file (a named one is made, or the bulletin is "
+   "written in place), or one let go or synced once the bulletin has its name"},
+  {Call::kClose, Bit(Touched::kBulletin) | Bit(Touched::kConsole), {}, kToday,
+   "yesterday's bulletin once its owner and attributes are copied, the console at the end"},
+  {Call::kCount, Bit(Touched::kStandard), {}, kToday,
+   "the look at the standard descriptors (only EBADF marks one as closed); the run's console "
+   "and report go elsewhere"},
+  {Call::kIsatty, Bit(Touched::kConsole), {}, kToday,
+   "a console not known as a terminal is not cleared"},
+  {Call::kFstatat, Bit(Touched::kBulletin), {ENOENT}, kToday,
+   "a bulletin name that reads as free is taken anew"},
+  {Call::kFlistxattr, Bit(Touched::kBulletin) | kNew, {}, kToday,
+   "attributes that cannot be listed: the bulletin is written in place"},
+  {Call::kFchown, kNew, {}, kToday, "so is one whose owner cannot be copied"},
+  {Call::kFchmod, kNew, {}, kToday, "and one whose mode cannot be"},
+  {Call::kUnlinkat, kNew, {}, kToday,
+   "a temporary that cannot be removed once the bulletin has its name stays"},
+  {Call::kSigaction, kNoFile, {}, kToday, "signal handling that cannot be set up"},
+  {Call::kSigprocmask, kNoFile, {}, kToday, "the same"},
+  {Call::kSignal, kNoFile, {}, kToday, "the same"},
+  {Call::kGetpid, kNoFile, {}, kToday, "a temporary's name made without the process id"},
+  {Call::kTime, kNoFile, {}, kToday | kUndated,
+   "a clock that cannot be read gives no date, and the bulletins of no day"},
+  {Call::kLocaltime, kNoFile, {}, kToday | kUndated, "the same"},
+};
+// clang-format on
+
+const Passes* PassesFor(const FailedCall& f) {
+  for (const Passes& p : kPasses) {
+    if (p.call != Call::kCount && p.call != f.call) continue;
+    if (p.touched != 0 && (p.touched & Bit(f.touch.what)) == 0) continue;
+    if (!p.errors.empty() && std::find(p.errors.begin(), p.errors.end(), f.error) == p.errors.end())
+      continue;
+    return &p;
+  }
+  return nullptr;
 }
 
 std::set<int> OpenDescriptors() {
@@ -238,12 +341,15 @@ std::string Drain(int fd) {
 
 struct Outcome {
   int status = -1;
-  std::string report;  // what went to standard output
+  std::string report;   // what went to standard output
+  std::string console;  // what went to the console
   std::string month, week;
-  std::vector<std::string> left;  // names the run left beside the board's own files
+  std::vector<std::string> left;      // names the run left beside the board's own files
+  std::vector<std::string> problems;  // a bulletin's mode changed, a link replaced
   int descriptorsLeft = 0;
   bool runaway = false;
   std::array<int, kKinds> counts{};
+  std::vector<FailedCall> failed;
 };
 
 constexpr mode_t kYesterdayMode = 0640;
@@ -261,12 +367,24 @@ enum class Board : uint8_t { kYesterday, kFirstRun, kLinked };
 struct BoardCase {
   Board board;
   const char* name;
-  const char* what;
 };
 const BoardCase kBoards[] = {
-    {Board::kYesterday, "yesterday", "yesterday's bulletins in place"},
-    {Board::kFirstRun, "first", "no bulletins yet"},
-    {Board::kLinked, "linked", "yesterday's month bulletin through a symbolic link to MONTH.TXT"},
+    {Board::kYesterday, "yesterday's bulletins in place"},
+    {Board::kFirstRun, "no bulletins yet"},
+    {Board::kLinked, "yesterday's month bulletin through a symbolic link to MONTH.TXT"},
+};
+
+// The bulletins a run may leave, for one board.
+struct Expected {
+  std::string monthBefore, weekBefore;
+  std::map<Made, std::pair<std::string, std::string>> made;  // month and week of whole runs
+
+  unsigned MadeOf(const std::string& bytes, bool month) const {
+    unsigned m = bytes == (month ? monthBefore : weekBefore) ? unsigned{kAsBefore} : 0u;
+    for (const auto& [kind, pair] : made)
+      if (bytes == (month ? pair.first : pair.second)) m |= kind;
+    return m;
+  }
 };
 
 class FaultInjection : public ::testing::Test {
@@ -280,22 +398,19 @@ class FaultInjection : public ::testing::Test {
   }
 
   void SetUp() override {
-    std::ostringstream err;
-    ASSERT_EQ(
-        MakeUsers(SAMPLE_BOARD_DIR "/users.csv", (dir_ / "USERFILE.DAT").string(), false, err),
-        kToolOk)
-        << err.str();
-    fs::copy_file(SAMPLE_BOARD_DIR "/ZORBELIN.DAT", dir_ / "ZORBELIN.DAT");
+    fs::create_directory(dir_);
+    ASSERT_TRUE(PutSampleBoard(dir_));
     users_ = Read("USERFILE.DAT");
     settings_ = Read("ZORBELIN.DAT");
   }
-  std::string Read(const std::string& name) const { return scratch_.Read(name); }
+  std::string Read(const std::string& name) const { return scratch_.Read("board/" + name); }
   void Write(const std::string& name, const std::string& bytes) const {
-    scratch_.Write(name, bytes);
+    scratch_.Write("board/" + name, bytes);
   }
 
-  // One whole run with a host of its own, as main() makes it, with fault failing calls.
-  Outcome Run(Board board, const Fault& fault) {
+  // One whole run with a host of its own, as main() makes it, with fault failing calls; the
+  // settings file is taken away for the run without settings.
+  Outcome Run(Board board, const Fault& fault, bool withSettings = true) {
     for (const char* name : {"ZORBELIN.MON", "ZORBELIN.WEK", "MONTH.TXT"}) fs::remove(dir_ / name);
     if (board == Board::kLinked) {
       Write("MONTH.TXT", kYesterdayMonth);
@@ -304,6 +419,8 @@ class FaultInjection : public ::testing::Test {
       Write("ZORBELIN.MON", kYesterdayMonth);
     }
     if (board != Board::kFirstRun) Write("ZORBELIN.WEK", kYesterdayWeek);
+    // Set aside, not removed: the file keeps its inode, which no bulletin may then take.
+    if (!withSettings) fs::rename(dir_ / "ZORBELIN.DAT", aside_);
     // Yesterday's bulletins have permissions of their own, which today's must keep.
     for (const char* name : {"ZORBELIN.WEK", "MONTH.TXT", "ZORBELIN.MON"}) {
       if (fs::exists(dir_ / name)) fs::permissions(dir_ / name, kYesterdayPerms);
@@ -336,6 +453,8 @@ class FaultInjection : public ::testing::Test {
       options.pinnedNow = s_now;
       g_hook = HookState{};
       g_hook.fault = fault;
+      ::fstat(console[1], &g_hook.consolePipe);
+      ::fstat(output[1], &g_hook.outputPipe);
       sys::SetFaultHook(CountingHook);
       PosixPlatform host(options);
       const Stop stop = RunProgram(host, *state);
@@ -344,6 +463,7 @@ class FaultInjection : public ::testing::Test {
     }
     o.counts = g_hook.counts;
     o.runaway = g_hook.runaway;
+    o.failed = std::move(g_hook.failed);
 
     fs::current_path(home);
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
@@ -356,10 +476,10 @@ class FaultInjection : public ::testing::Test {
       }
     }
     o.report = Drain(output[0]);
-    (void)Drain(console[0]);
+    o.console = Drain(console[0]);
     for (int fd : {console[0], console[1], output[0], output[1]}) ::close(fd);
 
-    if (const mode_t after = ::umask(mask); after != mask) o.left.push_back("umask-changed");
+    if (const mode_t after = ::umask(mask); after != mask) o.problems.push_back("umask changed");
     for (const char* name : {"ZORBELIN.MON", "ZORBELIN.WEK"}) {
       struct stat st;
       if (::stat((dir_ / name).c_str(), &st) != 0) continue;
@@ -367,123 +487,164 @@ class FaultInjection : public ::testing::Test {
       const mode_t expected = board == Board::kFirstRun ? (0666 & ~mask) : kYesterdayMode;
       if ((st.st_mode & 07777) != expected) {
         char note[64];
-        std::snprintf(note, sizeof note, "%s-mode-%04o", name,
+        std::snprintf(note, sizeof note, "%s has mode %04o", name,
                       static_cast<unsigned>(st.st_mode & 07777));
-        o.left.push_back(note);
+        o.problems.push_back(note);
       }
     }
     o.month = fs::exists(dir_ / "ZORBELIN.MON") ? Read("ZORBELIN.MON") : kNone;
     o.week = fs::exists(dir_ / "ZORBELIN.WEK") ? Read("ZORBELIN.WEK") : kNone;
     if (board == Board::kLinked && !fs::is_symlink(dir_ / "ZORBELIN.MON"))
-      o.left.push_back("ZORBELIN.MON-no-longer-a-link");
+      o.problems.push_back("ZORBELIN.MON is no longer a link");
     for (const auto& e : fs::directory_iterator(dir_)) {
       const std::string name = e.path().filename().string();
       if (kBoardFiles.count(name)) continue;
-      // A new bulletin's own file: its name ends in six random characters.
-      const std::regex temporary(R"((\..*\.)[A-Za-z0-9]{6})");
-      std::smatch m;
-      o.left.push_back(std::regex_match(name, m, temporary) ? m[1].str() + "XXXXXX" : name);
+      o.left.push_back(name);
       fs::remove_all(e.path());
     }
-    std::sort(o.left.begin(), o.left.end());
+    if (withSettings) {
+      EXPECT_EQ(Read("ZORBELIN.DAT"), settings_);
+    } else {
+      fs::rename(aside_, dir_ / "ZORBELIN.DAT");
+    }
     EXPECT_EQ(Read("USERFILE.DAT"), users_);
-    EXPECT_EQ(Read("ZORBELIN.DAT"), settings_);
     return o;
   }
 
   static std::time_t s_now;
   const ScratchDirectory scratch_;
-  const fs::path dir_ = scratch_.Path();
+  const fs::path dir_ = scratch_.Path() / "board";
+  const fs::path aside_ = scratch_.Path() / "ZORBELIN.DAT";
   std::string users_, settings_;
 };
 
 std::time_t FaultInjection::s_now = 0;
 
-// none, yesterday's, today's (the clean run's), another whole bulletin (of another day, or without
-// the settings' title) or partial, which must never be.
-std::string BulletinState(const std::string& bytes, const std::string& yesterday,
-                          const std::string& today) {
-  if (bytes == kNone) return "none";
-  if (bytes == yesterday) return "yesterday";
-  if (bytes == today) return "today";
-  const std::string top = "\xC9" + std::string(75, '\xCD') + "\xBB\r\n";
-  const std::string credit = "\xC8" + std::string(18, '\xCD') + "\xCF" + std::string(18, '\xCD') +
-                             "\xCF" + std::string(18, '\xCD') + "\xCF" + std::string(18, '\xCD') +
-                             "\xBC\r\nProduced by Zorbelin (";
-  if (bytes.starts_with(top) && bytes.find(credit) != std::string::npos && bytes.ends_with(")  "))
-    return "whole";
-  return "partial";
+std::string Describe(const BoardCase& board, const Fault& f) {
+  return std::string(board.name) + ": " + sys::CallFunction(f.call) + " #" + std::to_string(f.nth) +
+         " " + ErrnoName(f.error) + (f.later ? ", and every later one" : "") +
+         (f.cleanupFails ? ", every unlink failing too" : "");
 }
 
-std::string Row(const BoardCase& board, const Fault& f, const Outcome& o, const Outcome& clean) {
-  std::string address = "-";
-  if (!o.report.empty()) {
-    // The report: "Runtime error NNN at SSSS:OOOO." and CR LF, its code the exit status.
-    char expected[8];
-    std::snprintf(expected, sizeof expected, "%03d", o.status % 1000);
-    const std::regex report(R"(Runtime error (\d{3}) at ([0-9A-F]{4}:[0-9A-F]{4})\.\r\n)");
-    std::smatch m;
-    if (std::regex_match(o.report, m, report) && m[1] == expected) {
-      address = m[2];
-    } else {
-      address = "bad report";
-    }
-  }
-  std::string left;
-  for (const std::string& name : o.left) left += (left.empty() ? "" : " ") + name;
-  if (o.descriptorsLeft > 0) {
-    left += (left.empty() ? "" : " ") + std::to_string(o.descriptorsLeft) + " open";
-  }
-  char line[256];
-  std::snprintf(
-      line, sizeof line, "%-9s %-11s %3d %-9s %-12s | %3d %-10s %-19s | %-9s %-9s | %s%s",
-      board.name, sys::CallFunction(f.call), f.nth, ErrnoName(f.error).c_str(),
-      (std::string(f.later ? "later" : "alone") + (f.cleanupFails ? "+unlink" : "")).c_str(),
-      o.status, address.c_str(), address == "-" ? "" : SiteName(address).c_str(),
-      BulletinState(o.month, board.board == Board::kFirstRun ? kNone : kYesterdayMonth, clean.month)
-          .c_str(),
-      BulletinState(o.week, board.board == Board::kFirstRun ? kNone : kYesterdayWeek, clean.week)
-          .c_str(),
-      left.empty() ? "-" : left.c_str(), o.runaway ? " RUNAWAY" : "");
-  std::string s = line;
-  s.erase(s.find_last_not_of(' ') + 1);
+std::string Describe(const Outcome& o) {
+  std::string s = "status " + std::to_string(o.status) + ", report \"" + o.report + "\"";
+  for (const FailedCall& f : o.failed)
+    s += std::string("\n  failed ") + sys::CallFunction(f.call) + " " + ErrnoName(f.error) +
+         " on " + f.touch.name;
   return s;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+// A new bulletin's temporary: a dot, a bulletin's name and more.
+bool Temporary(const std::string& name) {
+  if (!name.starts_with(".")) return false;
+  for (const BulletinNames& b : kBulletinNames)
+    for (const std::string& n : b.names)
+      if (name.find(n) != std::string::npos) return true;
+  return false;
 }
 
-// The key of a row: the fault, its first four columns.
-std::string Key(const std::string& row) { return row.substr(0, row.find('|')); }
+// Whatever failed, what must hold; each breach as a line.
+std::vector<std::string> Breaches(const Fault& fault, const Outcome& o, const Expected& e) {
+  std::vector<std::string> breaches;
+  auto breach = [&](const std::string& what) { breaches.push_back(what); };
+  if (o.runaway) breach("the run made more than " + std::to_string(kRunawayCalls) + " calls");
+
+  bool reportFailed = false, settingsFailed = false, nothingFailed = false;
+  std::set<uint16_t> segments;
+  bool anySegment = false;
+  for (const FailedCall& f : o.failed) {
+    reportFailed |= f.touch.what == Touched::kReport;
+    settingsFailed |= f.touch.what == Touched::kSettings;
+    nothingFailed |= f.touch.what == Touched::kNothing;
+    anySegment |= f.touch.anySegment;
+    segments.insert(f.touch.segments.begin(), f.touch.segments.end());
+  }
+
+  // The report: "Runtime error NNN at SSSS:OOOO." and CR LF, its code the exit status.
+  if (!o.report.empty()) {
+    const std::regex report(R"(Runtime error (\d{3}) at ([0-9A-F]{4}):([0-9A-F]{4})\.\r\n)");
+    std::smatch m;
+    char code[8];
+    std::snprintf(code, sizeof code, "%03d", o.status % 1000);
+    if (!std::regex_match(o.report, m, report) || m[1] != code || o.status == 0) {
+      breach("a malformed report");
+    } else if (const auto segment = static_cast<uint16_t>(std::stoul(m[2], nullptr, 16));
+               !anySegment && !segments.count(segment)) {
+      breach("the report names segment " + m[2].str() + ", which no failed call worked on");
+    }
+  } else if (o.status != 0 && !reportFailed) {
+    breach("a stopped run without a report, although its write was not failed");
+  }
+
+  // Each bulletin is as before or a whole run's, of the kind that what failed allows.
+  unsigned allowed = kAsBefore | kToday;
+  if (settingsFailed) allowed |= kWithoutSettings;
+  if (nothingFailed) allowed |= kUndated;
+  if (o.status == 0) {
+    allowed = 0;
+    for (const FailedCall& f : o.failed) {
+      const Passes* p = PassesFor(f);
+      if (p == nullptr) {
+        breach(std::string("status 0 after a failed ") + sys::CallFunction(f.call) + " (" +
+               ErrnoName(f.error) + ") on " + f.touch.name + ", which the list does not give");
+      } else {
+        allowed |= p->made;
+      }
+    }
+    if (o.failed.empty()) allowed = kToday;
+  }
+  const unsigned month = e.MadeOf(o.month, true), week = e.MadeOf(o.week, false);
+  if (allowed != 0 && (month & allowed) == 0)
+    breach("the month bulletin is not what the failed calls allow");
+  if (allowed != 0 && (week & allowed) == 0)
+    breach("the week bulletin is not what the failed calls allow");
+
+  // The console claims no bulletin that was not written.
+  const unsigned written = kToday | kWithoutSettings | kUndated;
+  if (o.console.find("This month's birthdays written") != std::string::npos &&
+      (month & written) == 0)
+    breach("the console says the month bulletin was written");
+  if (o.console.find("This week's birthdays written") != std::string::npos && (week & written) == 0)
+    breach("the console says the week bulletin was written");
+
+  for (const std::string& name : o.left) {
+    if (!(fault.cleanupFails && Temporary(name))) breach("left behind: " + name);
+  }
+  for (const std::string& problem : o.problems) breach(problem);
+  if (o.descriptorsLeft > 0)
+    breach(std::to_string(o.descriptorsLeft) + " descriptors the run opened stay open");
+  return breaches;
+}
 
 TEST_F(FaultInjection, EveryCallOfASampleBoardRunFailedInTurn) {
-  std::string table =
-      "# Each call of a clean run on the sample board (2024-02-29, UTC), failed in turn.\n"
-      "# board, function, call number, errno, alone or with every later call of the kind\n"
-      "#   (+unlink: and every unlinkat, so that what the failure would remove stays) |\n"
-      "#   exit status, report address, its operation | month and week bulletin afterwards |\n"
-      "#   what the run left behind (a new bulletin's file, descriptors still open)\n";
   for (const BoardCase& board : kBoards) {
+    SCOPED_TRACE(board.name);
     const Outcome clean = Run(board.board, {});
-    ASSERT_EQ(clean.status, 0) << board.name << clean.report;
-    ASSERT_TRUE(clean.report.empty()) << board.name;
-    ASSERT_EQ(clean.left, std::vector<std::string>{}) << board.name;
-    ASSERT_EQ(clean.descriptorsLeft, 0) << board.name;
-    // Today's bulletins: whole boxes, not yesterday's.
-    ASSERT_EQ(BulletinState(clean.month, kYesterdayMonth, ""), "whole") << board.name;
-    ASSERT_EQ(BulletinState(clean.week, kYesterdayWeek, ""), "whole") << board.name;
-
-    table += std::string("# ") + board.name + ": " + board.what + "; calls of the clean run:";
-    for (int k = 0; k < kKinds; ++k) {
-      if (clean.counts[static_cast<std::size_t>(k)] > 0)
-        table += std::string(" ") + sys::CallFunction(static_cast<Call>(k)) + " " +
-                 std::to_string(clean.counts[static_cast<std::size_t>(k)]);
+    ASSERT_EQ(clean.status, 0) << clean.report;
+    ASSERT_TRUE(clean.report.empty());
+    ASSERT_EQ(clean.left, std::vector<std::string>{});
+    ASSERT_EQ(clean.problems, std::vector<std::string>{});
+    ASSERT_EQ(clean.descriptorsLeft, 0);
+    // The whole runs a bulletin may come from: with the settings, without them (the settings'
+    // title is not in it), and without a date (every reading of the local time failing).
+    Expected expected;
+    expected.monthBefore = board.board == Board::kFirstRun ? kNone : kYesterdayMonth;
+    expected.weekBefore = board.board == Board::kFirstRun ? kNone : kYesterdayWeek;
+    const Outcome withoutSettings = Run(board.board, {}, false);
+    const Outcome undated = Run(board.board, {Call::kLocaltime, 1, EOVERFLOW, true});
+    for (const auto& [made, run] : {std::pair<Made, const Outcome*>{kToday, &clean},
+                                    {kWithoutSettings, &withoutSettings},
+                                    {kUndated, &undated}}) {
+      ASSERT_EQ(run->status, 0) << made;
+      ASSERT_NE(run->month, expected.monthBefore) << made;
+      ASSERT_NE(run->week, expected.weekBefore) << made;
+      ASSERT_TRUE(run->month.ends_with(")  ") && run->week.ends_with(")  ")) << made;
+      expected.made[made] = {run->month, run->week};
     }
-    table += "\n";
+    const std::string title = "THE SAMPLE BOARD";
+    ASSERT_NE(clean.week.find(title), std::string::npos);
+    ASSERT_EQ(withoutSettings.week.find(title), std::string::npos);
+    ASSERT_NE(undated.week, clean.week);
 
     for (int k = 0; k < kKinds; ++k) {
       const Call call = static_cast<Call>(k);
@@ -495,47 +656,13 @@ TEST_F(FaultInjection, EveryCallOfASampleBoardRunFailedInTurn) {
             for (bool cleanupFails : {false, true}) {
               fault.cleanupFails = cleanupFails;
               const Outcome o = Run(board.board, fault);
-              // A run that removed nothing is not run again with its removals failing.
-              if (cleanupFails && o.counts[static_cast<std::size_t>(Call::kUnlinkat)] == 0) break;
-              const std::string row = Row(board, fault, o, clean);
-              // Whatever fails, each bulletin is yesterday's or a whole one, never a part of
-              // one, and a link to a bulletin stays a link.
-              EXPECT_EQ(row.find("partial"), std::string::npos) << row;
-              EXPECT_EQ(row.find("bad report"), std::string::npos) << row;
-              EXPECT_EQ(row.find("no-longer-a-link"), std::string::npos) << row;
-              EXPECT_FALSE(o.runaway) << row;
-              table += row + "\n";
+              for (const std::string& b : Breaches(fault, o, expected))
+                ADD_FAILURE() << Describe(board, fault) << ": " << b << "\n" << Describe(o);
             }
           }
         }
       }
     }
-  }
-
-  if (const char* out = std::getenv("ZORBELIN_FAULT_TABLE")) {
-    std::ofstream(out) << table;
-    std::printf("wrote the fault table to %s\n", out);
-    return;
-  }
-  std::ifstream in(FAULT_TABLE_FILE);
-  ASSERT_TRUE(in) << FAULT_TABLE_FILE;
-  const std::string expected(std::istreambuf_iterator<char>(in), {});
-  if (expected == table) return;
-
-  // Name each row that differs, so that the change can be reviewed row by row.
-  std::map<std::string, std::string> want, got;
-  for (const std::string& l : Lines(expected)) want[Key(l)] = l;
-  for (const std::string& l : Lines(table)) got[Key(l)] = l;
-  for (const auto& [key, line] : want) {
-    const auto it = got.find(key);
-    if (it == got.end()) {
-      ADD_FAILURE() << "no longer made:\n  " << line;
-    } else if (it->second != line) {
-      ADD_FAILURE() << "expected:\n  " << line << "\ngot:\n  " << it->second;
-    }
-  }
-  for (const auto& [key, line] : got) {
-    if (!want.count(key)) ADD_FAILURE() << "not in the table:\n  " << line;
   }
 }
 

@@ -37,7 +37,7 @@ struct Plan {
 };
 Plan g_plan;
 
-int Hook(sys::Call call) {
+int Hook(sys::Call call, const sys::Subject&) {
   const int n = ++g_plan.seen[static_cast<std::size_t>(call)];
   if (call != g_plan.call) return 0;
   return n == g_plan.nth || (g_plan.later && n > g_plan.nth) ? g_plan.error : 0;
@@ -143,10 +143,7 @@ TEST_P(ReplaceFaults, EveryCallFailedInTurn) {
             EXPECT_TRUE(now == (existed ? kOld : "(none)") || now == kNew) << what << ": " << now;
             EXPECT_TRUE(Listing(dir_) == before || Listing(dir_) == after) << what;
           }
-          // An injected close failure keeps the descriptor, which a real one releases.
-          if (call != sys::Call::kClose) {
-            EXPECT_EQ(OpenDescriptors(), fds) << what;
-          }
+          EXPECT_EQ(OpenDescriptors(), fds) << what;
         }
       }
     }

@@ -1,4 +1,6 @@
 // The bundled sample board gives both bulletins names on every day of the year.
+#include "sample_board.h"
+
 #include <gtest/gtest.h>
 
 #include "terminal_run.h"
@@ -14,12 +16,7 @@ int NameRows(const std::string& bulletin) {
 
 TEST(SampleBoard, EveryDayOfALeapYearAndACommonYearHasNames) {
   ScratchDirectory dir;
-  RunOptions make;
-  make.program = ZORBELIN_USERS_BINARY;
-  make.terminal = false;
-  make.args = {"make", SAMPLE_BOARD_DIR "/users.csv", "USERFILE.DAT"};
-  ASSERT_EQ(RunZorbelin(dir.Path(), make).status, 0);
-  std::filesystem::copy_file(SAMPLE_BOARD_DIR "/ZORBELIN.DAT", dir.Path() / "ZORBELIN.DAT");
+  ASSERT_TRUE(PutSampleBoard(dir.Path()));
 
   for (int year : {2024, 2023}) {
     for (int month = 1; month <= 12; ++month) {

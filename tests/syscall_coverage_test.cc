@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dosutil/syscalls-posix.h"
+#include "sample_board.h"
 #include "terminal_run.h"
 
 namespace zorbelin::testing {
@@ -51,12 +52,7 @@ std::vector<TracedCall> ReadTrace(const std::string& path) {
 
 TEST(SystemCallCoverage, EveryCallAfterMainStartsIsInTheTable) {
   ScratchDirectory dir;
-  RunOptions make;
-  make.program = ZORBELIN_USERS_BINARY;
-  make.terminal = false;
-  make.args = {"make", SAMPLE_BOARD_DIR "/users.csv", "USERFILE.DAT"};
-  ASSERT_EQ(RunZorbelin(dir.Path(), make).status, 0);
-  dir.Write("ZORBELIN.DAT", "THE SAMPLE BOARD\r\nZORBELIN.WEK\r\nZORBELIN.MON\r\n");
+  ASSERT_TRUE(PutSampleBoard(dir.Path()));
   // Yesterday's month bulletin but no week bulletin: both ways of making a new one are taken.
   dir.Write("ZORBELIN.MON", "yesterday's month bulletin\r\n");
 
@@ -83,10 +79,6 @@ TEST(SystemCallCoverage, EveryCallAfterMainStartsIsInTheTable) {
     const TracedCall& c = calls[i];
     if (c.name == "exit_group" && i + 1 == calls.size()) continue;
     if (c.bySanitizer) continue;
-    // mkostemp, an entry of the table, may ask the kernel for its random name first.
-    if (c.name == "getrandom" && i + 1 < calls.size() &&
-        calls[i + 1].line.find("O_CREAT|O_EXCL") != std::string::npos)
-      continue;
     EXPECT_TRUE(table.count(c.name)) << c.name << " is not in the table: " << c.line;
     seen.insert(c.name);
   }

@@ -46,7 +46,7 @@ TEST(Today, InitDateDefaultsTakesTheYearAndMonth) {
 // it cannot be read.
 int g_clockReads = 0;
 int g_clockFails = 0;
-int ClockHook(sys::Call call) {
+int ClockHook(sys::Call call, const sys::Subject&) {
   if (call != sys::Call::kTime) return 0;
   ++g_clockReads;
   return g_clockFails > 0 ? EFAULT : 0;

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <functional>
 
-#include "terminal_run.h"
 #include "user_file_builder.h"
+#include "users_tool.h"
 
 namespace zorbelin::testing {
 namespace {
@@ -67,10 +67,7 @@ TEST_P(MakeReplaces, ByTheBulletinsRules) {
   };
   const std::string untouchedBefore = state();
 
-  RunOptions o;
-  o.program = ZORBELIN_USERS_BINARY;
-  o.terminal = false;
-  o.args = {"make", "u.csv", "USERFILE.DAT"};
+  RunOptions o = UsersToolOptions({"make", "u.csv", "USERFILE.DAT"});
   if (c.force) o.args.insert(o.args.begin() + 1, "--force");
   const RunResult r = RunZorbelin(dir.Path(), o);
   EXPECT_EQ(r.status, c.status) << r.standardError;
@@ -140,10 +137,8 @@ TEST(MakeInPlace, ABadLineChangesNoByteOfAFileWithTwoNames) {
     dir.Write("u.csv", csv);
     dir.Write("USERFILE.DAT", kOld);
     fs::create_hard_link(dir.Path() / "USERFILE.DAT", dir.Path() / "BACKUP.DAT");
-    RunOptions o;
-    o.program = ZORBELIN_USERS_BINARY;
-    o.terminal = false;
-    o.args = {"make", "--force", fromPipe ? "/dev/stdin" : "u.csv", "USERFILE.DAT"};
+    RunOptions o =
+        UsersToolOptions({"make", "--force", fromPipe ? "/dev/stdin" : "u.csv", "USERFILE.DAT"});
     if (fromPipe) o.wrapper = {"sh", "-c", "cat u.csv | exec \"$0\" \"$@\""};
     const RunResult r = RunZorbelin(dir.Path(), o);
     EXPECT_EQ(r.status, 2) << r.standardError;

@@ -9,23 +9,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "terminal_run.h"
 #include "user_file_builder.h"
+#include "users_tool.h"
 
 namespace zorbelin::testing {
 namespace {
 
-class UsersTool : public ::testing::Test {
- protected:
-  RunResult Tool(std::vector<std::string> args) {
-    RunOptions o;
-    o.program = ZORBELIN_USERS_BINARY;
-    o.terminal = false;
-    o.args = std::move(args);
-    return RunZorbelin(dir_.Path(), o);
-  }
-  ScratchDirectory dir_;
-};
+using UsersTool = UsersToolTest;
 
 TEST_F(UsersTool, MakeWritesRecordZeroAndOneRecordPerRow) {
   dir_.Write("u.csv",
@@ -143,12 +133,11 @@ TEST_F(UsersTool, ControlBytesInNamesReachOnlyFilesAndPipes) {
       {true, false, "1," + raw + ",1970-03-08,,1990-03-08\n"},
   };
   for (const auto& c : cases) {
-    RunOptions o;
-    o.program = ZORBELIN_USERS_BINARY;
+    RunOptions o =
+        UsersToolOptions(c.csv ? std::vector<std::string>{"list", "--csv", "USERFILE.DAT"}
+                               : std::vector<std::string>{"list", "USERFILE.DAT"});
     o.terminal = c.terminal;
     o.standardOutputToTerminal = c.terminal;
-    o.args = c.csv ? std::vector<std::string>{"list", "--csv", "USERFILE.DAT"}
-                   : std::vector<std::string>{"list", "USERFILE.DAT"};
     const RunResult r = RunZorbelin(dir_.Path(), o);
     ASSERT_EQ(r.status, 0) << r.standardError;
     const std::string& shown = c.terminal ? r.console : r.standardOutput;
@@ -285,10 +274,7 @@ TEST_F(UsersTool, ReadAndWriteFailuresNameTheFileAndTheReason) {
       {{"--version"}, toFull, "cannot write standard output: No space left on device"},
   };
   for (const auto& c : cases) {
-    RunOptions o;
-    o.program = ZORBELIN_USERS_BINARY;
-    o.terminal = false;
-    o.args = c.args;
+    RunOptions o = UsersToolOptions(c.args);
     o.wrapper = c.wrapper;
     const RunResult r = RunZorbelin(dir_.Path(), o);
     EXPECT_EQ(r.status, 3) << c.message;
@@ -319,10 +305,7 @@ TEST_F(UsersTool, FileSystemsThatRefuseTheNewFile) {
       {"ro", "cannot write fs/OUT.DAT: write-protected"},
   };
   for (const auto& c : cases) {
-    RunOptions o;
-    o.program = ZORBELIN_USERS_BINARY;
-    o.terminal = false;
-    o.args = {"make", "u.csv", "fs/OUT.DAT"};
+    RunOptions o = UsersToolOptions({"make", "u.csv", "fs/OUT.DAT"});
     o.wrapper = {
         "unshare", "-m", "sh", "-c",
         "mount -t tmpfs -o " + c.mount +
