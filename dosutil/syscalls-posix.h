@@ -64,6 +64,7 @@ enum class Call : uint8_t {
   kGetpid,
   kKill,
   kPoll,
+  kFsyncDirectory,
   kCount
 };
 
@@ -195,6 +196,11 @@ inline int Kill(pid_t pid, int signal) {
 }
 inline int Poll(pollfd* fds, nfds_t count, int timeoutMs) {
   return detail::Injected(Call::kPoll) ? -1 : ::poll(fds, count, timeoutMs);
+}
+// fsync of a directory, after a name in it changed: a kind of its own, since its failure
+// means something else than a file's (the name, not the content, may not survive).
+inline int FsyncDirectory(int fd) {
+  return detail::Injected(Call::kFsyncDirectory) ? -1 : ::fsync(fd);
 }
 
 }  // namespace zorbelin::sys

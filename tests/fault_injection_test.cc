@@ -114,6 +114,8 @@ const std::map<std::string, std::vector<Choice>> kChoices = {
     {"fsetxattr", {{EPERM, true}, {EOPNOTSUPP, true}}},
     {"fremovexattr", {{EPERM, true}}},
     {"fsync", {{EIO, true}, {EINTR, false}}},
+    // A file system that cannot sync a directory says EINVAL: the run goes on.
+    {"fsync_dir", {{EIO, true}, {EINVAL, true}, {EINTR, false}}},
     {"nanosleep", {{EINTR, true}}},
     // Not EBADF: the host would take the test's own standard descriptors for closed ones.
     {"fcntl", {{EMFILE, true}}},
@@ -212,6 +214,7 @@ std::string SiteName(const std::string& address) {
       add(s.sync, which + " sync");
       add(s.close, which + " close");
       add(s.replace, which + " replace");
+      add(s.syncDirectory, which + " sync dir");
     }
     return m;
   }();

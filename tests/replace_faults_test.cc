@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "dosutil/platform.h"
+#include "dosutil/platform-posix.h"
 #include "dosutil/syscalls-posix.h"
 #include "scratch_directory.h"
 
@@ -64,9 +64,10 @@ std::set<std::string> Listing(const fs::path& dir) {
   return names;
 }
 
-// CreateReplacement, Reserve, Write and Commit, as the bulletin writer calls them.
+// CreateReplacement, Reserve, Write and Commit, as the bulletin writer calls them, with a
+// fresh host of the tools' kind.
 DosError Replace(const std::string& name) {
-  Platform& host = HostFilePlatform();
+  PosixPlatform host(PosixHostOptions{.console = false});
   FileHandle h = kNoFile;
   if (DosError e = host.CreateReplacement(name.c_str(), h)) return e;
   const auto* bytes = reinterpret_cast<const unsigned char*>(kNew.data());
@@ -123,6 +124,7 @@ TEST_P(ReplaceFaults, EveryCallFailedInTurn) {
     std::vector<int> errors = {EIO};
     if (call == sys::Call::kOpenat) errors = {EIO, EACCES, EOPNOTSUPP};
     if (call == sys::Call::kFallocate) errors = {EIO, EOPNOTSUPP};
+    if (call == sys::Call::kFsyncDirectory) errors = {EIO, EINVAL};
     for (const int error : errors) {
       for (int nth = 1; nth <= clean[k]; ++nth) {
         for (const bool later : {false, true}) {
@@ -186,7 +188,7 @@ TEST(FreshName, TakenMeanwhileIsNeitherFollowedNorReplaced) {
   const ScratchDirectory scratch;
   const fs::path& dir = scratch.Path();
   { std::ofstream(dir / "theirs", std::ios::binary) << kOld; }
-  Platform& host = HostFilePlatform();
+  PosixPlatform host(PosixHostOptions{.console = false});
   FileHandle h = kNoFile;
   const std::string name = (dir / "NEW.WEK").string();
   ASSERT_EQ(host.CreateReplacement(name.c_str(), h), kNoError);
