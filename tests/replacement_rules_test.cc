@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -117,6 +118,31 @@ struct RuleCase {
   std::vector<std::string> rewritten = {};  // today's bulletin, with everything else as it was
   std::set<std::string> added = {};         // names the run may add to the directory
   std::string console = "";                 // a text the console must show
+  // Kernel rules (/proc/sys/fs/NAME) set to a level for the run, and back afterwards.
+  std::vector<std::pair<std::string, int>> kernelRules = {};
+};
+
+// A kernel rule at a level for the life of the object, where it can be set (as root); the
+// rest of the suite holds either way, so tests running beside it are not disturbed.
+class ScopedKernelRule {
+ public:
+  ScopedKernelRule(const std::string& name, int level) : setting_("/proc/sys/fs/" + name) {
+    std::ifstream(setting_) >> old_;
+    set_ = old_ == level || (std::ofstream(setting_) << level).flush();
+    changed_ = set_ && old_ != level;
+  }
+  ~ScopedKernelRule() {
+    if (changed_) std::ofstream(setting_) << old_;
+  }
+  ScopedKernelRule(const ScopedKernelRule&) = delete;
+  ScopedKernelRule& operator=(const ScopedKernelRule&) = delete;
+  [[nodiscard]] bool Set() const { return set_; }
+
+ private:
+  std::string setting_;
+  int old_ = -1;
+  bool set_ = false;
+  bool changed_ = false;
 };
 
 void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.what; }
@@ -134,6 +160,11 @@ TEST_P(ReplacementRules, KeepsWhatMustBeKept) {
       GTEST_SKIP() << "the sanitizer runtime cannot run with real and effective ids apart";
   }
 #endif
+  std::vector<std::unique_ptr<ScopedKernelRule>> rules;
+  for (const auto& [name, level] : c.kernelRules) {
+    rules.push_back(std::make_unique<ScopedKernelRule>(name, level));
+    if (!rules.back()->Set()) GTEST_SKIP() << "fs." << name << " cannot be set to " << level;
+  }
   ScratchDirectory dir;
   // The scratch directory is root's 0700 one: let the unprivileged runs in.
   fs::permissions(dir.Path(), static_cast<fs::perms>(0755));
@@ -432,6 +463,96 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             {"M.MON", "W.WEK"}},
 
+        // Hard links in a directory that others may write to, with fs.protected_hardlinks
+        // off: anyone who may write there could have linked any file, root's own among them.
+        RuleCase{"root's file linked into a group-writable directory of root's is not written",
+                 true,
+                 "\r\nW.WEK\r\nboard/M.MON\r\n",
+                 [](const fs::path& d) {
+                   fs::create_directory(d / "board");
+                   ASSERT_EQ(chown((d / "board").c_str(), 0, kStaff), 0);
+                   ASSERT_EQ(chmod((d / "board").c_str(), 02775), 0);
+                   File(d / "secret", kYesterday, 0600);
+                   fs::create_hard_link(d / "secret", d / "board/M.MON");
+                 },
+                 {},
+                 5,
+                 kMonth,
+                 {"secret", "board/M.MON"},
+                 {},
+                 {},
+                 "",
+                 {{"protected_hardlinks", 0}}},
+        RuleCase{"a hard link in a sticky directory that everyone may write to is not written",
+                 true,
+                 "\r\nW.WEK\r\npub/M.MON\r\n",
+                 [](const fs::path& d) {
+                   Sticky(d / "pub");
+                   File(d / "secret", kYesterday, 0600);
+                   fs::create_hard_link(d / "secret", d / "pub/M.MON");
+                 },
+                 {},
+                 5,
+                 kMonth,
+                 {"secret", "pub/M.MON"},
+                 {},
+                 {},
+                 "",
+                 {{"protected_hardlinks", 0}}},
+        RuleCase{"a member of the group does not write a hard-linked bulletin in place",
+                 true,
+                 "\r\nboard/W.WEK\r\nboard/M.MON\r\n",
+                 [](const fs::path& d) {
+                   fs::create_directory(d / "board");
+                   ASSERT_EQ(chown((d / "board").c_str(), 0, kStaff), 0);
+                   ASSERT_EQ(chmod((d / "board").c_str(), 02775), 0);
+                   File(d / "board/M.MON", kYesterday, 0664, kBin, kStaff);
+                   fs::create_hard_link(d / "board/M.MON", d / "board/month.txt");
+                 },
+                 As("daemon", "daemon", "staff"),
+                 5,
+                 kMonth,
+                 {"board/M.MON", "board/month.txt"},
+                 {},
+                 {},
+                 "",
+                 {{"protected_hardlinks", 0}}},
+        RuleCase{"with the kernel's rule on, a hard link there is written in place",
+                 true,
+                 "\r\nW.WEK\r\nboard/M.MON\r\n",
+                 [](const fs::path& d) {
+                   fs::create_directory(d / "board");
+                   ASSERT_EQ(chown((d / "board").c_str(), 0, kStaff), 0);
+                   ASSERT_EQ(chmod((d / "board").c_str(), 02775), 0);
+                   File(d / "month.txt", kYesterday, 0644);
+                   fs::create_hard_link(d / "month.txt", d / "board/M.MON");
+                 },
+                 {},
+                 0,
+                 "",
+                 {},
+                 {"month.txt", "board/M.MON"},
+                 {"W.WEK"},
+                 "",
+                 {{"protected_hardlinks", 1}}},
+        RuleCase{"with the rule off, a hard link in a directory only root writes is written",
+                 true,
+                 "\r\nW.WEK\r\nboard/M.MON\r\n",
+                 [](const fs::path& d) {
+                   fs::create_directory(d / "board");
+                   ASSERT_EQ(chmod((d / "board").c_str(), 0755), 0);
+                   File(d / "month.txt", kYesterday, 0644);
+                   fs::create_hard_link(d / "month.txt", d / "board/M.MON");
+                 },
+                 {},
+                 0,
+                 "",
+                 {},
+                 {"month.txt", "board/M.MON"},
+                 {"W.WEK"},
+                 "",
+                 {{"protected_hardlinks", 0}}},
+
         // FIFOs, devices and names.
         RuleCase{"a FIFO with no reader is not ready at once",
                  false,
@@ -491,19 +612,11 @@ class KernelRules : public ::testing::TestWithParam<KernelRuleCase> {};
 TEST_P(KernelRules, RefuseWhatTheKernelWouldRefuse) {
   const KernelRuleCase& c = GetParam();
   if (!Root()) GTEST_SKIP() << "needs root for other users' files";
-  // A machine with the rule off has it switched on for this test (Debian's default is on);
-  // the rest of the suite holds either way, so tests running beside it are not disturbed.
-  const std::string setting = std::string("/proc/sys/fs/") + c.sysctl;
+  // A machine with the rule off has it switched on for this test (Debian's default is on).
   int level = 0;
-  std::ifstream(setting) >> level;
-  struct Restore {
-    std::string setting;
-    int level;
-    ~Restore() {
-      if (level == 0) std::ofstream(setting) << 0;
-    }
-  } restore{setting, level};
-  if (level == 0 && !(std::ofstream(setting) << 1).flush())
+  std::ifstream(std::string("/proc/sys/fs/") + c.sysctl) >> level;
+  const ScopedKernelRule rule(c.sysctl, level > 0 ? level : 1);
+  if (!rule.Set())
     GTEST_SKIP() << "fs." << c.sysctl << " is off on this machine and cannot be switched on";
   ScratchDirectory dir;
   dir.Write("USERFILE.DAT", ToString(UserFile({{"Ann", Day(8, 3, 1970)}})));
