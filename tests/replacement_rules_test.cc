@@ -230,8 +230,64 @@ void Sticky(const fs::path& dir) {
   ASSERT_EQ(chmod(dir.c_str(), 01777), 0);
 }
 
+// A directory of root's that the group staff may write to, as a board's shared one.
+void GroupDirectory(const fs::path& dir) {
+  fs::create_directory(dir);
+  ASSERT_EQ(chown(dir.c_str(), 0, kStaff), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 02775), 0);
+}
+
 const std::string kWeek = "Runtime error 005 at 0005:0010.\r\n";
 const std::string kMonth = "Runtime error 005 at 0004:0010.\r\n";
+
+// A directory that only root may write to.
+void RootDirectory(const fs::path& dir) {
+  fs::create_directory(dir);
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+}
+
+// Root's file, hard-linked as the month bulletin into board/ (made by dir), with
+// fs.protected_hardlinks at level: written in place, and still linked.
+RuleCase LinkWrittenInPlace(const char* what, void (*dir)(const fs::path&), int level) {
+  return {what,
+          true,
+          "\r\nW.WEK\r\nboard/M.MON\r\n",
+          [dir](const fs::path& d) {
+            dir(d / "board");
+            File(d / "month.txt", kYesterday, 0644);
+            fs::create_hard_link(d / "month.txt", d / "board/M.MON");
+          },
+          {},
+          0,
+          "",
+          {},
+          {"month.txt", "board/M.MON"},
+          {"W.WEK"},
+          "",
+          {{"protected_hardlinks", level}}};
+}
+
+// Root's own file, hard-linked as the month bulletin into a directory that others may write
+// to (made by shared), with fs.protected_hardlinks off: refused, nothing written.
+RuleCase LinkedIntoShared(const char* what, void (*shared)(const fs::path&),
+                          const std::string& dir) {
+  return {what,
+          true,
+          "\r\nW.WEK\r\n" + dir + "/M.MON\r\n",
+          [shared, dir](const fs::path& d) {
+            shared(d / dir);
+            File(d / "secret", kYesterday, 0600);
+            fs::create_hard_link(d / "secret", d / dir / "M.MON");
+          },
+          {},
+          5,
+          kMonth,
+          {"secret", dir + "/M.MON"},
+          {},
+          {},
+          "",
+          {{"protected_hardlinks", 0}}};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Board, ReplacementRules,
@@ -465,47 +521,17 @@ INSTANTIATE_TEST_SUITE_P(
 
         // Hard links in a directory that others may write to, with fs.protected_hardlinks
         // off: anyone who may write there could have linked any file, root's own among them.
-        RuleCase{"root's file linked into a group-writable directory of root's is not written",
-                 true,
-                 "\r\nW.WEK\r\nboard/M.MON\r\n",
-                 [](const fs::path& d) {
-                   fs::create_directory(d / "board");
-                   ASSERT_EQ(chown((d / "board").c_str(), 0, kStaff), 0);
-                   ASSERT_EQ(chmod((d / "board").c_str(), 02775), 0);
-                   File(d / "secret", kYesterday, 0600);
-                   fs::create_hard_link(d / "secret", d / "board/M.MON");
-                 },
-                 {},
-                 5,
-                 kMonth,
-                 {"secret", "board/M.MON"},
-                 {},
-                 {},
-                 "",
-                 {{"protected_hardlinks", 0}}},
-        RuleCase{"a hard link in a sticky directory that everyone may write to is not written",
-                 true,
-                 "\r\nW.WEK\r\npub/M.MON\r\n",
-                 [](const fs::path& d) {
-                   Sticky(d / "pub");
-                   File(d / "secret", kYesterday, 0600);
-                   fs::create_hard_link(d / "secret", d / "pub/M.MON");
-                 },
-                 {},
-                 5,
-                 kMonth,
-                 {"secret", "pub/M.MON"},
-                 {},
-                 {},
-                 "",
-                 {{"protected_hardlinks", 0}}},
+        LinkedIntoShared(
+            "root's file linked into a group-writable directory of root's is not written",
+            GroupDirectory, "board"),
+        LinkedIntoShared(
+            "a hard link in a sticky directory that everyone may write to is not written", Sticky,
+            "pub"),
         RuleCase{"a member of the group does not write a hard-linked bulletin in place",
                  true,
                  "\r\nboard/W.WEK\r\nboard/M.MON\r\n",
                  [](const fs::path& d) {
-                   fs::create_directory(d / "board");
-                   ASSERT_EQ(chown((d / "board").c_str(), 0, kStaff), 0);
-                   ASSERT_EQ(chmod((d / "board").c_str(), 02775), 0);
+                   GroupDirectory(d / "board");
                    File(d / "board/M.MON", kYesterday, 0664, kBin, kStaff);
                    fs::create_hard_link(d / "board/M.MON", d / "board/month.txt");
                  },
@@ -517,41 +543,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  "",
                  {{"protected_hardlinks", 0}}},
-        RuleCase{"with the kernel's rule on, a hard link there is written in place",
-                 true,
-                 "\r\nW.WEK\r\nboard/M.MON\r\n",
-                 [](const fs::path& d) {
-                   fs::create_directory(d / "board");
-                   ASSERT_EQ(chown((d / "board").c_str(), 0, kStaff), 0);
-                   ASSERT_EQ(chmod((d / "board").c_str(), 02775), 0);
-                   File(d / "month.txt", kYesterday, 0644);
-                   fs::create_hard_link(d / "month.txt", d / "board/M.MON");
-                 },
-                 {},
-                 0,
-                 "",
-                 {},
-                 {"month.txt", "board/M.MON"},
-                 {"W.WEK"},
-                 "",
-                 {{"protected_hardlinks", 1}}},
-        RuleCase{"with the rule off, a hard link in a directory only root writes is written",
-                 true,
-                 "\r\nW.WEK\r\nboard/M.MON\r\n",
-                 [](const fs::path& d) {
-                   fs::create_directory(d / "board");
-                   ASSERT_EQ(chmod((d / "board").c_str(), 0755), 0);
-                   File(d / "month.txt", kYesterday, 0644);
-                   fs::create_hard_link(d / "month.txt", d / "board/M.MON");
-                 },
-                 {},
-                 0,
-                 "",
-                 {},
-                 {"month.txt", "board/M.MON"},
-                 {"W.WEK"},
-                 "",
-                 {{"protected_hardlinks", 0}}},
+        LinkWrittenInPlace("with the kernel's rule on, a hard link there is written in place",
+                           GroupDirectory, 1),
+        LinkWrittenInPlace(
+            "with the rule off, a hard link in a directory only root writes is written",
+            RootDirectory, 0),
 
         // FIFOs, devices and names.
         RuleCase{"a FIFO with no reader is not ready at once",
