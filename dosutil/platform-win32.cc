@@ -138,8 +138,7 @@ class Win32Platform final : public Platform {
   // refused by that name (case aside) and, where they exist, by their file index.
   void NeverReplaceSideFiles(const char* name) override {
     if (databaseCount_ == kMaxDatabases) return;
-    char* database = databases_[databaseCount_];
-    if (!FinalName(name, database)) return;
+    if (!FinalName(name, databases_[databaseCount_])) return;
     ++databaseCount_;
   }
 
