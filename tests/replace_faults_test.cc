@@ -203,5 +203,45 @@ TEST(FreshName, TakenMeanwhileIsNeitherFollowedNorReplaced) {
   EXPECT_EQ(Listing(dir), (std::set<std::string>{"NEW.WEK", "theirs"}));
 }
 
+// A host that goes with a replacement unfinished takes its new file along, named or not, and
+// leaves the old file as it was; the next host starts with nothing of it.
+TEST(HostGoes, RemovesTheUnfinishedNewFile) {
+  for (const bool named : {false, true}) {
+    const ScratchDirectory scratch;
+    const fs::path& dir = scratch.Path();
+    { std::ofstream(dir / "B.TXT", std::ios::binary) << kOld; }
+    const std::string name = (dir / "B.TXT").string();
+    // The unnamed new file's open is a creation's last openat: counted in a clean one, and
+    // failed as unsupported for the named case, whose new file is ".B.TXT.XXXXXX" from the
+    // start.
+    int openats = 0;
+    {
+      PosixPlatform host(PosixHostOptions{.console = false});
+      g_plan = Plan{};
+      sys::SetFaultHook(Hook);
+      FileHandle h = kNoFile;
+      ASSERT_EQ(host.CreateReplacement(name.c_str(), h), kNoError);
+      sys::SetFaultHook(nullptr);
+      openats = g_plan.seen[static_cast<std::size_t>(sys::Call::kOpenat)];
+      ASSERT_EQ(host.Close(h), kNoError);
+    }
+    {
+      PosixPlatform host(PosixHostOptions{.console = false});
+      g_plan = Plan{sys::Call::kOpenat, named ? openats : 0, false, EOPNOTSUPP, {}};
+      sys::SetFaultHook(Hook);
+      FileHandle h = kNoFile;
+      ASSERT_EQ(host.CreateReplacement(name.c_str(), h), kNoError);
+      sys::SetFaultHook(nullptr);
+      ASSERT_EQ(host.Write(h, reinterpret_cast<const unsigned char*>(kNew.data()), kNew.size()),
+                kNoError);
+      EXPECT_EQ(Listing(dir).size(), named ? 2u : 1u) << named;
+    }
+    EXPECT_EQ(Read(dir / "B.TXT"), kOld) << named;
+    EXPECT_EQ(Listing(dir), (std::set<std::string>{"B.TXT"})) << named;
+    EXPECT_EQ(Replace(name), kNoError);
+    EXPECT_EQ(Read(dir / "B.TXT"), kNew);
+  }
+}
+
 }  // namespace
 }  // namespace zorbelin::testing
