@@ -146,9 +146,10 @@ class Win32Platform final : public Platform {
   // put in place with ReplaceFile, which carries the old file's attributes and ACLs over; it
   // is written in place instead when it is no disk file, has more than one link, or its
   // directory takes no new files (then its new length is reserved first). No directory is
-  // flushed after the name changes: Windows has no call for it (FlushFileBuffers wants a file
-  // opened for writing, which a directory cannot be); NTFS records the rename in its journal,
-  // and a new name is put in place with MOVEFILE_WRITE_THROUGH.
+  // flushed after the name changes: Windows documents no flush of a directory
+  // (FlushFileBuffers is for files and whole volumes, and a volume's handle needs an
+  // administrator); NTFS records the rename in its journal, and a new name is put in place
+  // with MOVEFILE_WRITE_THROUGH.
   DosError CreateReplacement(const char* name, FileHandle& handle) override {
     if (std::strlen(name) >= kMaxPathLength) return kPathNotFound;
     char target[kMaxPathLength];
