@@ -167,6 +167,7 @@ class NullPlatform final : public Platform {
   bool BreakRequested() override { return false; }
   void StandardOutputWrite(const char*, std::size_t) override {}
   DosError OpenRead(const char*, uint8_t, FileHandle&) override { return kFileNotFound; }
+  void NeverReplaceSideFiles(const char*) override {}
   DosError CreateReplacement(const char*, FileHandle& h) override {
     h = 3;
     return kNoError;

@@ -235,6 +235,9 @@ bool UriOf(const char* path, const char* query, char* uri, std::size_t size) {
 Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor) {
   Probe probe;
   if (Stop s = ProbeFile(platform, source.path, probe)) return s;
+  // The WAL, the shared memory and the journal hold committed users too: no bulletin may
+  // take their place.
+  platform.NeverReplaceSideFiles(source.path);
 
   // A WAL database that nobody has open is read as it lies, through a URI that says it will
   // not change: a read-only connection would otherwise create the -wal and -shm files beside

@@ -144,10 +144,11 @@ Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind k
   if (Stop f = Checked(file.Flush(), sites.flush)) return f;
   CommitStep step = CommitStep::kClose;
   const DosError e = file.Commit(step);
-  return Checked(e, step == CommitStep::kCut    ? sites.cut
-                    : step == CommitStep::kSync ? sites.sync
-                    : step == CommitStep::kName ? sites.replace
-                                                : sites.close);
+  return Checked(e, step == CommitStep::kCut             ? sites.cut
+                    : step == CommitStep::kSync          ? sites.sync
+                    : step == CommitStep::kName          ? sites.replace
+                    : step == CommitStep::kSyncDirectory ? sites.syncDirectory
+                                                         : sites.close);
 }
 
 }  // namespace

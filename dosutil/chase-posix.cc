@@ -16,15 +16,15 @@ constexpr int kMaxLinks = 40;
 
 // A step from a to b is unsafe when a belongs to an unprivileged user other than the run's
 // own and b to someone else: that user could otherwise steer the run to a file not theirs.
-bool Unsafe(const struct stat& a, const struct stat& b) {
-  return a.st_uid != 0 && a.st_uid != EffectiveUser() && a.st_uid != b.st_uid;
+bool Unsafe(const struct stat& a, const struct stat& b, uid_t euid) {
+  return a.st_uid != 0 && a.st_uid != euid && a.st_uid != b.st_uid;
 }
 
 // The kernel follows a link in a sticky world-writable directory only for the link's owner
 // or when the link and the directory have the same owner.
-bool RefusedByProtectedSymlinks(const struct stat& dir, const struct stat& link) {
+bool RefusedByProtectedSymlinks(const struct stat& dir, const struct stat& link, uid_t euid) {
   if ((dir.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return false;
-  if (link.st_uid == EffectiveUser() || link.st_uid == dir.st_uid) return false;
+  if (link.st_uid == euid || link.st_uid == dir.st_uid) return false;
   return KernelRule("protected_symlinks", 1);
 }
 
@@ -59,11 +59,6 @@ class Walk {
 
 }  // namespace
 
-uid_t EffectiveUser() {
-  static const uid_t euid = sys::Geteuid();
-  return euid;
-}
-
 bool KernelRule(const char* name, int level) {
   char path[64] = "/proc/sys/fs/";
   std::strncat(path, name, sizeof path - std::strlen(path) - 1);
@@ -75,7 +70,7 @@ bool KernelRule(const char* name, int level) {
   return n <= 0 || text[0] - '0' >= level;
 }
 
-int Chase(const char* name, Chased& out) {
+int Chase(const char* name, uid_t euid, Chased& out) {
   out = Chased{};
   char todo[kMaxPathLength];
   const std::size_t length = std::strlen(name);
@@ -110,7 +105,7 @@ int Chase(const char* name, Chased& out) {
     if (std::strcmp(part, "..") == 0) {
       if (int e = walk.Enter(sys::Openat(walk.Dir(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC)))
         return e;
-      if (Unsafe(previous, walk.DirSt())) return EACCES;
+      if (Unsafe(previous, walk.DirSt(), euid)) return EACCES;
       if (last) return EISDIR;
       previous = walk.DirSt();
       continue;
@@ -124,13 +119,13 @@ int Chase(const char* name, Chased& out) {
       return 0;
     }
     const bool afterLink = S_ISLNK(previous.st_mode);
-    const bool unsafe = Unsafe(previous, st);
+    const bool unsafe = Unsafe(previous, st, euid);
     const bool finalFile = last && !slashAfter && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode);
     if (unsafe && (afterLink || !finalFile)) return EACCES;
 
     if (S_ISLNK(st.st_mode)) {
       if (++links > kMaxLinks) return ELOOP;
-      if (RefusedByProtectedSymlinks(walk.DirSt(), st)) return EACCES;
+      if (RefusedByProtectedSymlinks(walk.DirSt(), st, euid)) return EACCES;
       struct statfs fs;
       if (sys::Fstatfs(walk.Dir(), &fs) != 0) return errno;
       if (fs.f_type == PROC_SUPER_MAGIC) {
@@ -144,7 +139,7 @@ int Chase(const char* name, Chased& out) {
         }
         if (int e = walk.Enter(sys::Openat(walk.Dir(), part, O_PATH | O_DIRECTORY | O_CLOEXEC)))
           return e;
-        if (Unsafe(st, walk.DirSt())) return EACCES;
+        if (Unsafe(st, walk.DirSt(), euid)) return EACCES;
         previous = walk.DirSt();
         continue;
       }
@@ -162,7 +157,7 @@ int Chase(const char* name, Chased& out) {
       pos = 0;
       if (target[0] == '/') {
         if (int e = walk.Start(true)) return e;
-        if (Unsafe(st, walk.DirSt())) return EACCES;
+        if (Unsafe(st, walk.DirSt(), euid)) return EACCES;
       }
       previous = st;
       continue;

@@ -27,10 +27,8 @@ struct Chased {
 // directory or link owned by an unprivileged user other than the run's own to an entry owned
 // by a different user is refused with EACCES (for the final entry of a directory, foreign is
 // set instead), and so is a link the kernel's protected_symlinks rule would not follow.
-int Chase(const char* name, Chased& out);
-
-// The run's effective user id, read once.
-uid_t EffectiveUser();
+// euid is the run's effective user id.
+int Chase(const char* name, uid_t euid, Chased& out);
 
 // Whether the kernel rule in /proc/sys/fs/<name> is on (at least level); unreadable counts
 // as on.

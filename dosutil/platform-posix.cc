@@ -168,21 +168,25 @@ DosError PosixPlatform::OpenRead(const char* name, uint8_t /*mode*/, FileHandle&
     sys::Close(fd);
     return e;
   }
-  replace::NeverReplace(st);
+  replacer_.NeverReplace(st);
   handle = fd;
   return kNoError;
 }
 
+void PosixPlatform::NeverReplaceSideFiles(const char* name) {
+  replacer_.NeverReplaceSideFiles(name);
+}
+
 DosError PosixPlatform::CreateReplacement(const char* name, FileHandle& handle) {
-  return replace::Create(name, handle);
+  return replacer_.Create(name, handle);
 }
 
 DosError PosixPlatform::Reserve(FileHandle handle, uint64_t size) {
-  return replace::Reserve(handle, size);
+  return replacer_.Reserve(handle, size);
 }
 
 DosError PosixPlatform::Commit(FileHandle handle, CommitStep& failed) {
-  return replace::Commit(handle, failed);
+  return replacer_.Commit(handle, failed);
 }
 
 void PosixPlatform::Pause() {
@@ -230,7 +234,7 @@ DosError PosixPlatform::Write(FileHandle handle, const unsigned char* bytes, std
 }
 
 DosError PosixPlatform::Close(FileHandle handle) {
-  if (replace::Owns(handle)) return replace::Abandon(handle);
+  if (replacer_.Owns(handle)) return replacer_.Abandon(handle);
   // Linux releases the descriptor even when close reports EINTR; retrying could close
   // another file, so EINTR counts as done.
   if (sys::Close(handle) == 0 || errno == EINTR) return kNoError;

@@ -1,8 +1,9 @@
 // The POSIX host as a class of its own, so that a test can run the whole program in process
-// against the real system with a host made for each run. main() uses only HostPlatform(), which
-// holds one made with the default options: the console is the controlling terminal when there
-// is one, else standard error, so that a job started from cron still records what happened;
-// never standard output.
+// against the real system with a host made for each run: what a host keeps (the files it read,
+// which are never replaced, and its replacements in progress) is its own, and goes with it. main()
+// uses only HostPlatform(), which holds one made with the default options: the console is the
+// controlling terminal when there is one, else standard error, so that a job started from cron
+// still records what happened; never standard output.
 #pragma once
 
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <ctime>
 
 #include "dosutil/platform.h"
+#include "dosutil/replace-posix.h"
 
 namespace zorbelin {
 
@@ -32,7 +34,8 @@ class PosixPlatform final : public Platform {
   // report, opens the console, and puts /dev/null on closed standard descriptors. A break
   // request seen by an earlier host is forgotten.
   explicit PosixPlatform(const PosixHostOptions& options = {});
-  // Closes the console if FinishRun has not.
+  // Closes the console if FinishRun has not; a replacement not committed is abandoned (its new
+  // file removed, the old one kept).
   ~PosixPlatform() override;
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
@@ -43,6 +46,7 @@ class PosixPlatform final : public Platform {
   bool BreakRequested() override;
   void StandardOutputWrite(const char* bytes, std::size_t count) override;
   DosError OpenRead(const char* name, uint8_t mode, FileHandle& handle) override;
+  void NeverReplaceSideFiles(const char* name) override;
   DosError CreateReplacement(const char* name, FileHandle& handle) override;
   DosError Reserve(FileHandle handle, uint64_t size) override;
   DosError Commit(FileHandle handle, CommitStep& failed) override;
@@ -64,6 +68,7 @@ class PosixPlatform final : public Platform {
   void OpenConsole();
 
   PosixHostOptions options_;
+  replace::Replacer replacer_;
   int consoleFd_ = -1;
   bool consoleIsTerminal_ = false;
   DosError consoleError_ = kNoError;

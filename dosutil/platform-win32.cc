@@ -141,10 +141,22 @@ class Win32Platform final : public Platform {
     return kNoError;
   }
 
+  // SQLite names the side files after the database's final path, links resolved; they are
+  // refused by that name (case aside) and, where they exist, by their file index.
+  void NeverReplaceSideFiles(const char* name) override {
+    if (databaseCount_ == kMaxDatabases) return;
+    if (!FinalName(name, databases_[databaseCount_])) return;
+    ++databaseCount_;
+  }
+
   // A regular file is replaced by a new one written beside it (GetTempFileName's name) and
   // put in place with ReplaceFile, which carries the old file's attributes and ACLs over; it
   // is written in place instead when it is no disk file, has more than one link, or its
-  // directory takes no new files (then its new length is reserved first).
+  // directory takes no new files (then its new length is reserved first). No directory is
+  // flushed after the name changes: Windows documents no flush of a directory
+  // (FlushFileBuffers is for files and whole volumes, and a volume's handle needs an
+  // administrator); NTFS records the rename in its journal, and a new name is put in place
+  // with MOVEFILE_WRITE_THROUGH.
   DosError CreateReplacement(const char* name, FileHandle& handle) override {
     if (std::strlen(name) >= kMaxPathLength) return kPathNotFound;
     char target[kMaxPathLength];
@@ -160,9 +172,10 @@ class Win32Platform final : public Platform {
       ResolveLinks(target);
       BY_HANDLE_FILE_INFORMATION info;
       if (!Identify(target, info)) return LastError();
-      if (NeverReplaced(info)) return kAccessDenied;
+      if (NeverReplaced(info) || SideFileIndex(info)) return kAccessDenied;
       linked = info.nNumberOfLinks > 1;
     }
+    if (SideFileName(target)) return kAccessDenied;
     if (linked) return InPlace(target, true, handle);
 
     char dir[kMaxPathLength];
@@ -333,6 +346,66 @@ class Win32Platform final : public Platform {
     char temporary[MAX_PATH] = {};
   };
   static constexpr int kMaxNeverReplaced = 4;
+  static constexpr int kMaxDatabases = 2;
+  static constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+  // The final path of name (links resolved): the file's own where it exists, else its
+  // directory's and its last part.
+  static bool FinalName(const char* name, char (&out)[kMaxPathLength]) {
+    HANDLE h = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const char* rest = nullptr;
+    char dir[kMaxPathLength];
+    if (h == INVALID_HANDLE_VALUE) {
+      if (std::strlen(name) >= sizeof dir) return false;
+      std::strcpy(dir, name);
+      char* slash = std::strrchr(dir, '\\');
+      char* forward = std::strrchr(dir, '/');
+      if (forward != nullptr && (slash == nullptr || forward > slash)) slash = forward;
+      rest = slash != nullptr ? name + (slash - dir) + 1 : name;
+      if (slash != nullptr) {
+        slash[1] = '\0';
+      } else {
+        std::strcpy(dir, ".");
+      }
+      h = CreateFileA(dir, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      if (h == INVALID_HANDLE_VALUE) return false;
+    }
+    const DWORD n = GetFinalPathNameByHandleA(h, out, sizeof out, FILE_NAME_NORMALIZED);
+    CloseHandle(h);
+    if (n == 0 || n >= sizeof out) return false;
+    if (rest == nullptr) return true;
+    return std::snprintf(out + n, sizeof out - n, "\\%s", rest) < static_cast<int>(sizeof out - n);
+  }
+
+  bool SideFileName(const char* target) const {
+    if (databaseCount_ == 0) return false;
+    char final[kMaxPathLength];
+    if (!FinalName(target, final)) return false;
+    for (int i = 0; i < databaseCount_; ++i) {
+      for (const char* suffix : kSideSuffixes) {
+        char side[kMaxPathLength + 16];
+        std::snprintf(side, sizeof side, "%s%s", databases_[i], suffix);
+        if (_stricmp(side, final) == 0) return true;
+      }
+    }
+    return false;
+  }
+
+  bool SideFileIndex(const BY_HANDLE_FILE_INFORMATION& info) const {
+    for (int i = 0; i < databaseCount_; ++i) {
+      for (const char* suffix : kSideSuffixes) {
+        char side[kMaxPathLength + 16];
+        std::snprintf(side, sizeof side, "%s%s", databases_[i], suffix);
+        BY_HANDLE_FILE_INFORMATION s;
+        if (Identify(side, s) && s.dwVolumeSerialNumber == info.dwVolumeSerialNumber &&
+            s.nFileIndexHigh == info.nFileIndexHigh && s.nFileIndexLow == info.nFileIndexLow)
+          return true;
+      }
+    }
+    return false;
+  }
 
   DosError InPlace(const char* name, bool disk, FileHandle& handle) {
     // The old content stays until it is overwritten: no truncation at the open.
@@ -414,6 +487,8 @@ class Win32Platform final : public Platform {
   Pending pending_[kMaxHandles];
   BY_HANDLE_FILE_INFORMATION never_[kMaxNeverReplaced] = {};
   int neverCount_ = 0;
+  char databases_[kMaxDatabases][kMaxPathLength] = {};
+  int databaseCount_ = 0;
 };
 
 }  // namespace

@@ -31,8 +31,9 @@ inline constexpr uint16_t kAttrDevice = 0x40;
 // The longest path the host calls take, with its terminating zero.
 inline constexpr std::size_t kMaxPathLength = 4096;
 
-// The step of a replacement's Commit that failed.
-enum class CommitStep : uint8_t { kCut, kSync, kClose, kName };
+// The step of a replacement's Commit that failed. kSyncDirectory comes after the name is
+// given: the new file has it, but a power cut may still bring the old one back.
+enum class CommitStep : uint8_t { kCut, kSync, kClose, kName, kSyncDirectory };
 
 // DOS open-mode bytes for reading: shared (deny none) on DOS 3.0 and later, else compatibility.
 inline constexpr uint8_t kOpenReadDenyNone = 0x40;
@@ -56,6 +57,10 @@ class Platform {
   // A regular file opened here is never replaced for the rest of the run: a replacement aimed
   // at it, under any of its names, is refused with access denied.
   virtual DosError OpenRead(const char* name, uint8_t mode, FileHandle& handle) = 0;
+  // The files a database engine keeps beside the database at name (SQLite's -wal, -shm and
+  // -journal, named after the file name leads to through its links) are part of it: never
+  // replaced for the rest of the run, whether they exist or not.
+  virtual void NeverReplaceSideFiles(const char* name) = 0;
   // Starts the file that is to take name's place, open for writing under handle. The
   // platform keeps what the replacement needs: the new file takes the name only at Commit,
   // and a Close before that removes it and leaves the old file untouched. A symbolic link's
@@ -66,8 +71,9 @@ class Platform {
   // Reserves size bytes for a file written in place, so that a full disk is found before a
   // byte of the old file changes; nothing to do for a new file.
   virtual DosError Reserve(FileHandle handle, uint64_t size) = 0;
-  // Makes the replacement durable, closes it and gives it the name. Always releases the
-  // handle; on failure failed says which step went wrong and the old file stays.
+  // Makes the replacement durable, closes it, gives it the name and makes the name durable
+  // (where the host can: see its notes). Always releases the handle; on failure failed says
+  // which step went wrong, and before kSyncDirectory the old file stays.
   virtual DosError Commit(FileHandle handle, CommitStep& failed) = 0;
   // Writes all count bytes; storing fewer is kDiskFull.
   virtual DosError Write(FileHandle handle, const unsigned char* bytes, std::size_t count) = 0;

@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,96 +16,25 @@ namespace zorbelin::replace {
 
 namespace {
 
-constexpr int kMaxReplacements = 4;
-constexpr int kMaxNeverReplaced = 4;
 constexpr int kTemporaryTries = 100;
 constexpr std::size_t kSuffixLength = 7;  // ".XXXXXX"
+// The files SQLite keeps beside a database, named after it.
+constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
 
-struct Replacement {
-  int fd = -1;
-  int dir = -1;  // the directory of the name (O_PATH)
-  bool inPlace = false;
-  bool fresh = false;    // the name was free: it is taken only if it still is at the end
-  bool regular = false;  // written in place: a regular file, cut and made durable at the end
-  off_t oldSize = 0;     // its length before the reservation
-  char base[NAME_MAX + 1] = {};
-  char temporary[NAME_MAX + 1] = {};
-  // The temporary name exists on disk and goes if SIGTERM arrives; set after the name is
-  // complete, so that the handler only ever reads a whole one.
-  volatile sig_atomic_t named = 0;
-};
-
-Replacement g_replacements[kMaxReplacements];
-
-struct FileId {
-  dev_t dev;
-  ino_t ino;
-};
-FileId g_neverReplaced[kMaxNeverReplaced];
-int g_neverReplacedCount = 0;
-
-// What the attributes are copied through; fixed in size, so a file with more is written in
-// place.
-char g_oldNames[16384];
-char g_newNames[16384];
-unsigned char g_value[65536];
+// The hosts alive, for the SIGTERM handler; a host that finds no free place is not reached
+// (tests make one at a time; a program makes one or two).
+constexpr int kMaxLiveHosts = 16;
+std::atomic<Replacer*> g_live[kMaxLiveHosts];
 
 extern "C" void OnTerminate(int signal) {
-  for (Replacement& r : g_replacements) {
-    if (r.named != 0) (void)sys::Unlinkat(r.dir, r.temporary, 0);
+  for (std::atomic<Replacer*>& live : g_live) {
+    if (Replacer* host = live.load()) host->RemoveTemporariesForSignal();
   }
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   (void)sys::Sigaction(signal, &dfl, nullptr);
   (void)sys::Kill(sys::Getpid(), signal);  // delivered when the handler returns
-}
-
-// SIGTERM removes the new file before the run ends as killed by it, unless it was ignored.
-void HandleTerminate() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  struct sigaction old {};
-  if (sys::Sigaction(SIGTERM, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
-  struct sigaction sa {};
-  sa.sa_handler = OnTerminate;
-  sigemptyset(&sa.sa_mask);
-  (void)sys::Sigaction(SIGTERM, &sa, nullptr);
-}
-
-Replacement* Find(int fd) {
-  if (fd < 0) return nullptr;
-  for (Replacement& r : g_replacements)
-    if (r.fd == fd) return &r;
-  return nullptr;
-}
-
-Replacement* FreeSlot() {
-  for (Replacement& r : g_replacements)
-    if (r.fd < 0) return &r;
-  return nullptr;
-}
-
-bool NeverReplaced(const struct stat& st) {
-  for (int i = 0; i < g_neverReplacedCount; ++i)
-    if (g_neverReplaced[i].dev == st.st_dev && g_neverReplaced[i].ino == st.st_ino) return true;
-  return false;
-}
-
-// The kernel refuses O_CREAT on a file or FIFO of another user in a sticky directory that
-// others may write to (protected_regular, protected_fifos); a run that opens or renames over
-// it without O_CREAT is held to the same rule.
-bool RefusedInStickyDirectory(const struct stat& dir, const struct stat& file) {
-  if ((dir.st_mode & S_ISVTX) == 0) return false;
-  if (file.st_uid == chase::EffectiveUser() || file.st_uid == dir.st_uid) return false;
-  const char* rule = S_ISREG(file.st_mode)    ? "protected_regular"
-                     : S_ISFIFO(file.st_mode) ? "protected_fifos"
-                                              : nullptr;
-  if (rule == nullptr) return false;
-  if ((dir.st_mode & S_IWOTH) != 0) return chase::KernelRule(rule, 1);
-  if ((dir.st_mode & S_IWGRP) != 0) return chase::KernelRule(rule, 2);
-  return false;
 }
 
 bool ClearNonBlocking(int fd) {
@@ -130,118 +60,19 @@ void TemporaryName(const char* base, unsigned seed, char (&name)[NAME_MAX + 1]) 
   *suffix = '\0';
 }
 
-unsigned Seed() {
-  static unsigned counter = 0;
-  return static_cast<unsigned>(sys::Getpid()) * 2654435761u + ++counter * 97u;
-}
-
-// Links the unnamed new file under a temporary name in its directory.
-int LinkTemporary(Replacement& r) {
-  char self[32];
-  std::snprintf(self, sizeof self, "/proc/self/fd/%d", r.fd);
-  for (int tries = 0; tries < kTemporaryTries; ++tries) {
-    TemporaryName(r.base, Seed(), r.temporary);
-    r.named = 1;
-    if (sys::Linkat(AT_FDCWD, self, r.dir, r.temporary, AT_SYMLINK_FOLLOW) == 0) return 0;
-    r.named = 0;
-    if (errno != EEXIST) return errno;
-  }
-  return EEXIST;
-}
-
-// A new file in the directory, unnamed where the file system allows; -1 and errno on failure.
-int NewFile(Replacement& r, mode_t mode) {
-  const int fd = sys::Openat(r.dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-  if (fd >= 0) return fd;
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
-  for (int tries = 0; tries < kTemporaryTries; ++tries) {
-    TemporaryName(r.base, Seed(), r.temporary);
-    // Marked before the open, so that a SIGTERM right after it still finds the name.
-    r.named = 1;
-    const int named =
-        sys::Openat(r.dir, r.temporary, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (named >= 0) return named;
-    r.named = 0;
-    if (errno != EEXIST) return -1;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
 bool Listed(const char* names, std::size_t size, const char* name) {
   for (std::size_t at = 0; at < size; at += std::strlen(names + at) + 1)
     if (std::strcmp(names + at, name) == 0) return true;
   return false;
 }
 
-// Gives the new file the old one's owner, group, extended attributes (ACLs among them) and
-// mode; false when any of them cannot be had.
-bool CarryOver(int old, const struct stat& st, int fresh) {
-  if (sys::Fchown(fresh, st.st_uid, st.st_gid) != 0) return false;
-  ssize_t oldSize = sys::Flistxattr(old, g_oldNames, sizeof g_oldNames);
-  if (oldSize < 0 && errno != ENOTSUP) return false;
-  if (oldSize < 0) oldSize = 0;
-  const std::size_t oldCount = static_cast<std::size_t>(oldSize);
-  for (std::size_t at = 0; at < oldCount; at += std::strlen(g_oldNames + at) + 1) {
-    const ssize_t n = sys::Fgetxattr(old, g_oldNames + at, g_value, sizeof g_value);
-    if (n < 0) return false;
-    if (sys::Fsetxattr(fresh, g_oldNames + at, g_value, static_cast<std::size_t>(n), 0) != 0)
-      return false;
-  }
-  // What the new file got on its own (a directory's default ACL) and the old one lacks.
-  const ssize_t newSize = sys::Flistxattr(fresh, g_newNames, sizeof g_newNames);
-  if (newSize < 0 && errno != ENOTSUP) return false;
-  for (std::size_t at = 0; newSize > 0 && at < static_cast<std::size_t>(newSize);
-       at += std::strlen(g_newNames + at) + 1) {
-    if (!Listed(g_oldNames, oldCount, g_newNames + at) &&
-        sys::Fremovexattr(fresh, g_newNames + at) != 0)
-      return false;
-  }
-  return sys::Fchmod(fresh, st.st_mode & 07777) == 0;
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-void Release(Replacement& r) {
-  if (r.dir >= 0) (void)sys::Close(r.dir);
-  r.fd = r.dir = -1;
-  r.named = 0;
-}
-
-void RemoveTemporary(Replacement& r) {
-  if (r.named != 0) (void)sys::Unlinkat(r.dir, r.temporary, 0);
-  r.named = 0;
-}
-
-// Gives a new file whose name was free that name, never replacing what may have appeared
-// there since (refused as EACCES): the unnamed file is linked to it directly, a named
-// temporary linked and then removed. 0 or the errno.
-int LinkFresh(Replacement& r) {
-  if (r.named == 0) {
-    char self[32];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", r.fd);
-    if (sys::Linkat(AT_FDCWD, self, r.dir, r.base, AT_SYMLINK_FOLLOW) != 0)
-      return errno == EEXIST ? EACCES : errno;
-    return 0;
-  }
-  if (sys::Linkat(r.dir, r.temporary, r.dir, r.base, 0) != 0)
-    return errno == EEXIST ? EACCES : errno;
-  RemoveTemporary(r);
-  return 0;
-}
-
-DosError Fail(Replacement& r, int err, const char* name) {
-  if (r.fd >= 0) (void)sys::Close(r.fd);
-  RemoveTemporary(r);
-  Release(r);
-  return DosErrorFromErrno(err, name, IoContext::kOther);
-}
-
-// Goes on writing the old file itself, unless it is another user's in a directory of an
-// unprivileged user: that user may have linked it there to have it overwritten.
-DosError InPlace(Replacement& r, const chase::Chased& c, int old, const char* name, int& fd) {
-  if (c.foreign) return Fail(r, EACCES, name);
-  r.inPlace = true;
-  r.fd = fd = old;
-  return kNoError;
+// The name of /proc's link to the open file fd.
+void SelfLink(int fd, char (&self)[32]) {
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
 }
 
 DosError CloseResult(int fd) {
@@ -249,11 +80,20 @@ DosError CloseResult(int fd) {
   return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
 }
 
-// Closes the file of a replacement that is done and lets its slot go.
-DosError CloseAndRelease(Replacement& r) {
-  const DosError e = CloseResult(r.fd);
-  Release(r);
-  return e;
+// Makes the directory's entries durable, so that a name just given survives a power cut.
+// A file system that cannot sync a directory (EINVAL), and a directory the run may not read
+// (so cannot open to sync), leave nothing more to do. 0 or the errno.
+int SyncDirectory(int dir) {
+  const int fd = sys::Openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno == EACCES ? 0 : errno;
+  int err = 0;
+  while (sys::FsyncDirectory(fd) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EINVAL) err = errno;
+    break;
+  }
+  (void)sys::Close(fd);
+  return err;
 }
 
 // Grows the space of a file written in place to size bytes before its content changes.
@@ -283,69 +123,375 @@ DosError Extend(int fd, uint64_t size) {
 
 }  // namespace
 
-void NeverReplace(const struct stat& st) {
-  if (!S_ISREG(st.st_mode) || NeverReplaced(st) || g_neverReplacedCount == kMaxNeverReplaced)
-    return;
-  g_neverReplaced[g_neverReplacedCount++] = {st.st_dev, st.st_ino};
+// What belongs to one replacement in progress: its slot, the temporary name loop, the link
+// step and the failure path.
+struct Replacer::Steps {
+  Replacement& r;
+  unsigned& counter;
+
+  unsigned Seed() const {
+    return static_cast<unsigned>(sys::Getpid()) * 2654435761u + ++counter * 97u;
+  }
+
+  // The one loop over temporary names: attempt(name) makes something under the name, true
+  // when it did; it is tried again only while the name was taken (EEXIST). 0 or the errno.
+  template <typename Attempt>
+  int WithTemporaryName(Attempt attempt) {
+    for (int tries = 0; tries < kTemporaryTries; ++tries) {
+      TemporaryName(r.base, Seed(), r.temporary);
+      // Marked before the call, so that a SIGTERM right after it still finds the name.
+      r.named = 1;
+      if (attempt(r.temporary)) return 0;
+      r.named = 0;
+      if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+  }
+
+  // A new file in the directory, unnamed where the file system allows; -1 and errno on
+  // failure.
+  int NewFile(mode_t mode) {
+    const int fd = sys::Openat(r.dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd >= 0) return fd;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+    int named = -1;
+    const int err = WithTemporaryName([&](const char* temporary) {
+      named =
+          sys::Openat(r.dir, temporary, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, mode);
+      return named >= 0;
+    });
+    errno = err;
+    return err == 0 ? named : -1;
+  }
+
+  void RemoveTemporary() {
+    if (r.named != 0) (void)sys::Unlinkat(r.dir, r.temporary, 0);
+    r.named = 0;
+  }
+
+  void Release() {
+    if (r.dir >= 0) (void)sys::Close(r.dir);
+    r.fd = r.dir = -1;
+    r.named = 0;
+  }
+
+  DosError Fail(int err, const char* name) {
+    if (r.fd >= 0) (void)sys::Close(r.fd);
+    RemoveTemporary();
+    Release();
+    return DosErrorFromErrno(err, name, IoContext::kOther);
+  }
+
+  // Closes the file of a replacement that is done and lets its slot go.
+  DosError CloseAndRelease() {
+    const DosError e = CloseResult(r.fd);
+    Release();
+    return e;
+  }
+
+  // The one link step, as systemd's link_tmpfile_at: the new file takes the name by a rename
+  // over the old file, or, where the name was free, by a link that replaces nothing (whatever
+  // appeared there meanwhile, a link another user planted say, is neither followed nor
+  // replaced: EACCES). An unnamed file that replaces nothing is linked to the name directly;
+  // one that replaces first gets a temporary name. A named file is closed before it takes the
+  // name, so that a late write error (NFS reports them at the close) keeps the old file. On
+  // failure the step that failed; the temporary name is gone either way.
+  int Link(CommitStep& failed) {
+    failed = CommitStep::kName;
+    char self[32];
+    SelfLink(r.fd, self);
+    if (r.named == 0 && r.fresh) {
+      if (sys::Linkat(AT_FDCWD, self, r.dir, r.base, AT_SYMLINK_FOLLOW) != 0)
+        return errno == EEXIST ? EACCES : errno;
+      return Close(failed);
+    }
+    if (r.named == 0) {
+      if (int err = WithTemporaryName([&](const char* temporary) {
+            return sys::Linkat(AT_FDCWD, self, r.dir, temporary, AT_SYMLINK_FOLLOW) == 0;
+          }))
+        return err;
+    }
+    if (int err = Close(failed)) return err;
+    failed = CommitStep::kName;
+    if (!r.fresh) {
+      if (sys::Renameat(r.dir, r.temporary, r.dir, r.base) != 0) return errno;
+      r.named = 0;
+      return 0;
+    }
+    if (sys::Linkat(r.dir, r.temporary, r.dir, r.base, 0) != 0)
+      return errno == EEXIST ? EACCES : errno;
+    RemoveTemporary();
+    return 0;
+  }
+
+  // Closes the new file (EINTR counts as closed); 0 or the errno, with failed set.
+  int Close(CommitStep& failed) {
+    const int fd = r.fd;
+    r.fd = -1;
+    if (sys::Close(fd) == 0 || errno == EINTR) return 0;
+    failed = CommitStep::kClose;
+    return errno;
+  }
+};
+
+Replacer::Replacer() {
+  for (std::atomic<Replacer*>& live : g_live) {
+    Replacer* none = nullptr;
+    if (live.compare_exchange_strong(none, this)) break;
+  }
 }
 
-DosError Create(const char* name, int& fd) {
+Replacer::~Replacer() {
+  for (Replacement& r : slots_) {
+    if (r.fd >= 0) (void)Abandon(r.fd);
+  }
+  for (int i = 0; i < databaseCount_; ++i) (void)sys::Close(databases_[i].dir);
+  for (std::atomic<Replacer*>& live : g_live) {
+    Replacer* self = this;
+    if (live.compare_exchange_strong(self, nullptr)) break;
+  }
+}
+
+void Replacer::RemoveTemporariesForSignal() {
+  for (Replacement& r : slots_) {
+    if (r.named != 0) (void)sys::Unlinkat(r.dir, r.temporary, 0);
+  }
+}
+
+uid_t Replacer::EffectiveUser() {
+  if (!euidRead_) euid_ = sys::Geteuid();
+  euidRead_ = true;
+  return euid_;
+}
+
+// SIGTERM removes the new file before the run ends as killed by it, unless it was ignored.
+void Replacer::HandleTerminate() {
+  if (terminateHandled_) return;
+  terminateHandled_ = true;
+  struct sigaction old {};
+  if (sys::Sigaction(SIGTERM, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+  struct sigaction sa {};
+  sa.sa_handler = OnTerminate;
+  sigemptyset(&sa.sa_mask);
+  (void)sys::Sigaction(SIGTERM, &sa, nullptr);
+}
+
+Replacer::Replacement* Replacer::Find(int fd) {
+  if (fd < 0) return nullptr;
+  for (Replacement& r : slots_)
+    if (r.fd == fd) return &r;
+  return nullptr;
+}
+
+bool Replacer::NeverReplaced(const struct stat& st) const {
+  for (int i = 0; i < neverCount_; ++i)
+    if (never_[i].dev == st.st_dev && never_[i].ino == st.st_ino) return true;
+  return false;
+}
+
+// Whether the chased name is a side file of a database read: by its directory and name, or
+// (file, where it exists) by its inode.
+bool Replacer::SideFile(const chase::Chased& c, const struct stat* file) const {
+  for (int i = 0; i < databaseCount_; ++i) {
+    const Database& d = databases_[i];
+    for (const char* suffix : kSideSuffixes) {
+      char side[NAME_MAX + 16];
+      std::snprintf(side, sizeof side, "%s%s", d.base, suffix);
+      if (c.dir >= 0 && c.dirSt.st_dev == d.dev && c.dirSt.st_ino == d.ino &&
+          std::strcmp(c.base, side) == 0)
+        return true;
+      struct stat st;
+      if (file != nullptr && S_ISREG(file->st_mode) &&
+          sys::Fstatat(d.dir, side, &st, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, *file))
+        return true;
+    }
+  }
+  return false;
+}
+
+// The kernel refuses O_CREAT on a file or FIFO of another user in a sticky directory that
+// others may write to (protected_regular, protected_fifos); a run that opens or renames over
+// it without O_CREAT is held to the same rule.
+bool Replacer::RefusedInStickyDirectory(const struct stat& dir, const struct stat& file) {
+  if ((dir.st_mode & S_ISVTX) == 0) return false;
+  if (file.st_uid == EffectiveUser() || file.st_uid == dir.st_uid) return false;
+  const char* rule = S_ISREG(file.st_mode)    ? "protected_regular"
+                     : S_ISFIFO(file.st_mode) ? "protected_fifos"
+                                              : nullptr;
+  if (rule == nullptr) return false;
+  if ((dir.st_mode & S_IWOTH) != 0) return chase::KernelRule(rule, 1);
+  if ((dir.st_mode & S_IWGRP) != 0) return chase::KernelRule(rule, 2);
+  return false;
+}
+
+// A file of more than one link, in a directory that its group or everyone may write to, may
+// be a link that any of them made to a file not theirs (root's own, say) unless the kernel's
+// protected_hardlinks rule is on: then only a file they own or may read and write can have
+// been linked. A directory of another user alone is the foreign rule's (chase-posix.h).
+bool Replacer::PlantedLinkPossible(const struct stat& dir, const struct stat& file) {
+  if (file.st_nlink <= 1 || (dir.st_mode & (S_IWGRP | S_IWOTH)) == 0) return false;
+  return !chase::KernelRule("protected_hardlinks", 1);
+}
+
+// Gives the new file the old one's owner, group, extended attributes (ACLs among them) and
+// mode; false when any of them cannot be had.
+bool Replacer::CarryOver(int old, const struct stat& st, int fresh) {
+  if (sys::Fchown(fresh, st.st_uid, st.st_gid) != 0) return false;
+  ssize_t oldSize = sys::Flistxattr(old, oldNames_, sizeof oldNames_);
+  if (oldSize < 0 && errno != ENOTSUP) return false;
+  if (oldSize < 0) oldSize = 0;
+  const std::size_t oldCount = static_cast<std::size_t>(oldSize);
+  for (std::size_t at = 0; at < oldCount; at += std::strlen(oldNames_ + at) + 1) {
+    const ssize_t n = sys::Fgetxattr(old, oldNames_ + at, value_, sizeof value_);
+    if (n < 0) return false;
+    if (sys::Fsetxattr(fresh, oldNames_ + at, value_, static_cast<std::size_t>(n), 0) != 0)
+      return false;
+  }
+  // What the new file got on its own (a directory's default ACL) and the old one lacks.
+  const ssize_t newSize = sys::Flistxattr(fresh, newNames_, sizeof newNames_);
+  if (newSize < 0 && errno != ENOTSUP) return false;
+  for (std::size_t at = 0; newSize > 0 && at < static_cast<std::size_t>(newSize);
+       at += std::strlen(newNames_ + at) + 1) {
+    if (!Listed(oldNames_, oldCount, newNames_ + at) &&
+        sys::Fremovexattr(fresh, newNames_ + at) != 0)
+      return false;
+  }
+  return sys::Fchmod(fresh, st.st_mode & 07777) == 0;
+}
+
+// Goes on writing the old file itself, unless it is another user's in a directory of an
+// unprivileged user, or a hard link that someone else may have made: that user may have
+// linked it there to have it overwritten.
+DosError Replacer::InPlace(Replacement& r, const chase::Chased& c, int old, const struct stat& st,
+                           const char* name, int& fd) {
+  Steps steps{r, seedCounter_};
+  if (c.foreign || PlantedLinkPossible(c.dirSt, st)) return steps.Fail(EACCES, name);
+  r.inPlace = true;
+  r.fd = fd = old;
+  return kNoError;
+}
+
+void Replacer::NeverReplace(const struct stat& st) {
+  if (!S_ISREG(st.st_mode) || NeverReplaced(st) || neverCount_ == kMaxNeverReplaced) return;
+  never_[neverCount_++] = {st.st_dev, st.st_ino};
+}
+
+void Replacer::NeverReplaceSideFiles(const char* path) {
+  if (databaseCount_ == kMaxDatabases) return;
+  // The name SQLite gives the side files: the database's own, every link on the way followed
+  // (as /proc shows the file opened through them).
+  char real[kMaxPathLength];
+  ssize_t n = -1;
+  const int fd = sys::Openat(AT_FDCWD, path, O_PATH | O_CLOEXEC);
+  if (fd >= 0) {
+    char self[32];
+    SelfLink(fd, self);
+    n = sys::Readlinkat(AT_FDCWD, self, real, sizeof real - 1);
+    (void)sys::Close(fd);
+  }
+  if (n > 0 && real[0] == '/') {
+    real[n] = '\0';
+  } else {
+    if (std::strlen(path) >= sizeof real) return;
+    std::strcpy(real, path);
+  }
+  char* slash = std::strrchr(real, '/');
+  const char* base = slash != nullptr ? slash + 1 : real;
+  Database& d = databases_[databaseCount_];
+  if (*base == '\0' || std::strlen(base) > NAME_MAX) return;
+  std::memcpy(d.base, base, std::strlen(base) + 1);
+  const char* dir = ".";
+  if (slash == real) {
+    dir = "/";
+  } else if (slash != nullptr) {
+    *slash = '\0';
+    dir = real;
+  }
+  d.dir = sys::Openat(AT_FDCWD, dir, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct stat st;
+  if (d.dir < 0) return;
+  if (sys::Fstat(d.dir, &st) != 0) {
+    (void)sys::Close(d.dir);
+    d.dir = -1;
+    return;
+  }
+  d.dev = st.st_dev;
+  d.ino = st.st_ino;
+  ++databaseCount_;
+}
+
+DosError Replacer::Create(const char* name, int& fd) {
   HandleTerminate();
-  Replacement* slot = FreeSlot();
+  Replacement* slot = nullptr;
+  for (Replacement& free : slots_) {
+    if (free.fd < 0 && slot == nullptr) slot = &free;
+  }
   if (slot == nullptr) return kTooManyOpenFiles;
   Replacement& r = *slot;
   r = Replacement{};
+  Steps steps{r, seedCounter_};
 
   chase::Chased c;
-  if (int err = chase::Chase(name, c)) return DosErrorFromErrno(err, name, IoContext::kOther);
+  if (int err = chase::Chase(name, EffectiveUser(), c))
+    return DosErrorFromErrno(err, name, IoContext::kOther);
   if (c.opened >= 0) {  // through a /proc link: whatever it is, in place
     r.fd = c.opened;
     r.inPlace = true;
-    if (!ClearNonBlocking(r.fd)) return Fail(r, errno, name);
+    struct stat st;
+    if (sys::Fstat(r.fd, &st) != 0) return steps.Fail(errno, name);
+    if (S_ISREG(st.st_mode) && (NeverReplaced(st) || SideFile(c, &st)))
+      return steps.Fail(EACCES, name);
+    if (!ClearNonBlocking(r.fd)) return steps.Fail(errno, name);
     fd = r.fd;
     return kNoError;
   }
   r.dir = c.dir;
   std::memcpy(r.base, c.base, sizeof r.base);
   r.fresh = !c.exists;
+  if (SideFile(c, c.exists ? &c.st : nullptr)) return steps.Fail(EACCES, name);
 
   int old = -1;
   struct stat st = c.st;
   if (c.exists) {
     if ((S_ISREG(st.st_mode) && NeverReplaced(st)) || RefusedInStickyDirectory(c.dirSt, st))
-      return Fail(r, EACCES, name);
+      return steps.Fail(EACCES, name);
     // Opening the old file for writing asks the kernel, with the run's effective ids, whether
     // it may be written. A FIFO with no reader fails at once (ENXIO) instead of waiting.
     old = sys::Openat(r.dir, r.base, O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (old < 0) return Fail(r, errno, name);
+    if (old < 0) return steps.Fail(errno, name);
     r.fd = old;
-    if (!ClearNonBlocking(old) || sys::Fstat(old, &st) != 0) return Fail(r, errno, name);
-    if (st.st_dev != c.st.st_dev || st.st_ino != c.st.st_ino) return Fail(r, EACCES, name);
+    if (!ClearNonBlocking(old) || sys::Fstat(old, &st) != 0) return steps.Fail(errno, name);
+    if (!SameFile(st, c.st)) return steps.Fail(EACCES, name);
     r.regular = S_ISREG(st.st_mode);
     r.oldSize = st.st_size;
-    if (!r.regular || st.st_nlink > 1) return InPlace(r, c, old, name, fd);
+    if (!r.regular || st.st_nlink > 1) return InPlace(r, c, old, st, name, fd);
   }
 
-  const int fresh = NewFile(r, c.exists ? 0600 : 0666);
+  const int fresh = steps.NewFile(c.exists ? 0600 : 0666);
   if (fresh < 0) {
     const int err = errno;
     // A directory that takes no new files, holding a file that may be written: in place.
-    if (c.exists && (err == EACCES || err == EPERM)) return InPlace(r, c, old, name, fd);
-    return Fail(r, err, name);
+    if (c.exists && (err == EACCES || err == EPERM)) return InPlace(r, c, old, st, name, fd);
+    return steps.Fail(err, name);
   }
   if (c.exists && !CarryOver(old, st, fresh)) {
     (void)sys::Close(fresh);
-    RemoveTemporary(r);
-    return InPlace(r, c, old, name, fd);
+    steps.RemoveTemporary();
+    return InPlace(r, c, old, st, name, fd);
   }
   if (old >= 0) (void)sys::Close(old);
   r.fd = fd = fresh;
   return kNoError;
 }
 
-bool Owns(int fd) { return Find(fd) != nullptr; }
+bool Replacer::Owns(int fd) const {
+  if (fd < 0) return false;
+  for (const Replacement& r : slots_)
+    if (r.fd == fd) return true;
+  return false;
+}
 
-DosError Reserve(int fd, uint64_t size) {
+DosError Replacer::Reserve(int fd, uint64_t size) {
   Replacement* r = Find(fd);
   if (r == nullptr) return kInvalidHandle;
   if (!r->inPlace || !r->regular || size == 0) return kNoError;
@@ -355,15 +501,16 @@ DosError Reserve(int fd, uint64_t size) {
   return e;
 }
 
-DosError Commit(int fd, CommitStep& failed) {
+DosError Replacer::Commit(int fd, CommitStep& failed) {
   Replacement* found = Find(fd);
   failed = CommitStep::kClose;
   if (found == nullptr) return kInvalidHandle;
   Replacement& r = *found;
+  Steps steps{r, seedCounter_};
   const auto fail = [&](CommitStep step, int err, IoContext context) {
     failed = step;
     const DosError e = DosErrorFromErrno(err, nullptr, context);
-    (void)Fail(r, err, nullptr);
+    (void)steps.Fail(err, nullptr);
     return e;
   };
   const auto sync = [&] {
@@ -378,42 +525,30 @@ DosError Commit(int fd, CommitStep& failed) {
         return fail(CommitStep::kCut, errno, IoContext::kWrite);
       if (!sync()) return fail(CommitStep::kSync, errno, IoContext::kWrite);
     }
-    return CloseAndRelease(r);
+    return steps.CloseAndRelease();
   }
   if (!sync()) return fail(CommitStep::kSync, errno, IoContext::kWrite);
-  if (r.fresh) {
-    // A name that was free is taken only while it still is: whatever appeared there meanwhile
-    // (a link that another user planted, say) is neither followed nor replaced.
-    if (int err = LinkFresh(r)) return fail(CommitStep::kName, err, IoContext::kOther);
-    return CloseAndRelease(r);
-  }
-  if (r.named == 0) {
-    if (int err = LinkTemporary(r)) return fail(CommitStep::kName, err, IoContext::kOther);
-  }
-  if (const DosError e = CloseResult(r.fd)) {
-    RemoveTemporary(r);
-    Release(r);
-    return e;
-  }
-  r.fd = -1;
-  if (sys::Renameat(r.dir, r.temporary, r.dir, r.base) != 0)
-    return fail(CommitStep::kName, errno, IoContext::kOther);
-  r.named = 0;
-  Release(r);
+  CommitStep step = CommitStep::kName;
+  if (int err = steps.Link(step)) return fail(step, err, IoContext::kOther);
+  // The name is given; a power cut keeps it only once the directory is durable too.
+  if (int err = SyncDirectory(r.dir))
+    return fail(CommitStep::kSyncDirectory, err, IoContext::kWrite);
+  steps.Release();
   return kNoError;
 }
 
-DosError Abandon(int fd) {
+DosError Replacer::Abandon(int fd) {
   Replacement* r = Find(fd);
   if (r == nullptr) return kInvalidHandle;
+  Steps steps{*r, seedCounter_};
   // Given up before its first byte was written, a file written in place gets its old length
   // back, so that the reservation leaves no trace.
   if (r->inPlace && r->regular && sys::Lseek(fd, 0, SEEK_CUR) == 0)
     (void)sys::Ftruncate(fd, r->oldSize);
   const DosError e = CloseResult(fd);
   r->fd = -1;
-  RemoveTemporary(*r);
-  Release(*r);
+  steps.RemoveTemporary();
+  steps.Release();
   return e;
 }
 

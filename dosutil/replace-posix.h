@@ -1,39 +1,125 @@
 // The replacement of a file on the POSIX host (the Platform's CreateReplacement, Reserve,
-// Commit, and Close before a commit). Only the POSIX host includes it.
+// Commit, and Close before a commit). Only the POSIX host includes it; each host owns one
+// Replacer, so that what one host learnt (the files it read, its unfinished new files) is no
+// other host's business.
 //
 // A regular file is replaced by a new one written beside it: unnamed (O_TMPFILE) where the
 // file system offers it, else under the temporary name ".NAME.XXXXXX" (the base name cut to
 // fit the name limit). The new file gets the old one's owner, group, mode, ACLs and extended
-// attributes, is made durable, and takes the name in one rename. The file is written in place
-// instead when it is a device, a FIFO or a /proc link, when it has more than one link, when
-// its directory refuses new files, or when its owner, group, mode or attributes cannot be
-// carried over; a regular file written in place first gets the space of its new length, and
-// is cut to that length and made durable at the commit (given up before its first byte, it
-// gets its old length back).
+// attributes, is made durable, takes the name in one rename (or, where the name was free, one
+// link that never replaces), and the directory is made durable after it. The file is written
+// in place instead when it is a device, a FIFO or a /proc link, when it has more than one
+// link, when its directory refuses new files, or when its owner, group, mode or attributes
+// cannot be carried over; a regular file written in place first gets the space of its new
+// length, and is cut to that length and made durable at the commit (given up before its first
+// byte, it gets its old length back).
 #pragma once
 
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cstdint>
 
 #include "dosutil/dos_error.h"
 #include "dosutil/platform.h"
 
+namespace zorbelin::chase {
+struct Chased;
+}
+
 namespace zorbelin::replace {
 
-// The regular file st describes (a device and an inode, so every name of it) is never
-// replaced: a replacement aimed at it is refused with access denied.
-void NeverReplace(const struct stat& st);
+class Replacer {
+ public:
+  // Registers itself, so that SIGTERM removes this host's unfinished new files.
+  Replacer();
+  // Abandons every replacement not yet committed (its new file goes, the old file stays),
+  // closes what the never-replace list holds open and unregisters.
+  ~Replacer();
+  Replacer(const Replacer&) = delete;
+  Replacer& operator=(const Replacer&) = delete;
 
-// Starts the replacement of name; fd is the descriptor to write to.
-[[nodiscard]] DosError Create(const char* name, int& fd);
-// Whether fd is a replacement that has not been committed or abandoned.
-[[nodiscard]] bool Owns(int fd);
-// Reserves size bytes for a file written in place; nothing to do for a new file.
-[[nodiscard]] DosError Reserve(int fd, uint64_t size);
-// Makes the replacement durable, closes it and gives it the name; on failure the step.
-[[nodiscard]] DosError Commit(int fd, CommitStep& failed);
-// Closes a replacement that will not be committed; a new file is removed.
-[[nodiscard]] DosError Abandon(int fd);
+  // The regular file st describes (a device and an inode, so every name of it) is never
+  // replaced: a replacement aimed at it is refused with access denied.
+  void NeverReplace(const struct stat& st);
+  // Nor are the files SQLite keeps beside the database at path (its -wal, -shm and -journal),
+  // named as SQLite names them, after the file that path leads to through its links: refused
+  // by name whether they exist or not, and by inode (any of their names) while they do.
+  void NeverReplaceSideFiles(const char* path);
+
+  // Starts the replacement of name; fd is the descriptor to write to.
+  [[nodiscard]] DosError Create(const char* name, int& fd);
+  // Whether fd is a replacement that has not been committed or abandoned.
+  [[nodiscard]] bool Owns(int fd) const;
+  // Reserves size bytes for a file written in place; nothing to do for a new file.
+  [[nodiscard]] DosError Reserve(int fd, uint64_t size);
+  // Makes the replacement durable, closes it and gives it the name; on failure the step.
+  [[nodiscard]] DosError Commit(int fd, CommitStep& failed);
+  // Closes a replacement that will not be committed; a new file is removed.
+  [[nodiscard]] DosError Abandon(int fd);
+
+  // For the SIGTERM handler: removes every temporary name this host has on disk.
+  void RemoveTemporariesForSignal();
+
+ private:
+  static constexpr int kMaxReplacements = 4;
+  static constexpr int kMaxNeverReplaced = 4;
+  static constexpr int kMaxDatabases = 4;
+
+  struct Replacement {
+    int fd = -1;
+    int dir = -1;  // the directory of the name (O_PATH)
+    bool inPlace = false;
+    bool fresh = false;    // the name was free: it is taken only if it still is at the end
+    bool regular = false;  // written in place: a regular file, cut and made durable at the end
+    off_t oldSize = 0;     // its length before the reservation
+    char base[NAME_MAX + 1] = {};
+    char temporary[NAME_MAX + 1] = {};
+    // The temporary name exists on disk and goes if SIGTERM arrives; set after the name is
+    // complete, so that the handler only ever reads a whole one.
+    volatile sig_atomic_t named = 0;
+  };
+  struct FileId {
+    dev_t dev;
+    ino_t ino;
+  };
+  // A database whose side files are never replaced: its real directory and base name.
+  struct Database {
+    int dir = -1;  // O_PATH
+    dev_t dev = 0;
+    ino_t ino = 0;
+    char base[NAME_MAX + 1] = {};
+  };
+
+  struct Steps;
+
+  uid_t EffectiveUser();
+  void HandleTerminate();
+  Replacement* Find(int fd);
+  bool NeverReplaced(const struct stat& st) const;
+  bool SideFile(const chase::Chased& c, const struct stat* file) const;
+  bool RefusedInStickyDirectory(const struct stat& dir, const struct stat& file);
+  bool PlantedLinkPossible(const struct stat& dir, const struct stat& file);
+  bool CarryOver(int old, const struct stat& st, int fresh);
+  DosError InPlace(Replacement& r, const chase::Chased& c, int old, const struct stat& st,
+                   const char* name, int& fd);
+
+  Replacement slots_[kMaxReplacements];
+  FileId never_[kMaxNeverReplaced] = {};
+  int neverCount_ = 0;
+  Database databases_[kMaxDatabases];
+  int databaseCount_ = 0;
+  uid_t euid_ = 0;
+  bool euidRead_ = false;
+  bool terminateHandled_ = false;
+  unsigned seedCounter_ = 0;
+  // What the attributes are copied through; fixed in size, so a file with more is written in
+  // place.
+  char oldNames_[16384];
+  char newNames_[16384];
+  unsigned char value_[65536];
+};
 
 }  // namespace zorbelin::replace

@@ -57,6 +57,7 @@ constexpr CallNames kNames[] = {
     {Call::kGetpid, "getpid", "getpid"},
     {Call::kKill, "kill", "kill"},
     {Call::kPoll, "poll", "poll"},
+    {Call::kFsyncDirectory, "fsync", "fsync_dir"},
 };
 constexpr bool EveryKindInItsPlace() {
   for (std::size_t k = 0; k < std::size(kNames); ++k)

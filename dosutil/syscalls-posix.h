@@ -64,6 +64,7 @@ enum class Call : uint8_t {
   kGetpid,
   kKill,
   kPoll,
+  kFsyncDirectory,
   kCount
 };
 
@@ -229,6 +230,11 @@ inline int Poll(pollfd* fds, nfds_t count, int timeoutMs) {
   return detail::Injected(Call::kPoll, OnFile(count > 0 ? fds[0].fd : -1))
              ? -1
              : ::poll(fds, count, timeoutMs);
+}
+// fsync of a directory, after a name in it changed: a kind of its own, since its failure
+// means something else than a file's (the name, not the content, may not survive).
+inline int FsyncDirectory(int fd) {
+  return detail::Injected(Call::kFsyncDirectory, OnFile(fd)) ? -1 : ::fsync(fd);
 }
 
 }  // namespace zorbelin::sys

@@ -80,17 +80,18 @@ inline constexpr BoardSites kMysticSites = BoardSitesIn(0x000A);
 
 // The operations of writing one bulletin; the month bulletin's are in segment 0004, the
 // week bulletin's in segment 0005, at the same offsets. reserve and cut happen only for a
-// bulletin written in place.
+// bulletin written in place; syncDirectory (the directory made durable after the bulletin
+// took its name) only for one that was not.
 struct BulletinSites {
   OpSite create, reserve, topBorder, title, divider, nameRow, bottomBorder, credit, flush, cut,
-      sync, close, replace;
+      sync, close, replace, syncDirectory;
 };
 
 inline constexpr BulletinSites BulletinSitesIn(uint16_t segment) {
   return {{segment, 0x0010}, {segment, 0x0018}, {segment, 0x0020}, {segment, 0x0030},
           {segment, 0x0040}, {segment, 0x0050}, {segment, 0x0060}, {segment, 0x0070},
           {segment, 0x0078}, {segment, 0x007A}, {segment, 0x007C}, {segment, 0x0080},
-          {segment, 0x0090}};
+          {segment, 0x0090}, {segment, 0x00A0}};
 }
 
 inline constexpr BulletinSites kMonthBulletinSites = BulletinSitesIn(0x0004);

@@ -124,10 +124,10 @@ TEST_F(BulletinWriter, ReplacesAnExistingFile) {
 TEST_F(BulletinWriter, FailuresStopWithTheOperationsOwnSite) {
   for (int i = 1; i <= 2000; ++i) AddMonth("m" + std::to_string(i));
   // Operations: create, 4096-byte writes as the buffer fills, the last write, the sync, the
-  // close and the rename.
+  // close, the rename and the directory's sync.
   const std::size_t size = 79u * 504 + box::kCredit.size();
   const int writes = static_cast<int>((size + 4095) / 4096);
-  for (int n = 1; n <= writes + 4; ++n) {
+  for (int n = 1; n <= writes + 5; ++n) {
     MemoryPlatform p;
     p.files["ZORBELIN.MON"] = ToBytes("yesterday");
     p.failAt = n;
@@ -140,10 +140,15 @@ TEST_F(BulletinWriter, FailuresStopWithTheOperationsOwnSite) {
                             : n == writes + 1 ? kMonthBulletinSites.flush
                             : n == writes + 2 ? kMonthBulletinSites.sync
                             : n == writes + 3 ? kMonthBulletinSites.close
-                                              : kMonthBulletinSites.replace;
+                            : n == writes + 4 ? kMonthBulletinSites.replace
+                                              : kMonthBulletinSites.syncDirectory;
     EXPECT_EQ(s.site, expected) << n;
     EXPECT_EQ(p.OpenHandles(), 0u);  // closed unflushed, as the system would
-    EXPECT_EQ(p.File("ZORBELIN.MON"), "yesterday") << n;
+    // Once named, today's bulletin stays, though a power cut might yet bring yesterday's back.
+    EXPECT_EQ(p.File("ZORBELIN.MON").ends_with(box::kCredit), n == writes + 5) << n;
+    if (n < writes + 5) {
+      EXPECT_EQ(p.File("ZORBELIN.MON"), "yesterday") << n;
+    }
     EXPECT_EQ(p.files.count("ZORBELIN.MON.new"), 0u) << n;
   }
 }

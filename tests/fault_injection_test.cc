@@ -229,6 +229,8 @@ const std::map<std::string, std::vector<Choice>> kChoices = {
     {"fsetxattr", {{EPERM, true}, {EOPNOTSUPP, true}}},
     {"fremovexattr", {{EPERM, true}}},
     {"fsync", {{EIO, true}, {EINTR, false}}},
+    // A file system that cannot sync a directory says EINVAL: the run goes on.
+    {"fsync_dir", {{EIO, true}, {EINVAL, true}, {EINTR, false}}},
     {"nanosleep", {{EINTR, true}}},
     // Not EBADF: the host would take the test's own standard descriptors for closed ones.
     {"fcntl", {{EMFILE, true}}},
@@ -306,6 +308,8 @@ const Passes kPasses[] = {
   {Call::kSigprocmask, kNoFile, {}, kToday, "the same"},
   {Call::kSignal, kNoFile, {}, kToday, "the same"},
   {Call::kGetpid, kNoFile, {}, kToday, "a temporary's name made without the process id"},
+  {Call::kGeteuid, kNoFile, {}, kToday,
+   "geteuid cannot fail; a made-up failure only makes the run trust fewer links"},
   {Call::kTime, kNoFile, {}, kToday | kUndated,
    "a clock that cannot be read gives no date, and the bulletins of no day"},
   {Call::kLocaltime, kNoFile, {}, kToday | kUndated, "the same"},

@@ -71,7 +71,11 @@ DosError MemoryPlatform::CreateReplacement(const char* name, FileHandle& handle)
     open_[handle].inPlace = true;
     return kNoError;
   }
-  if (read_.count(target) || directories.count(target)) {
+  bool sideFile = false;
+  for (const std::string& database : databases_) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) sideFile |= target == database + suffix;
+  }
+  if (read_.count(target) || directories.count(target) || sideFile) {
     log.push_back("create " + target + ".new");
     DosError e;
     if (Fails(e)) return e;
@@ -120,7 +124,14 @@ DosError MemoryPlatform::Commit(FileHandle handle, CommitStep& failed) {
     return e;
   files[f.target] = files[f.name];
   files.erase(f.name);
-  return kNoError;
+  log.push_back("sync directory");
+  failed = CommitStep::kSyncDirectory;
+  return Fails(e) ? e : kNoError;
+}
+
+void MemoryPlatform::NeverReplaceSideFiles(const char* name) {
+  log.push_back(std::string("side files of ") + name);
+  databases_.insert(name);
 }
 
 DosError MemoryPlatform::Write(FileHandle handle, const unsigned char* bytes, std::size_t count) {

@@ -70,6 +70,8 @@ class MemoryPlatform : public Platform {
   DosError OpenRead(const char* name, uint8_t mode, FileHandle& handle) override;
   // A new file is NAME.new until it is committed; a device, or a name in inPlace, is written
   // in place. A file opened for reading is refused, as the host refuses it.
+  // The side files of a database are refused by name (no links here).
+  void NeverReplaceSideFiles(const char* name) override;
   DosError CreateReplacement(const char* name, FileHandle& handle) override;
   DosError Reserve(FileHandle handle, uint64_t size) override;
   DosError Commit(FileHandle handle, CommitStep& failed) override;
@@ -117,7 +119,8 @@ class MemoryPlatform : public Platform {
 
   std::map<FileHandle, OpenFile> open_;
   FileHandle next_ = 10;
-  std::set<std::string> read_;  // the names opened for reading
+  std::set<std::string> read_;       // the names opened for reading
+  std::set<std::string> databases_;  // the databases whose side files are never replaced
   int consoleWrites_ = 0;
   bool failed_ = false;
 };

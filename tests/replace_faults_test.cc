@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "dosutil/platform.h"
+#include "dosutil/platform-posix.h"
 #include "dosutil/syscalls-posix.h"
 #include "scratch_directory.h"
 
@@ -64,9 +64,10 @@ std::set<std::string> Listing(const fs::path& dir) {
   return names;
 }
 
-// CreateReplacement, Reserve, Write and Commit, as the bulletin writer calls them.
+// CreateReplacement, Reserve, Write and Commit, as the bulletin writer calls them, with a
+// fresh host of the tools' kind.
 DosError Replace(const std::string& name) {
-  Platform& host = HostFilePlatform();
+  PosixPlatform host(PosixHostOptions{.console = false});
   FileHandle h = kNoFile;
   if (DosError e = host.CreateReplacement(name.c_str(), h)) return e;
   const auto* bytes = reinterpret_cast<const unsigned char*>(kNew.data());
@@ -123,6 +124,7 @@ TEST_P(ReplaceFaults, EveryCallFailedInTurn) {
     std::vector<int> errors = {EIO};
     if (call == sys::Call::kOpenat) errors = {EIO, EACCES, EOPNOTSUPP};
     if (call == sys::Call::kFallocate) errors = {EIO, EOPNOTSUPP};
+    if (call == sys::Call::kFsyncDirectory) errors = {EIO, EINVAL};
     for (const int error : errors) {
       for (int nth = 1; nth <= clean[k]; ++nth) {
         for (const bool later : {false, true}) {
@@ -183,7 +185,7 @@ TEST(FreshName, TakenMeanwhileIsNeitherFollowedNorReplaced) {
   const ScratchDirectory scratch;
   const fs::path& dir = scratch.Path();
   { std::ofstream(dir / "theirs", std::ios::binary) << kOld; }
-  Platform& host = HostFilePlatform();
+  PosixPlatform host(PosixHostOptions{.console = false});
   FileHandle h = kNoFile;
   const std::string name = (dir / "NEW.WEK").string();
   ASSERT_EQ(host.CreateReplacement(name.c_str(), h), kNoError);
@@ -196,6 +198,46 @@ TEST(FreshName, TakenMeanwhileIsNeitherFollowedNorReplaced) {
   EXPECT_TRUE(fs::is_symlink(dir / "NEW.WEK"));
   EXPECT_EQ(Read(dir / "theirs"), kOld);
   EXPECT_EQ(Listing(dir), (std::set<std::string>{"NEW.WEK", "theirs"}));
+}
+
+// A host that goes with a replacement unfinished takes its new file along, named or not, and
+// leaves the old file as it was; the next host starts with nothing of it.
+TEST(HostGoes, RemovesTheUnfinishedNewFile) {
+  for (const bool named : {false, true}) {
+    const ScratchDirectory scratch;
+    const fs::path& dir = scratch.Path();
+    { std::ofstream(dir / "B.TXT", std::ios::binary) << kOld; }
+    const std::string name = (dir / "B.TXT").string();
+    // The unnamed new file's open is a creation's last openat: counted in a clean one, and
+    // failed as unsupported for the named case, whose new file is ".B.TXT.XXXXXX" from the
+    // start.
+    int openats = 0;
+    {
+      PosixPlatform host(PosixHostOptions{.console = false});
+      g_plan = Plan{};
+      sys::SetFaultHook(Hook);
+      FileHandle h = kNoFile;
+      ASSERT_EQ(host.CreateReplacement(name.c_str(), h), kNoError);
+      sys::SetFaultHook(nullptr);
+      openats = g_plan.seen[static_cast<std::size_t>(sys::Call::kOpenat)];
+      ASSERT_EQ(host.Close(h), kNoError);
+    }
+    {
+      PosixPlatform host(PosixHostOptions{.console = false});
+      g_plan = Plan{sys::Call::kOpenat, named ? openats : 0, false, EOPNOTSUPP, {}};
+      sys::SetFaultHook(Hook);
+      FileHandle h = kNoFile;
+      ASSERT_EQ(host.CreateReplacement(name.c_str(), h), kNoError);
+      sys::SetFaultHook(nullptr);
+      ASSERT_EQ(host.Write(h, reinterpret_cast<const unsigned char*>(kNew.data()), kNew.size()),
+                kNoError);
+      EXPECT_EQ(Listing(dir).size(), named ? 2u : 1u) << named;
+    }
+    EXPECT_EQ(Read(dir / "B.TXT"), kOld) << named;
+    EXPECT_EQ(Listing(dir), (std::set<std::string>{"B.TXT"})) << named;
+    EXPECT_EQ(Replace(name), kNoError);
+    EXPECT_EQ(Read(dir / "B.TXT"), kNew);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // left behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -117,6 +119,39 @@ struct RuleCase {
   std::vector<std::string> rewritten = {};  // today's bulletin, with everything else as it was
   std::set<std::string> added = {};         // names the run may add to the directory
   std::string console = "";                 // a text the console must show
+  // Kernel rules (/proc/sys/fs/NAME) set to a level for the run, and back afterwards.
+  std::vector<std::pair<std::string, int>> kernelRules = {};
+};
+
+// A kernel rule at a level for the life of the object, where it can be set (as root); the
+// rest of the suite holds either way, so tests running beside it are not disturbed. The rule
+// is the whole machine's: tests that set it (ctest runs them side by side) take turns, by a
+// lock of their own on a file named after it.
+class ScopedKernelRule {
+ public:
+  ScopedKernelRule(const std::string& name, int level)
+      : setting_("/proc/sys/fs/" + name),
+        lock_(::open(("/tmp/zorbelin-tests-fs." + name + ".lock").c_str(),
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (lock_ >= 0) (void)flock(lock_, LOCK_EX);
+    std::ifstream(setting_) >> old_;
+    set_ = old_ == level || (std::ofstream(setting_) << level).flush();
+    changed_ = set_ && old_ != level;
+  }
+  ~ScopedKernelRule() {
+    if (changed_) std::ofstream(setting_) << old_;
+    if (lock_ >= 0) ::close(lock_);
+  }
+  ScopedKernelRule(const ScopedKernelRule&) = delete;
+  ScopedKernelRule& operator=(const ScopedKernelRule&) = delete;
+  [[nodiscard]] bool Set() const { return set_; }
+
+ private:
+  std::string setting_;
+  int lock_;
+  int old_ = -1;
+  bool set_ = false;
+  bool changed_ = false;
 };
 
 void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.what; }
@@ -134,6 +169,11 @@ TEST_P(ReplacementRules, KeepsWhatMustBeKept) {
       GTEST_SKIP() << "the sanitizer runtime cannot run with real and effective ids apart";
   }
 #endif
+  std::vector<std::unique_ptr<ScopedKernelRule>> rules;
+  for (const auto& [name, level] : c.kernelRules) {
+    rules.push_back(std::make_unique<ScopedKernelRule>(name, level));
+    if (!rules.back()->Set()) GTEST_SKIP() << "fs." << name << " cannot be set to " << level;
+  }
   ScratchDirectory dir;
   // The scratch directory is root's 0700 one: let the unprivileged runs in.
   fs::permissions(dir.Path(), static_cast<fs::perms>(0755));
@@ -199,8 +239,64 @@ void Sticky(const fs::path& dir) {
   ASSERT_EQ(chmod(dir.c_str(), 01777), 0);
 }
 
+// A directory of root's that the group staff may write to, as a board's shared one.
+void GroupDirectory(const fs::path& dir) {
+  fs::create_directory(dir);
+  ASSERT_EQ(chown(dir.c_str(), 0, kStaff), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 02775), 0);
+}
+
 const std::string kWeek = "Runtime error 005 at 0005:0010.\r\n";
 const std::string kMonth = "Runtime error 005 at 0004:0010.\r\n";
+
+// A directory that only root may write to.
+void RootDirectory(const fs::path& dir) {
+  fs::create_directory(dir);
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+}
+
+// Root's file, hard-linked as the month bulletin into board/ (made by dir), with
+// fs.protected_hardlinks at level: written in place, and still linked.
+RuleCase LinkWrittenInPlace(const char* what, void (*dir)(const fs::path&), int level) {
+  return {what,
+          true,
+          "\r\nW.WEK\r\nboard/M.MON\r\n",
+          [dir](const fs::path& d) {
+            dir(d / "board");
+            File(d / "month.txt", kYesterday, 0644);
+            fs::create_hard_link(d / "month.txt", d / "board/M.MON");
+          },
+          {},
+          0,
+          "",
+          {},
+          {"month.txt", "board/M.MON"},
+          {"W.WEK"},
+          "",
+          {{"protected_hardlinks", level}}};
+}
+
+// Root's own file, hard-linked as the month bulletin into a directory that others may write
+// to (made by shared), with fs.protected_hardlinks off: refused, nothing written.
+RuleCase LinkedIntoShared(const char* what, void (*shared)(const fs::path&),
+                          const std::string& dir) {
+  return {what,
+          true,
+          "\r\nW.WEK\r\n" + dir + "/M.MON\r\n",
+          [shared, dir](const fs::path& d) {
+            shared(d / dir);
+            File(d / "secret", kYesterday, 0600);
+            fs::create_hard_link(d / "secret", d / dir / "M.MON");
+          },
+          {},
+          5,
+          kMonth,
+          {"secret", dir + "/M.MON"},
+          {},
+          {},
+          "",
+          {{"protected_hardlinks", 0}}};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Board, ReplacementRules,
@@ -432,6 +528,36 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             {"M.MON", "W.WEK"}},
 
+        // Hard links in a directory that others may write to, with fs.protected_hardlinks
+        // off: anyone who may write there could have linked any file, root's own among them.
+        LinkedIntoShared(
+            "root's file linked into a group-writable directory of root's is not written",
+            GroupDirectory, "board"),
+        LinkedIntoShared(
+            "a hard link in a sticky directory that everyone may write to is not written", Sticky,
+            "pub"),
+        RuleCase{"a member of the group does not write a hard-linked bulletin in place",
+                 true,
+                 "\r\nboard/W.WEK\r\nboard/M.MON\r\n",
+                 [](const fs::path& d) {
+                   GroupDirectory(d / "board");
+                   File(d / "board/M.MON", kYesterday, 0664, kBin, kStaff);
+                   fs::create_hard_link(d / "board/M.MON", d / "board/month.txt");
+                 },
+                 As("daemon", "daemon", "staff"),
+                 5,
+                 kMonth,
+                 {"board/M.MON", "board/month.txt"},
+                 {},
+                 {},
+                 "",
+                 {{"protected_hardlinks", 0}}},
+        LinkWrittenInPlace("with the kernel's rule on, a hard link there is written in place",
+                           GroupDirectory, 1),
+        LinkWrittenInPlace(
+            "with the rule off, a hard link in a directory only root writes is written",
+            RootDirectory, 0),
+
         // FIFOs, devices and names.
         RuleCase{"a FIFO with no reader is not ready at once",
                  false,
@@ -491,19 +617,11 @@ class KernelRules : public ::testing::TestWithParam<KernelRuleCase> {};
 TEST_P(KernelRules, RefuseWhatTheKernelWouldRefuse) {
   const KernelRuleCase& c = GetParam();
   if (!Root()) GTEST_SKIP() << "needs root for other users' files";
-  // A machine with the rule off has it switched on for this test (Debian's default is on);
-  // the rest of the suite holds either way, so tests running beside it are not disturbed.
-  const std::string setting = std::string("/proc/sys/fs/") + c.sysctl;
+  // A machine with the rule off has it switched on for this test (Debian's default is on).
   int level = 0;
-  std::ifstream(setting) >> level;
-  struct Restore {
-    std::string setting;
-    int level;
-    ~Restore() {
-      if (level == 0) std::ofstream(setting) << 0;
-    }
-  } restore{setting, level};
-  if (level == 0 && !(std::ofstream(setting) << 1).flush())
+  std::ifstream(std::string("/proc/sys/fs/") + c.sysctl) >> level;
+  const ScopedKernelRule rule(c.sysctl, level > 0 ? level : 1);
+  if (!rule.Set())
     GTEST_SKIP() << "fs." << c.sysctl << " is off on this machine and cannot be switched on";
   ScratchDirectory dir;
   dir.Write("USERFILE.DAT", ToString(UserFile({{"Ann", Day(8, 3, 1970)}})));

@@ -242,7 +242,10 @@ int WriteUserFile(const std::string& userFile, bool force, uint64_t size,
   }
   CommitStep step = CommitStep::kClose;
   if (DosError e = host.Commit(handle, step))
-    return failed(step == CommitStep::kName ? "put in place" : "write", e);
+    return failed(step == CommitStep::kName            ? "put in place"
+                  : step == CommitStep::kSyncDirectory ? "make durable the name of"
+                                                       : "write",
+                  e);
   return kToolOk;
 }
 
