@@ -615,11 +615,13 @@ TEST(EnigmaUsers, BusyForAMomentIsWaitedFor) {
   EXPECT_EQ(NameOf(r.users[0]), "root");
 }
 
-TEST(EnigmaUsers, ATableLockedInASharedCacheIsALockViolation) {
+TEST(EnigmaUsers, ASharedCacheOfTheSameProcessIsNeverJoined) {
   TempDir dir;
   const std::string path = dir.Path("user.sqlite3");
   MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}}, "delete");
-  // Connections of one process that share a cache lock tables against each other.
+  // Connections of one process that share a cache lock tables against each other; the reader
+  // opens through a file layer of its own, so it keeps a cache of its own and reads the
+  // committed state beside a writer in the middle of a transaction.
   sqlite3_enable_shared_cache(1);
   sqlite3* writer = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
@@ -629,7 +631,9 @@ TEST(EnigmaUsers, ATableLockedInASharedCacheIsALockViolation) {
   Exec(writer, "ROLLBACK");
   sqlite3_close(writer);
   sqlite3_enable_shared_cache(0);
-  EXPECT_EQ(r.stop.code, kLockViolation);
+  ASSERT_FALSE(r.stop) << r.stop.code;
+  ASSERT_EQ(r.users.size(), 1u);
+  EXPECT_EQ(NameOf(r.users[0]), "sysop");
 }
 
 TEST(EnigmaUsers, ABoardWritingInWalModeNeitherWaitsNorShowsHalfATransaction) {
