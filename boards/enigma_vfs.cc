@@ -112,6 +112,36 @@ constexpr sqlite3_io_methods kFileMethods = {
     nullptr,
 };
 
+// ---- a temporary file of SQLite's own: read and written through ----
+
+int Write(sqlite3_file* f, const void* bytes, int count, sqlite3_int64 offset) {
+  return Real(f)->xWrite(RealOf(f), bytes, count, offset);
+}
+int Truncate(sqlite3_file* f, sqlite3_int64 size) { return Real(f)->xTruncate(RealOf(f), size); }
+int SyncThrough(sqlite3_file* f, int flags) { return Real(f)->xSync(RealOf(f), flags); }
+
+constexpr sqlite3_io_methods kTemporaryMethods = {
+    1,
+    Close,
+    Read,
+    Write,
+    Truncate,
+    SyncThrough,
+    FileSize,
+    Lock,
+    Unlock,
+    CheckReservedLock,
+    FileControl,
+    SectorSize,
+    DeviceCharacteristics,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
 // ---- a missing DB-wal: an empty file that stays empty ----
 
 int AbsentClose(sqlite3_file*) { return SQLITE_OK; }
@@ -173,7 +203,7 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, in
   // The sort's and the statements' own temporary files are SQLite's, away from the database.
   if ((flags & kDatabaseFiles) == 0 || name == nullptr) {
     const int rc = shared.real->xOpen(shared.real, name, real, flags, outFlags);
-    if (real->pMethods != nullptr) file.base.pMethods = &kFileMethods;
+    if (real->pMethods != nullptr) file.base.pMethods = &kTemporaryMethods;
     return rc;
   }
   flags = (flags & ~kWritingFlags) | SQLITE_OPEN_READONLY;

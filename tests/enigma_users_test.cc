@@ -703,6 +703,319 @@ TEST(EnigmaUsers, ABoardWritingInWalModeNeitherWaitsNorShowsHalfATransaction) {
   EXPECT_EQ(NameOf(after.users.back()), "late");
 }
 
+// ---- nothing beside the database changes ----
+
+// Every entry of a directory: name, owner, group, mode and, for a file, its bytes.
+using Listing = std::set<std::string>;
+Listing ListingOf(const std::string& directory) {
+  Listing listing;
+  for (const auto& e : std::filesystem::directory_iterator(directory)) {
+    struct stat st {};
+    EXPECT_EQ(lstat(e.path().c_str(), &st), 0);
+    std::string entry = e.path().filename().string() + " " + std::to_string(st.st_uid) + ":" +
+                        std::to_string(st.st_gid) + " " + std::to_string(st.st_mode);
+    if (S_ISREG(st.st_mode)) entry += " " + Bytes(e.path().string());
+    listing.insert(entry);
+  }
+  return listing;
+}
+
+// Runs the read as uid (its group too) in a child, and gives the DOS code of its stop, or 200
+// and up for a failure of the test itself, and the names of the users read.
+std::pair<int, std::string> ReadAs(uid_t uid, const std::string& path) {
+  int link[2];
+  EXPECT_EQ(pipe(link), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(link[0]);
+    if (uid != geteuid() && (setgid(uid) != 0 || setuid(uid) != 0)) _exit(200);
+    const ReadResult r = Read(path);
+    std::string names;
+    for (const BoardUser& u : r.users) names += NameOf(u) + ",";
+    if (write(link[1], names.data(), names.size()) != static_cast<ssize_t>(names.size()))
+      _exit(201);
+    _exit(r.stop ? r.stop.code : 0);
+  }
+  close(link[1]);
+  std::string names;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(link[0], buffer, sizeof buffer)) > 0;)
+    names.append(buffer, static_cast<std::size_t>(n));
+  close(link[0]);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 202, names};
+}
+
+// A board's database in the state a stop left it: "sysop" in the database file itself, "late"
+// committed to its WAL only. With shm, the index of the board that stopped is left too.
+void MakeStoppedBoard(const std::string& directory, bool withShm) {
+  TempDir work;
+  const std::string path = work.Path("user.sqlite3");
+  MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}}, "wal");
+  sqlite3* board = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &board), SQLITE_OK);
+  Exec(board, "PRAGMA wal_autocheckpoint = 0");
+  InsertUser(board, 2, {"late", "2", At("1980-01-01")});
+  // A copy taken while the board has it open is what a power cut leaves.
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    if (!withShm && std::string(suffix) == "-shm") continue;
+    std::filesystem::copy_file(path + suffix, directory + "/user.sqlite3" + suffix);
+  }
+  sqlite3_close(board);
+}
+
+TEST(EnigmaSideFiles, NothingBesideTheDatabaseIsCreatedOrChanged) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to read as root and as the board's user";
+  constexpr uid_t kBoardUser = 65534;
+  const struct {
+    const char* state;
+    bool withShm;
+    uid_t reader;
+    mode_t directoryMode;
+  } cases[] = {
+      {"a WAL without its index, as root in a read-only directory", false, 0, 0555},
+      {"a WAL without its index, as root", false, 0, 0755},
+      {"a WAL without its index, as the board's user", false, kBoardUser, 0755},
+      {"a WAL without its index, as the board's user, read-only directory", false, kBoardUser,
+       0555},
+      {"a WAL with a stopped board's index, as root", true, 0, 0755},
+      {"a WAL with a stopped board's index, as the board's user", true, kBoardUser, 0555},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    TempDir dir;
+    const std::string db = dir.Path("db");
+    std::filesystem::create_directory(db);
+    MakeStoppedBoard(db, c.withShm);
+    for (const auto& e : std::filesystem::directory_iterator(db))
+      ASSERT_EQ(chown(e.path().c_str(), kBoardUser, kBoardUser), 0);
+    ASSERT_EQ(chown(db.c_str(), kBoardUser, kBoardUser), 0);
+    ASSERT_EQ(chmod(db.c_str(), c.directoryMode), 0);
+    std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0755));
+    const Listing before = ListingOf(db);
+    ASSERT_EQ(before.size(), c.withShm ? 3u : 2u);
+
+    const auto [code, names] = ReadAs(c.reader, db + "/user.sqlite3");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(names, "sysop,late,") << "the WAL's committed users are read";
+    EXPECT_EQ(ListingOf(db), before);
+    ASSERT_EQ(chmod(db.c_str(), 0755), 0);
+  }
+}
+
+// A board that has its database open, with "late" committed to the WAL, until told to stop.
+class RunningBoard {
+ public:
+  explicit RunningBoard(const std::string& path)
+      : board_([path](const Board& self) {
+          sqlite3* db = nullptr;
+          sqlite3_open(path.c_str(), &db);
+          sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
+          const int rc = sqlite3_exec(db, "INSERT INTO user (id, user_name) VALUES (2, 'late')",
+                                      nullptr, nullptr, nullptr);
+          self.Send(rc == SQLITE_OK ? 'r' : 'E');
+          (void)self.Receive();
+          sqlite3_close(db);
+        }) {
+    running = board_.Receive() == 'r';
+  }
+  ~RunningBoard() { board_.Send('q'); }
+  bool running = false;
+
+ private:
+  Board board_;
+};
+
+TEST(EnigmaSideFiles, ARunningBoardIsReadBesideItThroughAnyLink) {
+  // The database named directly and through links, the link in the database's directory or in
+  // another, one link leading to another: SQLite names the side files after the real database,
+  // and the board's last commit, in its WAL, is read in every case.
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it holds
+    std::string open;
+  } cases[] = {
+      {"the database itself", {}, "db/user.sqlite3"},
+      {"a link beside it", {{"db/current.sqlite3", "user.sqlite3"}}, "db/current.sqlite3"},
+      {"a link in another directory",
+       {{"etc/user.sqlite3", "../db/user.sqlite3"}},
+       "etc/user.sqlite3"},
+      {"a link to a link",
+       {{"db/current.sqlite3", "user.sqlite3"}, {"etc/users", "../db/current.sqlite3"}},
+       "etc/users"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path("db"));
+    std::filesystem::create_directory(dir.Path("etc"));
+    MakeEnigmaDb(dir.Path("db/user.sqlite3"), {{"sysop", "2", At("1970-01-01")}}, "wal");
+    for (const auto& [link, target] : c.links)
+      std::filesystem::create_symlink(target, dir.Path(link));
+    const RunningBoard board(dir.Path("db/user.sqlite3"));
+    ASSERT_TRUE(board.running);
+    const Listing db = ListingOf(dir.Path("db"));
+    const Listing etc = ListingOf(dir.Path("etc"));
+    ASSERT_TRUE(std::filesystem::exists(dir.Path("db/user.sqlite3-shm")));
+
+    const ReadResult r = Read(dir.Path(c.open));
+    ASSERT_FALSE(r.stop) << r.stop.code;
+    ASSERT_EQ(r.users.size(), 2u);
+    EXPECT_EQ(NameOf(r.users[1]), "late");
+    EXPECT_EQ(ListingOf(dir.Path("db")), db);
+    EXPECT_EQ(ListingOf(dir.Path("etc")), etc);
+  }
+}
+
+// ---- a hostile database costs bounded work ----
+
+TEST(EnigmaHostile, TablesOfAnotherKindAreRefused) {
+  const struct {
+    const char* name;
+    const char* schema;
+    DosError code;
+  } cases[] = {
+      {"a recursive view for user",
+       "CREATE VIEW user AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
+       " SELECT i AS id, 'u' || i AS user_name FROM n;"
+       "CREATE TABLE user_property (user_id INTEGER, prop_name VARCHAR, prop_value VARCHAR)",
+       kInvalidData},
+      {"a view for user_property",
+       "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR);"
+       "CREATE VIEW user_property AS SELECT 1 AS user_id, 'birthdate' AS prop_name,"
+       " randomblob(1000000) AS prop_value",
+       kInvalidData},
+      {"a generated value",
+       "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR);"
+       "CREATE TABLE user_property (user_id INTEGER, prop_name VARCHAR,"
+       " prop_value VARCHAR GENERATED ALWAYS AS (printf('%.*c', 1000000000, 'x')) VIRTUAL)",
+       kInvalidData},
+      {"a stored generated name",
+       "CREATE TABLE user (id INTEGER PRIMARY KEY, n VARCHAR,"
+       " user_name VARCHAR GENERATED ALWAYS AS (n || n) STORED);"
+       "CREATE TABLE user_property (user_id INTEGER, prop_name VARCHAR, prop_value VARCHAR)",
+       kInvalidData},
+      {"a generated column beside those read",
+       "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR,"
+       " x GENERATED ALWAYS AS (zeroblob(1000000000)));"
+       "CREATE TABLE user_property (user_id INTEGER, prop_name VARCHAR, prop_value VARCHAR)",
+       kInvalidData},
+      {"a virtual table for user",
+       "CREATE VIRTUAL TABLE user USING fts5(id, user_name);"
+       "CREATE TABLE user_property (user_id INTEGER, prop_name VARCHAR, prop_value VARCHAR)",
+       kInvalidData},
+      {"no user_name",
+       "CREATE TABLE user (id INTEGER PRIMARY KEY, name VARCHAR);"
+       "CREATE TABLE user_property (user_id INTEGER, prop_name VARCHAR, prop_value VARCHAR)",
+       kInvalidFormat},
+      {"no user_property", "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR)",
+       kInvalidFormat},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.Path("user.sqlite3");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    Exec(db, c.schema);
+    sqlite3_close(db);
+    const ReadResult r = Read(path);
+    EXPECT_EQ(r.stop.kind, Stop::Kind::kIoFailure);
+    EXPECT_EQ(r.stop.code, c.code);
+    EXPECT_EQ(r.stop.site, site::kEnigmaQuery);
+  }
+}
+
+TEST(EnigmaHostile, UsersWithoutTheBoardsIndexesAreAllRead) {
+  // Neither the index on (user_id, prop_name) nor the one its UNIQUE constraint brings: every
+  // user and property is still found, each once (make bench times it).
+  const ScopedTimeZone zone(kBoardZone);
+  TempDir dir;
+  const std::string path = dir.Path("user.sqlite3");
+  constexpr int kUsers = 5000;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  Exec(db,
+       "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR NOT NULL);"
+       "CREATE TABLE user_property (user_id INTEGER NOT NULL, prop_name VARCHAR NOT NULL,"
+       " prop_value VARCHAR)");
+  Exec(db, "BEGIN");
+  // Users in reverse order, each with properties the reader passes over.
+  for (int id = kUsers; id >= 1; --id) {
+    InsertUser(
+        db, id,
+        {"user " + std::to_string(id), id % 7 == 0 ? "1" : "2",
+         At(("19" + std::to_string(10 + id % 90) + "-03-10").c_str()), std::nullopt,
+         id % 2 == 0 ? std::optional<std::string>("Real " + std::to_string(id)) : std::nullopt});
+    Exec(db,
+         "INSERT INTO user_property VALUES (" + std::to_string(id) + ", 'pw_pbkdf2_salt', 'x')");
+  }
+  Exec(db, "INSERT INTO user_property VALUES (99999, 'birthdate', '1970-01-01')");  // no user
+  Exec(db, "COMMIT");
+  sqlite3_close(db);
+
+  const ReadResult r = Read(path, true);
+  ASSERT_FALSE(r.stop) << r.stop.code;
+  ASSERT_EQ(r.users.size(), static_cast<std::size_t>(kUsers));
+  for (int id = 1; id <= kUsers; ++id) {
+    const BoardUser& u = r.users[static_cast<std::size_t>(id - 1)];
+    ASSERT_EQ(u.number, static_cast<uint32_t>(id));
+    EXPECT_EQ(NameOf(u), (id % 2 == 0 ? "Real " : "user ") + std::to_string(id));
+    EXPECT_EQ(u.birthDate, ChronoDay(10, 3, 1910 + id % 90));
+    EXPECT_EQ(u.skip, id % 7 == 0 ? SkipReason::kInactive : SkipReason::kListed);
+  }
+}
+
+TEST(EnigmaHostile, PastTheTimeOrTheMemoryLimitIsDamaged) {
+  TempDir dir;
+  const std::string path = dir.Path("user.sqlite3");
+  std::vector<EnigmaTestUser> users;
+  for (int i = 0; i < 300; ++i)
+    users.push_back({"user " + std::to_string(i), "2", At("1970-01-01")});
+  users.push_back({"big", "2", At("1970-01-01"), std::nullopt, std::string(4 << 20, 'r')});
+  MakeEnigmaDb(path, users);
+  const struct {
+    const char* name;
+    EnigmaLimits limits;
+  } cases[] = {
+      {"no time at all", {int64_t{48} << 20, 0, 0}},
+      {"a MiB of memory", {int64_t{1} << 20, 1000, 1000}},
+  };
+  for (const auto& c : cases) {
+    RealFilesPlatform platform;
+    CollectUsers visitor;
+    const Stop s = ReadEnigmaUsers(platform, EnigmaSource(path, true), visitor, c.limits);
+    EXPECT_EQ(s.kind, Stop::Kind::kIoFailure) << c.name;
+    EXPECT_EQ(s.code, kInvalidData) << c.name;
+    EXPECT_EQ(platform.OpenRealFiles(), 0u);
+  }
+  // The same database within the limits of every run.
+  const ReadResult r = Read(path, true);
+  ASSERT_FALSE(r.stop) << r.stop.code << " at " << r.stop.site.offset;
+  EXPECT_EQ(r.users.size(), users.size());
+}
+
+TEST(EnigmaHostile, TheWaitForABusyDatabaseIsNoWork) {
+  TempDir dir;
+  const std::string path = dir.Path("user.sqlite3");
+  MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}}, "delete");
+  // Busy for longer than the time the work of so small a database may take.
+  const Board board([&](const Board& self) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    self.Send('x');
+    usleep(1500 * 1000);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  });
+  ASSERT_EQ(board.Receive(), 'x');
+  const ReadResult r = Read(path);
+  ASSERT_FALSE(r.stop) << r.stop.code;
+  EXPECT_EQ(r.users.size(), 1u);
+}
+
 // ---- the fixture made by the board's own code ----
 
 std::string FixtureCopy(const TempDir& dir) {
