@@ -38,8 +38,11 @@ constexpr int kActiveStatus = 2;
 
 // The DOS code for an SQLite result.
 DosError DosErrorFromSqlite(int result) {
-  // A running board's shared index caught being rebuilt: busy, like a lock held.
-  if (result == SQLITE_READONLY_RECOVERY || result == SQLITE_READONLY_CANTINIT)
+  // A running board's shared index caught being rebuilt, or a rollback journal that only a
+  // writer may play back (a board stopped in the middle of a write): busy, until the board
+  // has its database open again.
+  if (result == SQLITE_READONLY_RECOVERY || result == SQLITE_READONLY_CANTINIT ||
+      result == SQLITE_READONLY_ROLLBACK)
     return kSharingViolation;
   switch (result & 0xFF) {
     case SQLITE_OK:

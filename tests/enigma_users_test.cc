@@ -804,6 +804,31 @@ TEST(EnigmaSideFiles, NothingBesideTheDatabaseIsCreatedOrChanged) {
   }
 }
 
+TEST(EnigmaSideFiles, AJournalLeftByAnInterruptedWriteIsLeftAlone) {
+  // A rollback-journal database copied in the middle of a write: its journal is hot, and only
+  // a writer may play it back. The reader says busy and touches neither file.
+  TempDir work;
+  const std::string path = work.Path("user.sqlite3");
+  std::vector<EnigmaTestUser> users;
+  for (int i = 0; i < 200; ++i)
+    users.push_back({"user " + std::to_string(i), "2", At("1970-01-01")});
+  MakeEnigmaDb(path, users, "delete");
+  sqlite3* board = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &board), SQLITE_OK);
+  Exec(board, "PRAGMA cache_size = 1");
+  Exec(board, "BEGIN");
+  Exec(board, "UPDATE user_property SET prop_value = 'x'");
+  TempDir dir;
+  for (const char* suffix : {"", "-journal"})
+    std::filesystem::copy_file(path + suffix, dir.Path("user.sqlite3") + suffix);
+  Exec(board, "ROLLBACK");
+  sqlite3_close(board);
+  const Listing before = ListingOf(dir.Path(""));
+  const ReadResult r = Read(dir.Path("user.sqlite3"));
+  EXPECT_EQ(r.stop.code, kSharingViolation);
+  EXPECT_EQ(ListingOf(dir.Path("")), before);
+}
+
 // A board that has its database open, with "late" committed to the WAL, until told to stop.
 class RunningBoard {
  public:
