@@ -356,6 +356,14 @@ TEST(EnigmaUsers, UsersComeInTheOrderOfTheirIds) {
 
 // ---- failures ----
 
+// Users "user 0", "user 1" and so on, all listed.
+std::vector<EnigmaTestUser> ManyUsers(int count) {
+  std::vector<EnigmaTestUser> users;
+  for (int i = 0; i < count; ++i)
+    users.push_back({"user " + std::to_string(i), "2", At("1970-01-01")});
+  return users;
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -363,9 +371,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 TEST(EnigmaUsers, FailuresAndTheirCodes) {
   TempDir dir;
   const std::string good = dir.Path("good.sqlite3");
-  std::vector<EnigmaTestUser> many;
-  for (int i = 0; i < 300; ++i)
-    many.push_back({"user " + std::to_string(i), "2", At("1970-01-01")});
+  std::vector<EnigmaTestUser> many = ManyUsers(300);
   MakeEnigmaDb(good, many, "delete");
 
   std::filesystem::create_directory(dir.Path("a-directory"));
@@ -595,24 +601,30 @@ TEST(EnigmaUsers, HeldBusyPastTheTimeoutIsASharingViolation) {
 }
 
 TEST(EnigmaUsers, BusyForAMomentIsWaitedFor) {
-  TempDir dir;
-  const std::string path = dir.Path("user.sqlite3");
-  MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}}, "delete");
-  const Board board([&](const Board& self) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-    self.Send('x');
-    usleep(300 * 1000);
-    sqlite3_exec(db, "UPDATE user SET user_name = 'root' WHERE id = 1", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-  });
-  ASSERT_EQ(board.Receive(), 'x');
-  const ReadResult r = Read(path);
-  ASSERT_FALSE(r.stop) << r.stop.code;
-  ASSERT_EQ(r.users.size(), 1u);
-  EXPECT_EQ(NameOf(r.users[0]), "root");
+  // The longer wait is past the time the work of so small a database may take: waiting is no
+  // work.
+  for (const int holdMilliseconds : {300, 1500}) {
+    SCOPED_TRACE(holdMilliseconds);
+    TempDir dir;
+    const std::string path = dir.Path("user.sqlite3");
+    MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}}, "delete");
+    const Board board([&](const Board& self) {
+      sqlite3* db = nullptr;
+      sqlite3_open(path.c_str(), &db);
+      sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+      self.Send('x');
+      usleep(static_cast<useconds_t>(holdMilliseconds) * 1000);
+      sqlite3_exec(db, "UPDATE user SET user_name = 'root' WHERE id = 1", nullptr, nullptr,
+                   nullptr);
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    });
+    ASSERT_EQ(board.Receive(), 'x');
+    const ReadResult r = Read(path);
+    ASSERT_FALSE(r.stop) << r.stop.code;
+    ASSERT_EQ(r.users.size(), 1u);
+    EXPECT_EQ(NameOf(r.users[0]), "root");
+  }
 }
 
 TEST(EnigmaUsers, ASharedCacheOfTheSameProcessIsNeverJoined) {
@@ -809,9 +821,7 @@ TEST(EnigmaSideFiles, AJournalLeftByAnInterruptedWriteIsLeftAlone) {
   // a writer may play it back. The reader says busy and touches neither file.
   TempDir work;
   const std::string path = work.Path("user.sqlite3");
-  std::vector<EnigmaTestUser> users;
-  for (int i = 0; i < 200; ++i)
-    users.push_back({"user " + std::to_string(i), "2", At("1970-01-01")});
+  std::vector<EnigmaTestUser> users = ManyUsers(200);
   MakeEnigmaDb(path, users, "delete");
   sqlite3* board = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &board), SQLITE_OK);
@@ -995,9 +1005,7 @@ TEST(EnigmaHostile, UsersWithoutTheBoardsIndexesAreAllRead) {
 TEST(EnigmaHostile, PastTheTimeOrTheMemoryLimitIsDamaged) {
   TempDir dir;
   const std::string path = dir.Path("user.sqlite3");
-  std::vector<EnigmaTestUser> users;
-  for (int i = 0; i < 300; ++i)
-    users.push_back({"user " + std::to_string(i), "2", At("1970-01-01")});
+  std::vector<EnigmaTestUser> users = ManyUsers(300);
   users.push_back({"big", "2", At("1970-01-01"), std::nullopt, std::string(4 << 20, 'r')});
   MakeEnigmaDb(path, users);
   const struct {
@@ -1019,26 +1027,6 @@ TEST(EnigmaHostile, PastTheTimeOrTheMemoryLimitIsDamaged) {
   const ReadResult r = Read(path, true);
   ASSERT_FALSE(r.stop) << r.stop.code << " at " << r.stop.site.offset;
   EXPECT_EQ(r.users.size(), users.size());
-}
-
-TEST(EnigmaHostile, TheWaitForABusyDatabaseIsNoWork) {
-  TempDir dir;
-  const std::string path = dir.Path("user.sqlite3");
-  MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}}, "delete");
-  // Busy for longer than the time the work of so small a database may take.
-  const Board board([&](const Board& self) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-    self.Send('x');
-    usleep(1500 * 1000);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-  });
-  ASSERT_EQ(board.Receive(), 'x');
-  const ReadResult r = Read(path);
-  ASSERT_FALSE(r.stop) << r.stop.code;
-  EXPECT_EQ(r.users.size(), 1u);
 }
 
 // ---- the fixture made by the board's own code ----
