@@ -207,20 +207,20 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, in
     return rc;
   }
   flags = (flags & ~kWritingFlags) | SQLITE_OPEN_READONLY;
-  if ((flags & SQLITE_OPEN_WAL) != 0) {
-    int exists = 0;
-    const int rc = shared.real->xAccess(shared.real, name, SQLITE_ACCESS_EXISTS, &exists);
-    if (rc != SQLITE_OK) return rc;
-    if (exists == 0) {
-      file.base.pMethods = &kAbsentMethods;
-      if (outFlags != nullptr) *outFlags = flags;
-      return SQLITE_OK;
-    }
-  }
   const int rc = shared.real->xOpen(shared.real, name, real, flags, outFlags);
   if (rc != SQLITE_OK) {
     if (real->pMethods != nullptr) real->pMethods->xClose(real);
-    return rc;
+    real->pMethods = nullptr;
+    // A DB-wal that is not there reads as an empty one. (One that is there but empty, as a
+    // running board may leave it after a checkpoint, opened above like any other.)
+    int exists = 1;
+    if ((flags & SQLITE_OPEN_WAL) == 0 ||
+        shared.real->xAccess(shared.real, name, SQLITE_ACCESS_EXISTS, &exists) != SQLITE_OK ||
+        exists != 0)
+      return rc;
+    file.base.pMethods = &kAbsentMethods;
+    if (outFlags != nullptr) *outFlags = flags;
+    return SQLITE_OK;
   }
   file.base.pMethods = &kFileMethods;
   if ((flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL)) != 0) {

@@ -11,8 +11,8 @@
 // where DB-shm is missing (the board stopped uncleanly, or a restore brought back DB-wal alone)
 // the index is built in this process's memory from DB-wal, SQLite's own way of reading a WAL
 // whose shared index cannot be trusted; where DB-wal is missing it stands in as an empty file.
-// Temporary files (a sort too large for memory) go where SQLite puts them, never beside the
-// database.
+// Temporary files (a sort too large for memory) go where SQLite puts them, in the temporary
+// directory, removed as soon as they are made.
 #pragma once
 
 #include <sqlite3.h>
