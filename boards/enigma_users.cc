@@ -281,49 +281,56 @@ constexpr TableShape kTables[] = {
     {"user_property", {"user_id", "prop_name", "prop_value"}},
 };
 
+// Runs one statement of the table checks, handing each row to take.
+template <typename Take>
+Stop EachRow(Connection& c, const char* sql, Take take) {
+  if (sqlite3_prepare_v2(c.db, sql, -1, &c.statement, nullptr) != SQLITE_OK)
+    return c.Failure(site::kEnigmaQuery);
+  for (int stepped; (stepped = sqlite3_step(c.statement)) != SQLITE_DONE;) {
+    if (stepped != SQLITE_ROW) return c.Failure(site::kEnigmaQuery);
+    take(c.statement);
+  }
+  sqlite3_finalize(c.statement);
+  c.statement = nullptr;
+  return {};
+}
+
 // user and user_property are the board's: tables (not views or virtual tables, whose reading
 // runs whatever their definitions compute) with the columns read, none of them generated. A
 // table or column that is missing is not the board's database (11); one of another kind is
 // a damaged or a hostile one (13).
 Stop CheckTables(Connection& c) {
   for (const TableShape& table : kTables) {
-    char sql[128];
+    // A virtual table is a table without pages of its own.
+    char sql[160];
     std::snprintf(sql, sizeof sql,
                   "SELECT type = 'table' AND rootpage > 0 FROM main.sqlite_master"
-                  " WHERE name = '%s' COLLATE NOCASE",
+                  " WHERE type IN ('table', 'view') AND name = '%s' COLLATE NOCASE",
                   table.name);
     bool found = false;
     bool isTable = true;
-    if (sqlite3_prepare_v2(c.db, sql, -1, &c.statement, nullptr) != SQLITE_OK)
-      return c.Failure(site::kEnigmaQuery);
-    for (int stepped; (stepped = sqlite3_step(c.statement)) != SQLITE_DONE;) {
-      if (stepped != SQLITE_ROW) return c.Failure(site::kEnigmaQuery);
-      found = true;
-      isTable = isTable && sqlite3_column_int(c.statement, 0) != 0;
-    }
-    sqlite3_finalize(c.statement);
-    c.statement = nullptr;
+    if (Stop s = EachRow(c, sql, [&](sqlite3_stmt* row) {
+          found = true;
+          isTable = isTable && sqlite3_column_int(row, 0) != 0;
+        }))
+      return s;
     if (!found) return Checked(kInvalidFormat, site::kEnigmaQuery);
     if (!isTable) return Checked(kInvalidData, site::kEnigmaQuery);
 
     // table_xinfo's columns: cid, name, type, notnull, dflt_value, pk, hidden (0 for a plain
     // column, 2 and 3 for generated ones, 1 for a virtual table's hidden one).
     std::snprintf(sql, sizeof sql, "PRAGMA main.table_xinfo('%s')", table.name);
-    if (sqlite3_prepare_v2(c.db, sql, -1, &c.statement, nullptr) != SQLITE_OK)
-      return c.Failure(site::kEnigmaQuery);
     bool has[3] = {};
     bool plain = true;
-    for (int stepped; (stepped = sqlite3_step(c.statement)) != SQLITE_DONE;) {
-      if (stepped != SQLITE_ROW) return c.Failure(site::kEnigmaQuery);
-      plain = plain && sqlite3_column_int(c.statement, 6) == 0;
-      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(c.statement, 1));
-      for (int i = 0; i < 3; ++i)
-        if (name != nullptr && table.columns[i] != nullptr &&
-            sqlite3_stricmp(name, table.columns[i]) == 0)
-          has[i] = true;
-    }
-    sqlite3_finalize(c.statement);
-    c.statement = nullptr;
+    if (Stop s = EachRow(c, sql, [&](sqlite3_stmt* row) {
+          plain = plain && sqlite3_column_int(row, 6) == 0;
+          const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+          for (int i = 0; i < 3; ++i)
+            if (name != nullptr && table.columns[i] != nullptr &&
+                sqlite3_stricmp(name, table.columns[i]) == 0)
+              has[i] = true;
+        }))
+      return s;
     if (!plain) return Checked(kInvalidData, site::kEnigmaQuery);
     for (int i = 0; i < 3; ++i)
       if (table.columns[i] != nullptr && !has[i])

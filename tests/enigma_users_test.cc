@@ -905,7 +905,7 @@ TEST(EnigmaSideFiles, ARunningBoardIsReadBesideItThroughAnyLink) {
 
 // ---- a hostile database costs bounded work ----
 
-TEST(EnigmaHostile, TablesOfAnotherKindAreRefused) {
+TEST(EnigmaHostile, TablesOfAnotherKindAreRefusedAndExtrasRead) {
   const struct {
     const char* name;
     const char* schema;
@@ -946,6 +946,13 @@ TEST(EnigmaHostile, TablesOfAnotherKindAreRefused) {
        kInvalidFormat},
       {"no user_property", "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR)",
        kInvalidFormat},
+      // What the board's tables may carry besides: read as ever.
+      {"a column more, and a trigger of the table's name",
+       "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR, note VARCHAR DEFAULT 'x');"
+       "CREATE TABLE user_property (user_id INTEGER, prop_name VARCHAR, prop_value VARCHAR);"
+       "CREATE TRIGGER user AFTER INSERT ON user BEGIN SELECT 1; END;"
+       "INSERT INTO user (id, user_name) VALUES (1, 'sysop')",
+       kNoError},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -956,9 +963,13 @@ TEST(EnigmaHostile, TablesOfAnotherKindAreRefused) {
     Exec(db, c.schema);
     sqlite3_close(db);
     const ReadResult r = Read(path);
-    EXPECT_EQ(r.stop.kind, Stop::Kind::kIoFailure);
     EXPECT_EQ(r.stop.code, c.code);
-    EXPECT_EQ(r.stop.site, site::kEnigmaQuery);
+    if (c.code == kNoError) {
+      EXPECT_EQ(r.users.size(), 1u);
+    } else {
+      EXPECT_EQ(r.stop.kind, Stop::Kind::kIoFailure);
+      EXPECT_EQ(r.stop.site, site::kEnigmaQuery);
+    }
   }
 }
 
