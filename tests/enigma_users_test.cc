@@ -890,16 +890,25 @@ TEST(EnigmaSideFiles, ARunningBoardIsReadBesideItThroughAnyLink) {
       std::filesystem::create_symlink(target, dir.Path(link));
     const RunningBoard board(dir.Path("db/user.sqlite3"));
     ASSERT_TRUE(board.running);
+    ASSERT_TRUE(std::filesystem::exists(dir.Path("db/user.sqlite3-shm")));
+    // Read by the board's own user and, where the test may, by another one, with both
+    // directories read-only (which a reader running as root passes over).
+    std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0755));
+    for (const char* sub : {"db", "etc"})
+      std::filesystem::permissions(dir.Path(sub), std::filesystem::perms(0555));
     const Listing db = ListingOf(dir.Path("db"));
     const Listing etc = ListingOf(dir.Path("etc"));
-    ASSERT_TRUE(std::filesystem::exists(dir.Path("db/user.sqlite3-shm")));
-
-    const ReadResult r = Read(dir.Path(c.open));
-    ASSERT_FALSE(r.stop) << r.stop.code;
-    ASSERT_EQ(r.users.size(), 2u);
-    EXPECT_EQ(NameOf(r.users[1]), "late");
-    EXPECT_EQ(ListingOf(dir.Path("db")), db);
-    EXPECT_EQ(ListingOf(dir.Path("etc")), etc);
+    std::vector<uid_t> readers = {geteuid()};
+    if (geteuid() == 0) readers.push_back(65534);
+    for (const uid_t reader : readers) {
+      const auto [code, names] = ReadAs(reader, dir.Path(c.open));
+      EXPECT_EQ(code, 0) << "as " << reader;
+      EXPECT_EQ(names, "sysop,late,") << "as " << reader;
+      EXPECT_EQ(ListingOf(dir.Path("db")), db) << "as " << reader;
+      EXPECT_EQ(ListingOf(dir.Path("etc")), etc) << "as " << reader;
+    }
+    for (const char* sub : {"db", "etc"})
+      std::filesystem::permissions(dir.Path(sub), std::filesystem::perms(0755));
   }
 }
 
