@@ -2,28 +2,35 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "boards/enigma_timestamp.h"
+#include "boards/enigma_vfs.h"
 #include "textutil/cp437.h"
 
 namespace zorbelin {
 
 namespace {
 
-// One row per user, its properties looked up through the board's index on (user_id,
-// prop_name). A database lacking the tables or columns fails to prepare this.
+// One row per user, in the order of their ids, with the four properties read. The users and
+// their properties are read in one pass each and brought together by one sort, so that the
+// work grows with the database whatever indexes it has or lacks.
 constexpr char kUserQuery[] =
-    "SELECT u.id, u.user_name,"
-    " (SELECT p.prop_value FROM user_property p"
-    "   WHERE p.user_id = u.id AND p.prop_name = 'account_status'),"
-    " (SELECT p.prop_value FROM user_property p"
-    "   WHERE p.user_id = u.id AND p.prop_name = 'birthdate'),"
-    " (SELECT p.prop_value FROM user_property p"
-    "   WHERE p.user_id = u.id AND p.prop_name = 'account_created'),"
-    " (SELECT p.prop_value FROM user_property p"
-    "   WHERE p.user_id = u.id AND p.prop_name = 'real_name')"
-    " FROM user u ORDER BY u.id";
+    "SELECT id, max(user_name), max(account_status), max(birthdate), max(account_created),"
+    " max(real_name) FROM ("
+    "  SELECT id, 1 AS is_user, user_name, NULL AS account_status, NULL AS birthdate,"
+    "   NULL AS account_created, NULL AS real_name FROM main.user"
+    "  UNION ALL"
+    "  SELECT user_id, 0, NULL,"
+    "   CASE prop_name WHEN 'account_status' THEN prop_value END,"
+    "   CASE prop_name WHEN 'birthdate' THEN prop_value END,"
+    "   CASE prop_name WHEN 'account_created' THEN prop_value END,"
+    "   CASE prop_name WHEN 'real_name' THEN prop_value END"
+    "  FROM main.user_property"
+    "  WHERE prop_name IN ('account_status', 'birthdate', 'account_created', 'real_name'))"
+    " GROUP BY id HAVING max(is_user) = 1 ORDER BY id";
 
 enum Column : int { kId, kUserName, kAccountStatus, kBirthDate, kAccountCreated, kRealName };
 
@@ -31,6 +38,12 @@ constexpr int kActiveStatus = 2;
 
 // The DOS code for an SQLite result.
 DosError DosErrorFromSqlite(int result) {
+  // A running board's shared index caught being rebuilt, or a rollback journal that only a
+  // writer may play back (a board stopped in the middle of a write): busy, until the board
+  // has its database open again.
+  if (result == SQLITE_READONLY_RECOVERY || result == SQLITE_READONLY_CANTINIT ||
+      result == SQLITE_READONLY_ROLLBACK)
+    return kSharingViolation;
   switch (result & 0xFF) {
     case SQLITE_OK:
       return kNoError;
@@ -41,6 +54,8 @@ DosError DosErrorFromSqlite(int result) {
       return kInvalidFormat;
     case SQLITE_CORRUPT:
     case SQLITE_TOOBIG:
+    case SQLITE_INTERRUPT:  // past the time limit
+    case SQLITE_NOMEM:      // past the memory limit
       return kInvalidData;
     case SQLITE_BUSY:
     case SQLITE_PROTOCOL:
@@ -161,48 +176,14 @@ void ReadRow(Platform& platform, sqlite3_stmt* statement, const BoardSource& sou
   }
 }
 
-// What the probe learns from the file's first bytes.
-struct Probe {
-  bool closedWal = false;  // a WAL database that no connection has open
-};
-
-// SQLite's database header: the magic text, then at 18 and 19 the write and read versions, 2
-// for WAL.
-constexpr unsigned char kSqliteMagic[] = "SQLite format 3";
-constexpr std::size_t kHeaderBytes = 20;
-
-Stop ProbeFile(Platform& platform, const char* path, Probe& probe) {
-  // The host's own open tells a missing file, a missing directory and a refusal apart, with
-  // the codes of every other file; SQLite's open only says it cannot. The probe is closed
-  // before SQLite opens the file, so that it cannot drop SQLite's locks.
+// The host's own open tells a missing file, a missing directory and a refusal apart, with the
+// codes of every other file; SQLite's open only says it cannot. The probe is closed before
+// SQLite opens the file, so that it cannot drop SQLite's locks.
+Stop ProbeFile(Platform& platform, const char* path) {
   FileHandle file = kNoFile;
   if (Stop s = Checked(platform.OpenRead(path, kOpenReadDenyNone, file), site::kEnigmaOpen))
     return s;
-  unsigned char header[kHeaderBytes] = {};
-  std::size_t got = 0;
-  while (got < kHeaderBytes) {
-    std::size_t part = 0;
-    const DosError e = platform.ReadAt(file, got, header + got, kHeaderBytes - got, part);
-    if (e != kNoError) {
-      (void)platform.Close(file);
-      return Checked(e, site::kEnigmaOpen);
-    }
-    if (part == 0) break;
-    got += part;
-  }
-  if (Stop s = Checked(platform.Close(file), site::kEnigmaOpen)) return s;
-
-  bool sqlite = got == kHeaderBytes;
-  for (std::size_t i = 0; sqlite && i < sizeof kSqliteMagic; ++i)
-    sqlite = header[i] == kSqliteMagic[i];
-  if (!sqlite || header[18] != 2 || header[19] != 2) return {};
-  // While the board has the database open its WAL file exists; SQLite removes it when the
-  // last connection closes.
-  char wal[kMaxPathLength + 4];
-  std::snprintf(wal, sizeof wal, "%s-wal", path);
-  uint16_t attributes = 0;
-  probe.closedWal = !platform.QueryFileAttributes(wal, attributes);
-  return {};
+  return Checked(platform.Close(file), site::kEnigmaOpen);
 }
 
 // "file:" and the path with the characters a URI gives a meaning to escaped, then the query.
@@ -230,36 +211,168 @@ bool UriOf(const char* path, const char* query, char* uri, std::size_t size) {
   return true;
 }
 
+// What a read may cost. The time counts the work only, not the waits for a busy database; the
+// memory is SQLite's, for the whole process, restored to what it was when the read ends.
+class Budget {
+ public:
+  Budget(const EnigmaLimits& limits, const EnigmaReadOnlyVfs& vfs)
+      : limits_(limits),
+        vfs_(vfs),
+        start_(std::chrono::steady_clock::now()),
+        priorHard_(sqlite3_hard_heap_limit64(-1)),
+        priorSoft_(sqlite3_soft_heap_limit64(-1)) {
+    sqlite3_hard_heap_limit64(limits.heapBytes);
+  }
+  Budget(const Budget&) = delete;
+  Budget& operator=(const Budget&) = delete;
+  ~Budget() {
+    sqlite3_hard_heap_limit64(priorHard_);
+    sqlite3_soft_heap_limit64(priorSoft_);
+  }
+
+  void Watch(sqlite3* db) {
+    sqlite3_progress_handler(db, kStepsPerLook, OverTime, this);
+    sqlite3_busy_handler(db, WaitWhileBusy, this);
+  }
+
+ private:
+  // SQLite's virtual machine steps between two looks at the clock.
+  static constexpr int kStepsPerLook = 1000;
+  static constexpr int64_t kBytesPerMiB = 1 << 20;
+
+  static int OverTime(void* self) {
+    const Budget& b = *static_cast<const Budget*>(self);
+    const int64_t mib = (b.vfs_.BytesOpened() + kBytesPerMiB - 1) / kBytesPerMiB;
+    const auto allowed =
+        std::chrono::milliseconds(b.limits_.baseMilliseconds + b.limits_.millisecondsPerMiB * mib) +
+        b.waited_;
+    return std::chrono::steady_clock::now() - b.start_ > allowed ? 1 : 0;
+  }
+  // SQLite's own busy timeout, its waits kept apart from the work.
+  static int WaitWhileBusy(void* self, int count) {
+    static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kLast = sizeof kDelays / sizeof kDelays[0] - 1;
+    Budget& b = *static_cast<Budget*>(self);
+    const auto budget = std::chrono::milliseconds(kEnigmaBusyTimeoutMilliseconds);
+    if (b.waited_ >= budget) return 0;
+    const auto step = std::chrono::milliseconds(kDelays[count < kLast ? count : kLast]);
+    const auto before = std::chrono::steady_clock::now();
+    sqlite3_sleep(static_cast<int>(
+        std::min(step, budget - std::chrono::duration_cast<std::chrono::milliseconds>(b.waited_))
+            .count()));
+    b.waited_ += std::chrono::steady_clock::now() - before;
+    return 1;
+  }
+
+  const EnigmaLimits& limits_;
+  const EnigmaReadOnlyVfs& vfs_;
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::duration waited_{};
+  sqlite3_int64 priorHard_;
+  sqlite3_int64 priorSoft_;
+};
+
+// The columns each of the two tables must have.
+struct TableShape {
+  const char* name;
+  const char* columns[3];
+};
+constexpr TableShape kTables[] = {
+    {"user", {"id", "user_name", nullptr}},
+    {"user_property", {"user_id", "prop_name", "prop_value"}},
+};
+
+// Runs one statement of the table checks, handing each row to take.
+template <typename Take>
+Stop EachRow(Connection& c, const char* sql, Take take) {
+  if (sqlite3_prepare_v2(c.db, sql, -1, &c.statement, nullptr) != SQLITE_OK)
+    return c.Failure(site::kEnigmaQuery);
+  for (int stepped; (stepped = sqlite3_step(c.statement)) != SQLITE_DONE;) {
+    if (stepped != SQLITE_ROW) return c.Failure(site::kEnigmaQuery);
+    take(c.statement);
+  }
+  sqlite3_finalize(c.statement);
+  c.statement = nullptr;
+  return {};
+}
+
+// user and user_property are the board's: tables (not views or virtual tables, whose reading
+// runs whatever their definitions compute) with the columns read, none of them generated. A
+// table or column that is missing is not the board's database (11); one of another kind is
+// a damaged or a hostile one (13).
+Stop CheckTables(Connection& c) {
+  for (const TableShape& table : kTables) {
+    // A virtual table is a table without pages of its own.
+    char sql[160];
+    std::snprintf(sql, sizeof sql,
+                  "SELECT type = 'table' AND rootpage > 0 FROM main.sqlite_master"
+                  " WHERE type IN ('table', 'view') AND name = '%s' COLLATE NOCASE",
+                  table.name);
+    bool found = false;
+    bool isTable = true;
+    if (Stop s = EachRow(c, sql, [&](sqlite3_stmt* row) {
+          found = true;
+          isTable = isTable && sqlite3_column_int(row, 0) != 0;
+        }))
+      return s;
+    if (!found) return Checked(kInvalidFormat, site::kEnigmaQuery);
+    if (!isTable) return Checked(kInvalidData, site::kEnigmaQuery);
+
+    // table_xinfo's columns: cid, name, type, notnull, dflt_value, pk, hidden (0 for a plain
+    // column, 2 and 3 for generated ones, 1 for a virtual table's hidden one).
+    std::snprintf(sql, sizeof sql, "PRAGMA main.table_xinfo('%s')", table.name);
+    bool has[3] = {};
+    bool plain = true;
+    if (Stop s = EachRow(c, sql, [&](sqlite3_stmt* row) {
+          plain = plain && sqlite3_column_int(row, 6) == 0;
+          const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+          for (int i = 0; i < 3; ++i)
+            if (name != nullptr && table.columns[i] != nullptr &&
+                sqlite3_stricmp(name, table.columns[i]) == 0)
+              has[i] = true;
+        }))
+      return s;
+    if (!plain) return Checked(kInvalidData, site::kEnigmaQuery);
+    for (int i = 0; i < 3; ++i)
+      if (table.columns[i] != nullptr && !has[i])
+        return Checked(kInvalidFormat, site::kEnigmaQuery);
+  }
+  return {};
+}
+
 }  // namespace
 
 Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor) {
-  Probe probe;
-  if (Stop s = ProbeFile(platform, source.path, probe)) return s;
+  return ReadEnigmaUsers(platform, source, visitor, EnigmaLimits());
+}
+
+Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor,
+                     const EnigmaLimits& limits) {
+  if (Stop s = ProbeFile(platform, source.path)) return s;
   // The WAL, the shared memory and the journal hold committed users too: no bulletin may
   // take their place.
   platform.NeverReplaceSideFiles(source.path);
 
-  // A WAL database that nobody has open is read as it lies, through a URI that says it will
-  // not change: a read-only connection would otherwise create the -wal and -shm files beside
-  // it, owned by Zorbelin's user, and, being read-only, leave them there for the board to
-  // trip over. Otherwise (the board running, or a rollback-journal database) it is opened
-  // read-only with shared locks, as one more reader.
+  // Read-only through a file layer that never creates, changes or removes a file beside the
+  // database (enigma_vfs.h): a running board is joined as one more reader of its shared
+  // index, read-only; a WAL left without its index is read through an index of this
+  // process's own.
+  const EnigmaReadOnlyVfs vfs;
+  Budget budget(limits, vfs);
   Connection c;
   char uri[3 * kMaxPathLength + 32];
-  int opened;
-  if (probe.closedWal && UriOf(source.path, "?mode=ro&immutable=1", uri, sizeof uri)) {
-    opened = sqlite3_open_v2(uri, &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-  } else {
-    opened = sqlite3_open_v2(source.path, &c.db, SQLITE_OPEN_READONLY, nullptr);
-  }
+  if (vfs.Name() == nullptr || !UriOf(source.path, "?mode=ro&readonly_shm=1", uri, sizeof uri))
+    return Checked(kGeneralFailure, site::kEnigmaOpen);
+  const int opened =
+      sqlite3_open_v2(uri, &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs.Name());
   if (opened != SQLITE_OK) return Checked(DosErrorFromSqlite(opened), site::kEnigmaOpen);
-  if (Stop s =
-          Checked(DosErrorFromSqlite(sqlite3_busy_timeout(c.db, kEnigmaBusyTimeoutMilliseconds)),
-                  site::kEnigmaOpen))
-    return s;
+  // Nothing the database's own definitions name runs on reading it.
+  sqlite3_db_config(c.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  budget.Watch(c.db);
 
   if (sqlite3_exec(c.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
     return c.Failure(site::kEnigmaBegin);
+  if (Stop s = CheckTables(c)) return s;
   if (sqlite3_prepare_v2(c.db, kUserQuery, -1, &c.statement, nullptr) != SQLITE_OK)
     return c.Failure(site::kEnigmaQuery);
 

@@ -1,10 +1,16 @@
 // ENiGMA½'s user database, db/user.sqlite3, read through the SQLite library: the table
 // user(id, user_name) and the properties user_property(user_id, prop_name, prop_value).
 //
-// The database is opened read-only (never created, never written) with a busy timeout, and
-// every user is read inside one read transaction, so that the board, writing in WAL mode,
-// never waits for Zorbelin, and Zorbelin sees the users as one committed state, never half of
-// a transaction. Users come in the order of their id.
+// The database is opened read-only (never created, never written, and no file beside it
+// created or changed either: enigma_vfs.h) with a busy timeout, and every user is read inside
+// one read transaction, so that the board, writing in WAL mode, never waits for Zorbelin, and
+// Zorbelin sees the users as one committed state, never half of a transaction. Users come in
+// the order of their id.
+//
+// A hostile database costs bounded work: user and user_property must be tables of the columns
+// read, none of them generated, and not views; the users and their properties are read in one
+// pass each, whatever indexes there are; and the read stops with kInvalidData past a time
+// limit (the work, not the waits for a busy database) and past a limit on SQLite's memory.
 //
 // For each user: the name shown is user_name (the property real_name instead when real names
 // are asked for and the user gave one), turned from UTF-8 into code page 437 ('?' for a
@@ -15,6 +21,8 @@
 // the signup moment as the birth date of a user who gave none.
 #pragma once
 
+#include <cstdint>
+
 #include "boards/board_user.h"
 #include "stop/stop.h"
 
@@ -24,7 +32,18 @@ namespace zorbelin {
 // kSharingViolation.
 inline constexpr int kEnigmaBusyTimeoutMilliseconds = 10000;
 
+// What one read may cost: SQLite's memory, and the time of the work, a base and as much again
+// for every MiB (begun) of the database and its WAL. A database of 1 MB is read within 2 s
+// and 48 MiB of SQLite's memory, or stops with kInvalidData.
+struct EnigmaLimits {
+  int64_t heapBytes = int64_t{48} << 20;
+  int64_t baseMilliseconds = 1000;
+  int64_t millisecondsPerMiB = 1000;
+};
+
 [[nodiscard]] Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source,
                                    BoardUserVisitor& visitor);
+[[nodiscard]] Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source,
+                                   BoardUserVisitor& visitor, const EnigmaLimits& limits);
 
 }  // namespace zorbelin

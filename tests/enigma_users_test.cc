@@ -378,6 +378,14 @@ TEST(EnigmaUsers, UsersComeInTheOrderOfTheirIds) {
 
 // ---- failures ----
 
+// Users "user 0", "user 1" and so on, all listed.
+std::vector<EnigmaTestUser> ManyUsers(int count) {
+  std::vector<EnigmaTestUser> users;
+  for (int i = 0; i < count; ++i)
+    users.push_back({"user " + std::to_string(i), "2", At("1970-01-01")});
+  return users;
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -385,9 +393,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 TEST(EnigmaUsers, FailuresAndTheirCodes) {
   TempDir dir;
   const std::string good = dir.Path("good.sqlite3");
-  std::vector<EnigmaTestUser> many;
-  for (int i = 0; i < 300; ++i)
-    many.push_back({"user " + std::to_string(i), "2", At("1970-01-01")});
+  std::vector<EnigmaTestUser> many = ManyUsers(300);
   MakeEnigmaDb(good, many, "delete");
 
   std::filesystem::create_directory(dir.Path("a-directory"));
@@ -617,31 +623,39 @@ TEST(EnigmaUsers, HeldBusyPastTheTimeoutIsASharingViolation) {
 }
 
 TEST(EnigmaUsers, BusyForAMomentIsWaitedFor) {
-  TempDir dir;
-  const std::string path = dir.Path("user.sqlite3");
-  MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}}, "delete");
-  const Board board([&](const Board& self) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-    self.Send('x');
-    usleep(300 * 1000);
-    sqlite3_exec(db, "UPDATE user SET user_name = 'root' WHERE id = 1", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-  });
-  ASSERT_EQ(board.Receive(), 'x');
-  const ReadResult r = Read(path);
-  ASSERT_FALSE(r.stop) << r.stop.code;
-  ASSERT_EQ(r.users.size(), 1u);
-  EXPECT_EQ(NameOf(r.users[0]), "root");
+  // The longer wait is past the time the work of so small a database may take: waiting is no
+  // work.
+  for (const int holdMilliseconds : {300, 1500}) {
+    SCOPED_TRACE(holdMilliseconds);
+    TempDir dir;
+    const std::string path = dir.Path("user.sqlite3");
+    MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}}, "delete");
+    const Board board([&](const Board& self) {
+      sqlite3* db = nullptr;
+      sqlite3_open(path.c_str(), &db);
+      sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+      self.Send('x');
+      usleep(static_cast<useconds_t>(holdMilliseconds) * 1000);
+      sqlite3_exec(db, "UPDATE user SET user_name = 'root' WHERE id = 1", nullptr, nullptr,
+                   nullptr);
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    });
+    ASSERT_EQ(board.Receive(), 'x');
+    const ReadResult r = Read(path);
+    ASSERT_FALSE(r.stop) << r.stop.code;
+    ASSERT_EQ(r.users.size(), 1u);
+    EXPECT_EQ(NameOf(r.users[0]), "root");
+  }
 }
 
-TEST(EnigmaUsers, ATableLockedInASharedCacheIsALockViolation) {
+TEST(EnigmaUsers, ASharedCacheOfTheSameProcessIsNeverJoined) {
   TempDir dir;
   const std::string path = dir.Path("user.sqlite3");
   MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}}, "delete");
-  // Connections of one process that share a cache lock tables against each other.
+  // Connections of one process that share a cache lock tables against each other; the reader
+  // opens through a file layer of its own, so it keeps a cache of its own and reads the
+  // committed state beside a writer in the middle of a transaction.
   sqlite3_enable_shared_cache(1);
   sqlite3* writer = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
@@ -651,7 +665,9 @@ TEST(EnigmaUsers, ATableLockedInASharedCacheIsALockViolation) {
   Exec(writer, "ROLLBACK");
   sqlite3_close(writer);
   sqlite3_enable_shared_cache(0);
-  EXPECT_EQ(r.stop.code, kLockViolation);
+  ASSERT_FALSE(r.stop) << r.stop.code;
+  ASSERT_EQ(r.users.size(), 1u);
+  EXPECT_EQ(NameOf(r.users[0]), "sysop");
 }
 
 TEST(EnigmaUsers, ABoardWritingInWalModeNeitherWaitsNorShowsHalfATransaction) {
@@ -719,6 +735,340 @@ TEST(EnigmaUsers, ABoardWritingInWalModeNeitherWaitsNorShowsHalfATransaction) {
   EXPECT_EQ(after.users.front().birthDate, ChronoDay(1, 6, 1999));
   EXPECT_EQ(after.users[kUsers - 1].birthDate, ChronoDay(1, 6, 1999));
   EXPECT_EQ(NameOf(after.users.back()), "late");
+}
+
+// ---- nothing beside the database changes ----
+
+// Every entry of a directory: name, owner, group, mode and, for a file, its bytes.
+using Listing = std::set<std::string>;
+Listing ListingOf(const std::string& directory) {
+  Listing listing;
+  for (const auto& e : std::filesystem::directory_iterator(directory)) {
+    struct stat st {};
+    EXPECT_EQ(lstat(e.path().c_str(), &st), 0);
+    std::string entry = e.path().filename().string() + " " + std::to_string(st.st_uid) + ":" +
+                        std::to_string(st.st_gid) + " " + std::to_string(st.st_mode);
+    if (S_ISREG(st.st_mode)) entry += " " + Bytes(e.path().string());
+    listing.insert(entry);
+  }
+  return listing;
+}
+
+// Runs the read as uid (its group too) in a child, and gives the DOS code of its stop, or 200
+// and up for a failure of the test itself, and the names of the users read.
+std::pair<int, std::string> ReadAs(uid_t uid, const std::string& path) {
+  int link[2];
+  EXPECT_EQ(pipe(link), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(link[0]);
+    if (uid != geteuid() && (setgid(uid) != 0 || setuid(uid) != 0)) _exit(200);
+    const ReadResult r = Read(path);
+    std::string names;
+    for (const BoardUser& u : r.users) names += NameOf(u) + ",";
+    if (write(link[1], names.data(), names.size()) != static_cast<ssize_t>(names.size()))
+      _exit(201);
+    _exit(r.stop ? r.stop.code : 0);
+  }
+  close(link[1]);
+  std::string names;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(link[0], buffer, sizeof buffer)) > 0;)
+    names.append(buffer, static_cast<std::size_t>(n));
+  close(link[0]);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 202, names};
+}
+
+// A board's database in the state a stop left it: "sysop" in the database file itself, "late"
+// committed to its WAL only. With shm, the index of the board that stopped is left too.
+void MakeStoppedBoard(const std::string& directory, bool withShm) {
+  TempDir work;
+  const std::string path = work.Path("user.sqlite3");
+  MakeEnigmaDb(path, {{"sysop", "2", At("1970-01-01")}}, "wal");
+  sqlite3* board = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &board), SQLITE_OK);
+  Exec(board, "PRAGMA wal_autocheckpoint = 0");
+  InsertUser(board, 2, {"late", "2", At("1980-01-01")});
+  // A copy taken while the board has it open is what a power cut leaves.
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    if (!withShm && std::string(suffix) == "-shm") continue;
+    std::filesystem::copy_file(path + suffix, directory + "/user.sqlite3" + suffix);
+  }
+  sqlite3_close(board);
+}
+
+TEST(EnigmaSideFiles, NothingBesideTheDatabaseIsCreatedOrChanged) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to read as root and as the board's user";
+  constexpr uid_t kBoardUser = 65534;
+  const struct {
+    const char* state;
+    bool withShm;
+    uid_t reader;
+    mode_t directoryMode;
+  } cases[] = {
+      {"a WAL without its index, as root in a read-only directory", false, 0, 0555},
+      {"a WAL without its index, as root", false, 0, 0755},
+      {"a WAL without its index, as the board's user", false, kBoardUser, 0755},
+      {"a WAL without its index, as the board's user, read-only directory", false, kBoardUser,
+       0555},
+      {"a WAL with a stopped board's index, as root", true, 0, 0755},
+      {"a WAL with a stopped board's index, as the board's user", true, kBoardUser, 0555},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    TempDir dir;
+    const std::string db = dir.Path("db");
+    std::filesystem::create_directory(db);
+    MakeStoppedBoard(db, c.withShm);
+    for (const auto& e : std::filesystem::directory_iterator(db))
+      ASSERT_EQ(chown(e.path().c_str(), kBoardUser, kBoardUser), 0);
+    ASSERT_EQ(chown(db.c_str(), kBoardUser, kBoardUser), 0);
+    ASSERT_EQ(chmod(db.c_str(), c.directoryMode), 0);
+    std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0755));
+    const Listing before = ListingOf(db);
+    ASSERT_EQ(before.size(), c.withShm ? 3u : 2u);
+
+    const auto [code, names] = ReadAs(c.reader, db + "/user.sqlite3");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(names, "sysop,late,") << "the WAL's committed users are read";
+    EXPECT_EQ(ListingOf(db), before);
+    ASSERT_EQ(chmod(db.c_str(), 0755), 0);
+  }
+}
+
+TEST(EnigmaSideFiles, AJournalLeftByAnInterruptedWriteIsLeftAlone) {
+  // A rollback-journal database copied in the middle of a write: its journal is hot, and only
+  // a writer may play it back. The reader says busy and touches neither file.
+  TempDir work;
+  const std::string path = work.Path("user.sqlite3");
+  std::vector<EnigmaTestUser> users = ManyUsers(200);
+  MakeEnigmaDb(path, users, "delete");
+  sqlite3* board = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &board), SQLITE_OK);
+  Exec(board, "PRAGMA cache_size = 1");
+  Exec(board, "BEGIN");
+  Exec(board, "UPDATE user_property SET prop_value = 'x'");
+  TempDir dir;
+  for (const char* suffix : {"", "-journal"})
+    std::filesystem::copy_file(path + suffix, dir.Path("user.sqlite3") + suffix);
+  Exec(board, "ROLLBACK");
+  sqlite3_close(board);
+  const Listing before = ListingOf(dir.Path(""));
+  const ReadResult r = Read(dir.Path("user.sqlite3"));
+  EXPECT_EQ(r.stop.code, kSharingViolation);
+  EXPECT_EQ(ListingOf(dir.Path("")), before);
+}
+
+// A board that has its database open, with "late" committed to the WAL, until told to stop.
+class RunningBoard {
+ public:
+  explicit RunningBoard(const std::string& path)
+      : board_([path](const Board& self) {
+          sqlite3* db = nullptr;
+          sqlite3_open(path.c_str(), &db);
+          sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
+          const int rc = sqlite3_exec(db, "INSERT INTO user (id, user_name) VALUES (2, 'late')",
+                                      nullptr, nullptr, nullptr);
+          self.Send(rc == SQLITE_OK ? 'r' : 'E');
+          (void)self.Receive();
+          sqlite3_close(db);
+        }) {
+    running = board_.Receive() == 'r';
+  }
+  ~RunningBoard() { board_.Send('q'); }
+  bool running = false;
+
+ private:
+  Board board_;
+};
+
+TEST(EnigmaSideFiles, ARunningBoardIsReadBesideItThroughAnyLink) {
+  // The database named directly and through links, the link in the database's directory or in
+  // another, one link leading to another: SQLite names the side files after the real database,
+  // and the board's last commit, in its WAL, is read in every case.
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it holds
+    std::string open;
+  } cases[] = {
+      {"the database itself", {}, "db/user.sqlite3"},
+      {"a link beside it", {{"db/current.sqlite3", "user.sqlite3"}}, "db/current.sqlite3"},
+      {"a link in another directory",
+       {{"etc/user.sqlite3", "../db/user.sqlite3"}},
+       "etc/user.sqlite3"},
+      {"a link to a link",
+       {{"db/current.sqlite3", "user.sqlite3"}, {"etc/users", "../db/current.sqlite3"}},
+       "etc/users"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path("db"));
+    std::filesystem::create_directory(dir.Path("etc"));
+    MakeEnigmaDb(dir.Path("db/user.sqlite3"), {{"sysop", "2", At("1970-01-01")}}, "wal");
+    for (const auto& [link, target] : c.links)
+      std::filesystem::create_symlink(target, dir.Path(link));
+    const RunningBoard board(dir.Path("db/user.sqlite3"));
+    ASSERT_TRUE(board.running);
+    ASSERT_TRUE(std::filesystem::exists(dir.Path("db/user.sqlite3-shm")));
+    // Read by the board's own user and, where the test may, by another one, with both
+    // directories read-only (which a reader running as root passes over).
+    std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0755));
+    for (const char* sub : {"db", "etc"})
+      std::filesystem::permissions(dir.Path(sub), std::filesystem::perms(0555));
+    const Listing db = ListingOf(dir.Path("db"));
+    const Listing etc = ListingOf(dir.Path("etc"));
+    std::vector<uid_t> readers = {geteuid()};
+    if (geteuid() == 0) readers.push_back(65534);
+    for (const uid_t reader : readers) {
+      const auto [code, names] = ReadAs(reader, dir.Path(c.open));
+      EXPECT_EQ(code, 0) << "as " << reader;
+      EXPECT_EQ(names, "sysop,late,") << "as " << reader;
+      EXPECT_EQ(ListingOf(dir.Path("db")), db) << "as " << reader;
+      EXPECT_EQ(ListingOf(dir.Path("etc")), etc) << "as " << reader;
+    }
+    for (const char* sub : {"db", "etc"})
+      std::filesystem::permissions(dir.Path(sub), std::filesystem::perms(0755));
+  }
+}
+
+// ---- a hostile database costs bounded work ----
+
+TEST(EnigmaHostile, TablesOfAnotherKindAreRefusedAndExtrasRead) {
+  const struct {
+    const char* name;
+    const char* schema;
+    DosError code;
+  } cases[] = {
+      {"a recursive view for user",
+       "CREATE VIEW user AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
+       " SELECT i AS id, 'u' || i AS user_name FROM n;"
+       "CREATE TABLE user_property (user_id INTEGER, prop_name VARCHAR, prop_value VARCHAR)",
+       kInvalidData},
+      {"a view for user_property",
+       "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR);"
+       "CREATE VIEW user_property AS SELECT 1 AS user_id, 'birthdate' AS prop_name,"
+       " randomblob(1000000) AS prop_value",
+       kInvalidData},
+      {"a generated value",
+       "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR);"
+       "CREATE TABLE user_property (user_id INTEGER, prop_name VARCHAR,"
+       " prop_value VARCHAR GENERATED ALWAYS AS (printf('%.*c', 1000000000, 'x')) VIRTUAL)",
+       kInvalidData},
+      {"a stored generated name",
+       "CREATE TABLE user (id INTEGER PRIMARY KEY, n VARCHAR,"
+       " user_name VARCHAR GENERATED ALWAYS AS (n || n) STORED);"
+       "CREATE TABLE user_property (user_id INTEGER, prop_name VARCHAR, prop_value VARCHAR)",
+       kInvalidData},
+      {"a generated column beside those read",
+       "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR,"
+       " x GENERATED ALWAYS AS (zeroblob(1000000000)));"
+       "CREATE TABLE user_property (user_id INTEGER, prop_name VARCHAR, prop_value VARCHAR)",
+       kInvalidData},
+      {"a virtual table for user",
+       "CREATE VIRTUAL TABLE user USING fts5(id, user_name);"
+       "CREATE TABLE user_property (user_id INTEGER, prop_name VARCHAR, prop_value VARCHAR)",
+       kInvalidData},
+      {"no user_name",
+       "CREATE TABLE user (id INTEGER PRIMARY KEY, name VARCHAR);"
+       "CREATE TABLE user_property (user_id INTEGER, prop_name VARCHAR, prop_value VARCHAR)",
+       kInvalidFormat},
+      {"no user_property", "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR)",
+       kInvalidFormat},
+      // What the board's tables may carry besides: read as ever.
+      {"a column more, and a trigger of the table's name",
+       "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR, note VARCHAR DEFAULT 'x');"
+       "CREATE TABLE user_property (user_id INTEGER, prop_name VARCHAR, prop_value VARCHAR);"
+       "CREATE TRIGGER user AFTER INSERT ON user BEGIN SELECT 1; END;"
+       "INSERT INTO user (id, user_name) VALUES (1, 'sysop')",
+       kNoError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.Path("user.sqlite3");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    Exec(db, c.schema);
+    sqlite3_close(db);
+    const ReadResult r = Read(path);
+    EXPECT_EQ(r.stop.code, c.code);
+    if (c.code == kNoError) {
+      EXPECT_EQ(r.users.size(), 1u);
+    } else {
+      EXPECT_EQ(r.stop.kind, Stop::Kind::kIoFailure);
+      EXPECT_EQ(r.stop.site, site::kEnigmaQuery);
+    }
+  }
+}
+
+TEST(EnigmaHostile, UsersWithoutTheBoardsIndexesAreAllRead) {
+  // Neither the index on (user_id, prop_name) nor the one its UNIQUE constraint brings: every
+  // user and property is still found, each once (make bench times it).
+  const ScopedTimeZone zone(kBoardZone);
+  TempDir dir;
+  const std::string path = dir.Path("user.sqlite3");
+  constexpr int kUsers = 5000;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  Exec(db,
+       "CREATE TABLE user (id INTEGER PRIMARY KEY, user_name VARCHAR NOT NULL);"
+       "CREATE TABLE user_property (user_id INTEGER NOT NULL, prop_name VARCHAR NOT NULL,"
+       " prop_value VARCHAR)");
+  Exec(db, "BEGIN");
+  // Users in reverse order, each with properties the reader passes over.
+  for (int id = kUsers; id >= 1; --id) {
+    InsertUser(
+        db, id,
+        {"user " + std::to_string(id), id % 7 == 0 ? "1" : "2",
+         At(("19" + std::to_string(10 + id % 90) + "-03-10").c_str()), std::nullopt,
+         id % 2 == 0 ? std::optional<std::string>("Real " + std::to_string(id)) : std::nullopt});
+    Exec(db,
+         "INSERT INTO user_property VALUES (" + std::to_string(id) + ", 'pw_pbkdf2_salt', 'x')");
+  }
+  Exec(db, "INSERT INTO user_property VALUES (99999, 'birthdate', '1970-01-01')");  // no user
+  Exec(db, "COMMIT");
+  sqlite3_close(db);
+
+  const ReadResult r = Read(path, true);
+  ASSERT_FALSE(r.stop) << r.stop.code;
+  ASSERT_EQ(r.users.size(), static_cast<std::size_t>(kUsers));
+  for (int id = 1; id <= kUsers; ++id) {
+    const BoardUser& u = r.users[static_cast<std::size_t>(id - 1)];
+    ASSERT_EQ(u.number, static_cast<uint32_t>(id));
+    EXPECT_EQ(NameOf(u), (id % 2 == 0 ? "Real " : "user ") + std::to_string(id));
+    EXPECT_EQ(u.birthDate, ChronoDay(10, 3, 1910 + id % 90));
+    EXPECT_EQ(u.skip, id % 7 == 0 ? SkipReason::kInactive : SkipReason::kListed);
+  }
+}
+
+TEST(EnigmaHostile, PastTheTimeOrTheMemoryLimitIsDamaged) {
+  TempDir dir;
+  const std::string path = dir.Path("user.sqlite3");
+  std::vector<EnigmaTestUser> users = ManyUsers(300);
+  users.push_back({"big", "2", At("1970-01-01"), std::nullopt, std::string(4 << 20, 'r')});
+  MakeEnigmaDb(path, users);
+  const struct {
+    const char* name;
+    EnigmaLimits limits;
+  } cases[] = {
+      {"no time at all", {int64_t{48} << 20, 0, 0}},
+      {"a MiB of memory", {int64_t{1} << 20, 1000, 1000}},
+  };
+  for (const auto& c : cases) {
+    RealFilesPlatform platform;
+    CollectUsers visitor;
+    const Stop s = ReadEnigmaUsers(platform, EnigmaSource(path, true), visitor, c.limits);
+    EXPECT_EQ(s.kind, Stop::Kind::kIoFailure) << c.name;
+    EXPECT_EQ(s.code, kInvalidData) << c.name;
+    EXPECT_EQ(platform.OpenRealFiles(), 0u);
+  }
+  // The same database within the limits of every run.
+  const ReadResult r = Read(path, true);
+  ASSERT_FALSE(r.stop) << r.stop.code << " at " << r.stop.site.offset;
+  EXPECT_EQ(r.users.size(), users.size());
 }
 
 // ---- the fixture made by the board's own code ----

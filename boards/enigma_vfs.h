@@ -1,0 +1,52 @@
+// The way SQLite reaches the files of a board's database while Zorbelin reads it: the host's
+// own SQLite file layer, wrapped so that nothing beside the database is ever created, written,
+// deleted or truncated, whatever state the board left its files in.
+//
+// SQLite keeps a WAL database's recent commits in DB-wal and its readers' shared index in
+// DB-shm, named after the real database (the end of any chain of links, as SQLite itself
+// resolves the name). A reader of its own accord would create both when they are missing, and
+// rebuild a stale DB-shm in place. Here every file is opened read-only and never created; the
+// shared index is used only where DB-shm exists and then read-only (the URI parameter
+// readonly_shm, which joins a running board as one more reader and sees its last commits);
+// where DB-shm is missing (the board stopped uncleanly, or a restore brought back DB-wal alone)
+// the index is built in this process's memory from DB-wal, SQLite's own way of reading a WAL
+// whose shared index cannot be trusted; where DB-wal is missing it stands in as an empty file.
+// Temporary files (a sort too large for memory) go where SQLite puts them, in the temporary
+// directory, removed as soon as they are made.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+
+namespace zorbelin {
+
+// One registration for the length of one read; the object owns all the state its files
+// share, and unregisters itself when it goes.
+class EnigmaReadOnlyVfs {
+ public:
+  EnigmaReadOnlyVfs();
+  EnigmaReadOnlyVfs(const EnigmaReadOnlyVfs&) = delete;
+  EnigmaReadOnlyVfs& operator=(const EnigmaReadOnlyVfs&) = delete;
+  ~EnigmaReadOnlyVfs();
+
+  // The name to open the database with; nullptr when the host has no SQLite file layer.
+  [[nodiscard]] const char* Name() const { return registered_ ? name_ : nullptr; }
+  // The bytes of the database and of its DB-wal, as they were when SQLite opened them.
+  [[nodiscard]] int64_t BytesOpened() const { return shared_.bytesOpened; }
+
+  // What the files opened through this VFS share.
+  struct Shared {
+    sqlite3_vfs* real = nullptr;  // the host's own
+    int64_t bytesOpened = 0;
+    bool walOpened = false;  // DB-wal was there and is open
+  };
+
+ private:
+  Shared shared_;
+  sqlite3_vfs vfs_{};
+  char name_[40] = {};
+  bool registered_ = false;
+};
+
+}  // namespace zorbelin
