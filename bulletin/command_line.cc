@@ -52,7 +52,7 @@ bool ParseSource(const char* value, BoardSource& source) {
 
 const char* UsageText() {
   return "usage: zorbelin [--users FORMAT:PATH] [--real-names] [--date-order ORDER]\n"
-         "       zorbelin --help | --version\n"
+         "       zorbelin -h | --help | --version\n"
          "\n"
          "Writes this week's and this month's birthday bulletins in the current directory.\n"
          "Without --users it reads USERFILE.DAT there.\n"
@@ -67,7 +67,7 @@ const char* UsageText() {
          "  --real-names         show real names instead of aliases where the board has both\n"
          "  --date-order ORDER   mdy, dmy or ymd: how to read an old two-digit birth date\n"
          "                       (Synchronet); without it the board's ctrl/main.ini decides\n"
-         "  --help               show this text\n"
+         "  -h, --help           show this text\n"
          "  --version            show the version\n";
 }
 
@@ -86,7 +86,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (eq != nullptr) return eq + 1;
       return i + 1 < argc ? argv[++i] : nullptr;
     };
-    if (is("--help") && eq == nullptr) {
+    if ((is("--help") || is("-h")) && eq == nullptr) {
       c.action = CommandLine::Action::kHelp;
       return c;
     }

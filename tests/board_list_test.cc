@@ -77,7 +77,7 @@ TEST_F(BoardList, AFileZorbelinCannotReadIsReportedWithItsCode) {
   EXPECT_EQ(r.status, 3);
   EXPECT_NE(r.standardError.find("error 11 at 000A:0060"), std::string::npos) << r.standardError;
   const RunResult bad = Tool({"list", "--users", "mystic"});
-  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.standardError.find("usage: zorbelin-users list"), std::string::npos);
 }
 

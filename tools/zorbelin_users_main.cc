@@ -37,7 +37,7 @@ constexpr const char* kUsage =
     "      YYYY-MM-DD or empty; a line of at most 65536 bytes). It will not replace\n"
     "      an existing file without --force.\n"
     "\n"
-    "Exit status: 0 done, 1 wrong command line, 2 bad CSV line (nothing written),\n"
+    "Exit status: 0 done, 2 wrong command line or bad CSV line (nothing written),\n"
     "3 a file could not be read or written, 4 USERFILE exists and --force was not given.\n";
 
 int Usage(const std::string& why) {
