@@ -51,7 +51,8 @@ class BirthdayVisitor final : public BoardUserVisitor {
 };
 
 Stop ReadUsers(Platform& platform, RunState& state, const char* path) {
-  if (state.Source.format == BoardFormat::kUserFile) return ReadUserDatabase(platform, state, path);
+  if (state.Source.format == BoardFormat::kUserFile)
+    return ReadUserDatabase(platform, state, path, state.Source.path[0] != '\0');
   BirthdayVisitor visitor(state);
   return ReadBoardUsers(platform, state.Source, visitor);
 }
@@ -108,7 +109,11 @@ Stop RunProgram(Platform& platform, RunState& state) {
     // Cut so that the empty lines and line ends around it still fit the message.
     m.Append(Line("User data file missing! ", Text<kMaxTextLength - 31>(path)));
     m.Append(Line(""));
-    return Say(platform, m, site::kUserFileMissing);
+    if (Stop s = Say(platform, m, site::kUserFileMissing)) return s;
+    // Only the default database may be absent: one named on the command line is a mistake
+    // that a nightly job must not report as success.
+    if (state.Source.path[0] == '\0') return {};
+    return Checked(MissingFileError(platform, path), OpenSiteOf(state.Source.format));
   }
 
   if (Stop s = Say(platform, Line("Reading user database"), site::kReadingUserFile)) return s;

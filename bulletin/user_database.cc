@@ -11,7 +11,7 @@ Stop ReadUserDatabase(Platform& platform, RunState& state) {
   return ReadUserDatabase(platform, state, ZeroTerminatedName(state.UserFileName).CStr());
 }
 
-Stop ReadUserDatabase(Platform& platform, RunState& state, const char* path) {
+Stop ReadUserDatabase(Platform& platform, RunState& state, const char* path, bool named) {
   const uint8_t mode =
       DosVersion(platform) >= kSharingDosVersion ? kOpenReadDenyNone : kOpenReadCompatibility;
   RecordFileReader<kUserRecordSize, kRecordsReadAhead> file(platform);
@@ -21,9 +21,12 @@ Stop ReadUserDatabase(Platform& platform, RunState& state, const char* path) {
   const unsigned char* record = nullptr;
   bool atEnd = false;
   if (Stop s = Checked(file.AtEnd(atEnd), site::kUserFileEndTest0)) return s;
+  if (named && atEnd) return Checked(kInvalidFormat, site::kUserFileFormat);
   if (!atEnd) {
     // Record 0 belongs to the board, not to a user.
-    if (Stop s = Checked(file.Next(record), site::kUserFileReadRecord0)) return s;
+    const DosError e = file.Next(record);
+    if (named && e == kShortRead) return Checked(kInvalidFormat, site::kUserFileFormat);
+    if (Stop s = Checked(e, site::kUserFileReadRecord0)) return s;
   }
   for (;;) {
     if (Stop s = Checked(file.AtEnd(atEnd), site::kUserFileEndTest)) return s;

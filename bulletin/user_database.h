@@ -17,7 +17,10 @@ inline constexpr std::size_t kRecordsReadAhead = 254;
 
 // Reads UserFileName and applies the birthday test to every user record.
 [[nodiscard]] Stop ReadUserDatabase(Platform& platform, RunState& state);
-// The same for a USERFILE.DAT at a path of any length.
-[[nodiscard]] Stop ReadUserDatabase(Platform& platform, RunState& state, const char* path);
+// The same for a USERFILE.DAT at a path of any length. A file named on the command line
+// (named) must hold one whole record at least: an empty or shorter one is not of the format
+// (kInvalidFormat at kUserFileFormat); the default file may be empty, meaning no users.
+[[nodiscard]] Stop ReadUserDatabase(Platform& platform, RunState& state, const char* path,
+                                    bool named = false);
 
 }  // namespace zorbelin
