@@ -330,7 +330,7 @@ class FaultInjection : public ::testing::Test {
       auto state = std::make_unique<RunState>();
       PosixHostOptions options;
       options.terminal = nullptr;  // the console is the pipe, as a job's standard error
-      options.consoleFallback = console[1];
+      options.standardError = console[1];
       options.standardOutput = output[1];
       options.pinnedNow = s_now;
       g_hook = HookState{};
