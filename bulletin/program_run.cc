@@ -6,6 +6,7 @@
 #include "bulletin/birthday_windows.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/console_out.h"
+#include "bulletin/failure_line.h"
 #include "bulletin/settings.h"
 #include "bulletin/user_database.h"
 #include "bulletin/version.h"
@@ -131,7 +132,11 @@ Stop RunProgram(Platform& platform, RunState& state) {
              site::kWeekWritten);
 }
 
-int FinishRun(Platform& platform, const Stop& stop) {
+int FinishRun(Platform& platform, const RunState& state, const Stop& stop) {
+  // Written once; if the console takes it no more, the report still tells the failure.
+  const Message line = FailureLine(platform, state, stop);
+  if (!line.Empty())
+    (void)platform.ConsoleWrite(line.Data(), static_cast<std::size_t>(line.Length()));
   platform.ConsoleClose();
   switch (stop.kind) {
     case Stop::Kind::kNone:

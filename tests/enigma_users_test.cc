@@ -757,7 +757,7 @@ Bulletins FromUserFile(const std::vector<TestUser>& users, SystemDate today) {
   p.date = today;
   p.files["USERFILE.DAT"] = UserFile(users);
   auto state = std::make_unique<RunState>();
-  EXPECT_EQ(FinishRun(p, RunProgram(p, *state)), 0);
+  EXPECT_EQ(FinishRun(p, *state, RunProgram(p, *state)), 0);
   return {p.File("ZORBELIN.WEK"), p.File("ZORBELIN.MON")};
 }
 

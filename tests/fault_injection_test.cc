@@ -338,7 +338,7 @@ class FaultInjection : public ::testing::Test {
       sys::SetFaultHook(CountingHook);
       PosixPlatform host(options);
       const Stop stop = RunProgram(host, *state);
-      o.status = FinishRun(host, stop);
+      o.status = FinishRun(host, *state, stop);
       sys::SetFaultHook(nullptr);
     }
     o.counts = g_hook.counts;
