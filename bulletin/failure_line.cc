@@ -71,10 +71,9 @@ const char* BulletinVerb(uint16_t offset) {
   }
 }
 
-const char* ReadVerb(uint16_t offset) {
-  if (offset == 0x0010) return "open";
-  if (offset == 0x0050) return "close";
-  return "read";
+// A file that is opened, read and closed: which of the three an offset is.
+const char* ReadVerb(uint16_t offset, uint16_t open, uint16_t close) {
+  return offset == open ? "open" : offset == close ? "close" : "read";
 }
 
 Failed Describe(const RunState& state, OpSite site) {
@@ -84,20 +83,17 @@ Failed Describe(const RunState& state, OpSite site) {
   switch (site.segment) {
     case 0x0002:
       SetName(f, state.SettingsFileName);
-      f.verb = ReadVerb(offset);
+      f.verb = ReadVerb(offset, 0x0010, 0x0050);
       break;
-    case 0x0003:
+    case 0x0003:  // USERFILE.DAT
+    case 0x0008:  // ENiGMA½'s database
       SetName(f, DatabasePath(state, path));
-      f.verb = offset == 0x0010 ? "open" : offset == 0x0060 ? "close" : "read";
+      f.verb = ReadVerb(offset, 0x0010, 0x0060);
       break;
     case 0x0004:
     case 0x0005:
       SetName(f, site.segment == 0x0004 ? state.MonthFileName : state.WeekFileName);
       f.verb = BulletinVerb(offset);
-      break;
-    case 0x0008:
-      SetName(f, DatabasePath(state, path));
-      f.verb = offset == 0x0010 ? "open" : offset == 0x0060 ? "close" : "read";
       break;
     case 0x0006:
     case 0x0007:
@@ -111,7 +107,7 @@ Failed Describe(const RunState& state, OpSite site) {
           SetName(f, database);
         else
           SetName(f, settings);
-        f.verb = offset == 0x0070 ? "open" : offset == 0x0090 ? "close" : "read";
+        f.verb = ReadVerb(offset, 0x0070, 0x0090);
       } else {
         SetName(f, database);
         f.verb = offset == 0x0010   ? "open"
