@@ -77,6 +77,7 @@ class RecordWalk {
   // The next record: length is the record size for a whole record, less for a partial one
   // at the end (the last one handed out), 0 at the end. sound is the check's verdict.
   [[nodiscard]] Stop Next(const unsigned char*& record, std::size_t& length, bool& sound);
+  [[nodiscard]] std::size_t RecordSize() const { return recordSize_; }
 
  private:
   [[nodiscard]] Stop ReadLocked(uint64_t offset, unsigned char* bytes, std::size_t count,
@@ -107,13 +108,14 @@ class RecordWalk {
 template <typename Parse>
 [[nodiscard]] Stop VisitRecords(BoardFile& file, RecordWalk& walk, bool firstIsNoUser,
                                 const BoardSites& sites, BoardUserVisitor& visitor, Parse parse) {
-  uint32_t records = 0, damaged = 0;
+  uint32_t records = 0, damaged = 0, whole = 0;
   for (uint32_t index = 0;; ++index) {
     const unsigned char* record = nullptr;
     std::size_t length = 0;
     bool sound = false;
     if (Stop s = walk.Next(record, length, sound)) return s;
     if (length == 0) break;
+    if (length == walk.RecordSize()) ++whole;
     if (firstIsNoUser && index == 0) continue;
     ++records;
     const uint32_t number = firstIsNoUser ? index : index + 1;
@@ -128,7 +130,10 @@ template <typename Parse>
     }
   }
   if (Stop s = Checked(file.Close(), sites.close)) return s;
-  return Checked(records > 0 && damaged == records ? kInvalidFormat : kNoError, sites.format);
+  // Not one record of the format (an empty file, one shorter than a record) or nothing but
+  // damage: the file named is not of that format.
+  const bool foreign = whole == 0 || (records > 0 && damaged == records);
+  return Checked(foreign ? kInvalidFormat : kNoError, sites.format);
 }
 
 }  // namespace zorbelin

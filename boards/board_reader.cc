@@ -25,4 +25,22 @@ Stop ReadBoardUsers(Platform& platform, const BoardSource& source, BoardUserVisi
   return {};
 }
 
+OpSite OpenSiteOf(BoardFormat format) {
+  switch (format) {
+    case BoardFormat::kSynchronet:
+      return kSynchronetTabSites.open;
+    case BoardFormat::kSynchronetDat:
+      return kSynchronetDatSites.open;
+    case BoardFormat::kWwiv:
+      return kWwivSites.open;
+    case BoardFormat::kMystic:
+      return kMysticSites.open;
+    case BoardFormat::kEnigma:
+      return site::kEnigmaOpen;
+    case BoardFormat::kUserFile:
+      break;
+  }
+  return site::kUserFileOpen;
+}
+
 }  // namespace zorbelin

@@ -13,4 +13,7 @@ class Platform;
 [[nodiscard]] Stop ReadBoardUsers(Platform& platform, const BoardSource& source,
                                   BoardUserVisitor& visitor);
 
+// The address of opening the user database of a format, USERFILE.DAT's for kUserFile.
+[[nodiscard]] OpSite OpenSiteOf(BoardFormat format);
+
 }  // namespace zorbelin

@@ -39,9 +39,10 @@ enum class DateOrderFrom : uint8_t {
 enum class SkipReason : uint8_t {
   kListed,
   kNoBirthDate,
-  kBirthDateNotBeforeSignup,  // a default the board filled in (the signup day), no birth date
+  kBirthDateIsSignupDay,  // the default the board fills in (the day of signing up), no birth date
   kDeleted,
   kInactive,
+  kLockedOut,
   kGuest,
   kNetworkNode,
   kDamaged,

@@ -168,9 +168,9 @@ void ReadRow(Platform& platform, sqlite3_stmt* statement, const BoardSource& sou
     user.skip = SkipReason::kInactive;
   } else if (user.birthDate == BadDate) {
     user.skip = SkipReason::kNoBirthDate;
-  } else if (signup != BadDate &&
-             DayNumberToDMY(user.birthDate).year >= DayNumberToDMY(signup).year) {
-    user.skip = SkipReason::kBirthDateNotBeforeSignup;
+  } else if (user.birthDate == signup) {
+    // The new-user form stores the moment of signing up when no birth date is given.
+    user.skip = SkipReason::kBirthDateIsSignupDay;
   } else {
     user.skip = SkipReason::kListed;
   }

@@ -17,8 +17,8 @@
 // character the code page lacks) and cut to 24 characters. The birth date is the property
 // birthdate, the calendar date of the stored instant in the run's local time zone. A user is
 // skipped when account_status is not 2 (active), when there is no usable birth date, and when
-// the birth date lies in the year of signing up (account_created) or later: the board stores
-// the signup moment as the birth date of a user who gave none.
+// the birth date is the day of signing up (account_created): the board stores the signup
+// moment as the birth date of a user who gave none. Any other birth date is the user's.
 #pragma once
 
 #include <cstdint>

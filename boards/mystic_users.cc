@@ -10,27 +10,27 @@ namespace {
 
 constexpr std::size_t kFlags = 4, kHandle = 8, kRealName = 39, kBirthday = 185, kFirstOn = 1044;
 constexpr std::size_t kNameCapacityMystic = 30;
-constexpr uint32_t kDeletedFlag = 0x04;
+constexpr uint32_t kLockedOutFlag = 0x01, kDeletedFlag = 0x04, kQwkNetworkFlag = 0x100;
 constexpr int kRereads = 1;
 
 uint32_t Le32(const unsigned char* b) {
   return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
 }
 
-// The year of a packed DOS date and time (the date in the high 16 bits), or 0 when the date
-// part is no date.
-int DosDateYear(uint32_t packed) {
+// The day of a packed DOS date and time (the date in the high 16 bits), or BadDate when the
+// date part is no date.
+DayNumber DosDateDay(uint32_t packed) {
   const uint32_t date = packed >> 16;
-  const uint32_t month = (date >> 5) & 0x0F, day = date & 0x1F;
-  if (month < 1 || month > 12 || day < 1) return 0;
-  return 1980 + static_cast<int>(date >> 9);
+  return DMYtoDayNumber(static_cast<int16_t>(date & 0x1F), static_cast<int16_t>((date >> 5) & 0x0F),
+                        static_cast<int16_t>(1980 + (date >> 9)));
 }
 
 }  // namespace
 
 bool MysticRecordSound(const unsigned char* record, std::size_t length) {
-  return length == kMysticRecordLength && record[kHandle] <= kNameCapacityMystic &&
-         record[kRealName] <= kNameCapacityMystic;
+  // Mystic never stores a user without a handle (a new user's is "Unknown" until given).
+  return length == kMysticRecordLength && record[kHandle] >= 1 &&
+         record[kHandle] <= kNameCapacityMystic && record[kRealName] <= kNameCapacityMystic;
 }
 
 BoardUser ParseMysticRecord(const unsigned char* record, uint32_t number, bool realNames) {
@@ -45,14 +45,20 @@ BoardUser ParseMysticRecord(const unsigned char* record, uint32_t number, bool r
   u.birthDateAsRead = text;
   const int64_t day = int64_t{julian} - kJulianDayOfDayZero;
   if (day >= kFirstValidDay && day <= kLastValidDay) u.birthDate = static_cast<DayNumber>(day);
-  const int signupYear = DosDateYear(Le32(record + kFirstOn));
-
-  if (Le32(record + kFlags) & kDeletedFlag)
+  const uint32_t flags = Le32(record + kFlags);
+  if (flags & kDeletedFlag)
     u.skip = SkipReason::kDeleted;
+  else if (flags & kLockedOutFlag)
+    u.skip = SkipReason::kLockedOut;
+  else if (flags & kQwkNetworkFlag)
+    u.skip = SkipReason::kNetworkNode;
   else if (u.birthDate == BadDate)
     u.skip = SkipReason::kNoBirthDate;
-  else if (signupYear != 0 && DayNumberToDMY(u.birthDate).year >= signupYear)
-    u.skip = SkipReason::kBirthDateNotBeforeSignup;
+  else if (u.birthDate == DosDateDay(Le32(record + kFirstOn)))
+    // A new user's record starts with today as Birthday and as FirstOn; only the day of
+    // signing up is the board's default. A year is no test: the board's date entry stores a
+    // two-digit year below 20 as 20YY, so a caller born in 1915 has 2015 on file.
+    u.skip = SkipReason::kBirthDateIsSignupDay;
   return u;
 }
 

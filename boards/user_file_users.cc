@@ -5,7 +5,8 @@
 
 namespace zorbelin {
 
-Stop ReadUserFileRecords(Platform& platform, const char* path, UserRecordVisitor& visitor) {
+Stop ReadUserFileRecords(Platform& platform, const char* path, UserRecordVisitor& visitor,
+                         bool named) {
   const uint8_t mode =
       DosVersion(platform) >= kSharingDosVersion ? kOpenReadDenyNone : kOpenReadCompatibility;
   RecordFileReader<kUserRecordSize, kRecordsReadAhead> file(platform);
@@ -15,9 +16,12 @@ Stop ReadUserFileRecords(Platform& platform, const char* path, UserRecordVisitor
   const unsigned char* record = nullptr;
   bool atEnd = false;
   if (Stop s = Checked(file.AtEnd(atEnd), site::kUserFileEndTest0)) return s;
+  if (named && atEnd) return Checked(kInvalidFormat, site::kUserFileFormat);
   if (!atEnd) {
     // Record 0 belongs to the board, not to a user.
-    if (Stop s = Checked(file.Next(record), site::kUserFileReadRecord0)) return s;
+    const DosError e = file.Next(record);
+    if (named && e == kShortRead) return Checked(kInvalidFormat, site::kUserFileFormat);
+    if (Stop s = Checked(e, site::kUserFileReadRecord0)) return s;
   }
   for (;;) {
     if (Stop s = Checked(file.AtEnd(atEnd), site::kUserFileEndTest)) return s;

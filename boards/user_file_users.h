@@ -29,7 +29,10 @@ class UserRecordVisitor {
 };
 
 // Hands every user record of the USERFILE.DAT at path, a path of any length, to the visitor.
+// A file named on the command line (named) must hold one whole record at least: an empty or
+// shorter one is not of the format (kInvalidFormat at kUserFileFormat); the default file may
+// be empty, meaning no users.
 [[nodiscard]] Stop ReadUserFileRecords(Platform& platform, const char* path,
-                                       UserRecordVisitor& visitor);
+                                       UserRecordVisitor& visitor, bool named = false);
 
 }  // namespace zorbelin

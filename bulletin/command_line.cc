@@ -56,10 +56,15 @@ bool ParseSource(const char* value, BoardSource& source) {
 const char* UsageText() {
   return "usage: zorbelin [--users FORMAT:PATH] [--real-names] [--date-order ORDER]\n"
          "                [--date YYYY-MM-DD]\n"
-         "       zorbelin --help | --version\n"
+         "       zorbelin -h | --help | --version\n"
          "\n"
          "Writes this week's and this month's birthday bulletins in the current directory.\n"
-         "Without --users it reads USERFILE.DAT there.\n"
+         "Without --users it reads USERFILE.DAT there, and a missing one ends with status 0;\n"
+         "a database named with --users that is missing stops with runtime error 2 (3 when\n"
+         "a directory on its path is missing), one not of its format with 11.\n"
+         "Messages go to standard error (a terminal is cleared first; a file, a pipe or the\n"
+         "journal gets no clearing and no bell); a failure says there in plain words what\n"
+         "failed, and standard output carries only its \"Runtime error\" report.\n"
          "\n"
          "  --users FORMAT:PATH  the user database to read; FORMAT is one of\n"
          "                       userfile        USERFILE.DAT (the default)\n"
@@ -73,7 +78,7 @@ const char* UsageText() {
          "                       (Synchronet); without it the board's ctrl/main.ini decides\n"
          "  --date YYYY-MM-DD    run as if that were today's date (a trial run); the\n"
          "                       bulletins are written as on that day\n"
-         "  --help               show this text\n"
+         "  -h, --help           show this text\n"
          "  --version            show the version\n";
 }
 
@@ -92,7 +97,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (eq != nullptr) return eq + 1;
       return i + 1 < argc ? argv[++i] : nullptr;
     };
-    if ((is("--help") && eq == nullptr) || IsHostHelpSwitch(arg)) {
+    if (((is("--help") || is("-h")) && eq == nullptr) || IsHostHelpSwitch(arg)) {
       c.action = CommandLine::Action::kHelp;
       return c;
     }

@@ -44,5 +44,5 @@ int main(int argc, char** argv) {
 
   zorbelin::Platform& platform = zorbelin::HostPlatform();  // makes the console ready
   const zorbelin::Stop stop = zorbelin::RunProgram(platform, g_state);
-  return zorbelin::FinishRun(platform, stop);
+  return zorbelin::FinishRun(platform, g_state, stop);
 }

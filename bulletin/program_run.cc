@@ -6,6 +6,7 @@
 #include "bulletin/birthday_windows.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/console_out.h"
+#include "bulletin/failure_line.h"
 #include "bulletin/settings.h"
 #include "bulletin/version.h"
 #include "calendar/today.h"
@@ -40,7 +41,7 @@ Stop SayListFull(Platform& platform, const char* which, uint64_t missed, OpSite 
 Stop ReadUsers(Platform& platform, RunState& state, const char* path) {
   BirthdayVisitor visitor(state);
   if (state.Source.format == BoardFormat::kUserFile)
-    return ReadUserFileRecords(platform, path, visitor);
+    return ReadUserFileRecords(platform, path, visitor, state.Source.path[0] != '\0');
   // Two-digit years are read against the date the windows were computed from.
   state.Source.runYear = state.TodayDate.year;
   return ReadBoardUsers(platform, state.Source, visitor);
@@ -101,7 +102,11 @@ Stop RunProgram(Platform& platform, RunState& state) {
     // Cut so that the empty lines and line ends around it still fit the message.
     m.Append(Line("User data file missing! ", Text<kMaxTextLength - 31>(path)));
     m.Append(Line(""));
-    return Say(platform, m, site::kUserFileMissing);
+    if (Stop s = Say(platform, m, site::kUserFileMissing)) return s;
+    // Only the default database may be absent: one named on the command line is a mistake
+    // that a nightly job must not report as success.
+    if (state.Source.path[0] == '\0') return {};
+    return Checked(MissingFileError(platform, path), OpenSiteOf(state.Source.format));
   }
 
   if (Stop s = Say(platform, Line("Reading user database"), site::kReadingUserFile)) return s;
@@ -119,7 +124,11 @@ Stop RunProgram(Platform& platform, RunState& state) {
              site::kWeekWritten);
 }
 
-int FinishRun(Platform& platform, const Stop& stop) {
+int FinishRun(Platform& platform, const RunState& state, const Stop& stop) {
+  // Written once; if the console takes it no more, the report still tells the failure.
+  const Message line = FailureLine(platform, state, stop);
+  if (!line.Empty())
+    (void)platform.ConsoleWrite(line.Data(), static_cast<std::size_t>(line.Length()));
   platform.ConsoleClose();
   switch (stop.kind) {
     case Stop::Kind::kNone:

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "dosutil/file_name.h"
+#include "dosutil/dos_error.h"
+#include "textutil/counted_text.h"
 
 namespace zorbelin {
 
@@ -24,6 +26,11 @@ void InitDosUtil();
 [[nodiscard]] bool FileExists(Platform& platform, const FileName& name);
 // The same for a zero-terminated name of any length.
 [[nodiscard]] bool FileExists(Platform& platform, const char* name);
+
+// Why a name that FileExists denies is no file, as DOS would say it: kPathNotFound when the
+// directory part of the name is not an existing directory, else kFileNotFound (nothing there,
+// or a directory or device). Asks the host about the directory only.
+[[nodiscard]] DosError MissingFileError(Platform& platform, const char* name);
 
 // The version word: major version in the high byte, minor in the low byte.
 [[nodiscard]] uint16_t DosVersion(Platform& platform);

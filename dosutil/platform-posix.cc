@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "dosutil/console_bytes.h"
 #include "dosutil/error_map-posix.h"
 #include "dosutil/local_time.h"
 #include "dosutil/replace-posix.h"
@@ -123,8 +124,12 @@ DosError PosixPlatform::ConsoleWrite(const unsigned char* bytes, std::size_t cou
   // After a break request the console may be a pipe nobody drains: the "^C" waits for it
   // a moment, never for ever.
   if (g_breakRequested != 0 && !WritableSoon(consoleFd_)) return kWriteFault;
-  if (WriteAll(consoleFd_, bytes, count)) return kNoError;
-  return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
+  const auto write = [this](const unsigned char* b, std::size_t n) -> DosError {
+    if (WriteAll(consoleFd_, b, n)) return kNoError;
+    return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
+  };
+  if (consoleIsTerminal_) return write(bytes, count);
+  return WriteWithoutBells(bytes, count, write);
 }
 
 void PosixPlatform::ConsoleClose() {
@@ -277,9 +282,15 @@ bool PosixPlatform::StandardOutputWriteText(const unsigned char* cp437, std::siz
 }
 
 void PosixPlatform::OpenConsole() {
-  if (options_.terminal != nullptr)
-    consoleFd_ = sys::Open(options_.terminal, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (consoleFd_ < 0) consoleFd_ = sys::Fcntl(options_.consoleFallback, F_DUPFD_CLOEXEC, 3);
+  // Standard error first: redirected (a file, a pipe, the journal's socket) it is the log the
+  // sysop asked for, also with a terminal attached; a terminal is that terminal. Only where
+  // there is none the controlling terminal is the console.
+  consoleFd_ = sys::Fcntl(options_.standardError, F_DUPFD_CLOEXEC, 3);
+  if (consoleFd_ < 0 && errno == EBADF) {
+    if (options_.terminal != nullptr)
+      consoleFd_ = sys::Open(options_.terminal, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (consoleFd_ < 0) errno = EBADF;  // no console at all: invalid handle
+  }
   if (consoleFd_ < 0) {
     consoleError_ = DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
     return;

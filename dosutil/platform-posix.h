@@ -1,9 +1,10 @@
 // The POSIX host as a class of its own, so that a test can run the whole program in process
 // against the real system with a host made for each run: what a host keeps (the files it read,
-// which are never replaced, and its replacements in progress) is its own, and goes with it. main()
-// uses only HostPlatform(), which holds one made with the default options: the console is the
-// controlling terminal when there is one, else standard error, so that a job started from cron
-// still records what happened; never standard output.
+// which are never replaced, and its replacements in progress) is its own, and goes with it.
+// main() uses only HostPlatform(), which holds one made with the default options: the console
+// is standard error, so that a run redirected to a log (a file, a pipe, the journal) records
+// what happened there, and only when standard error is closed the controlling terminal; never
+// standard output. A console that is no terminal is not cleared and gets no bell.
 #pragma once
 
 #include <unistd.h>
@@ -16,10 +17,10 @@
 namespace zorbelin {
 
 struct PosixHostOptions {
-  // The terminal tried first as the console; nullptr tries none.
+  // Duplicated as the console: standard error.
+  int standardError = STDERR_FILENO;
+  // The console when standard error is closed; nullptr tries none.
   const char* terminal = "/dev/tty";
-  // Duplicated as the console when there is no terminal.
-  int consoleFallback = STDERR_FILENO;
   // Where the failure report goes.
   int standardOutput = STDOUT_FILENO;
   // The moment taken instead of the clock's, unless it is -1.

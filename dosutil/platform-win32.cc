@@ -1,11 +1,13 @@
-// The Windows host, through the ANSI entry points of the Win32 API. The console is the
-// process's console (CONOUT$) when it has one, else standard error, as on POSIX.
+// The Windows host, through the ANSI entry points of the Win32 API. The console is standard
+// error when it is redirected (a file, a pipe), else the process's console (CONOUT$), else
+// standard error, as on POSIX; only a real console is cleared and gets the bell.
 #include <io.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "dosutil/console_bytes.h"
 #include "dosutil/error_map-win32.h"
 #include "dosutil/local_time.h"
 #include "dosutil/platform.h"
@@ -75,10 +77,21 @@ class Win32Platform final : public Platform {
       return;
     }
     SetConsoleCtrlHandler(OnControl, TRUE);
-    console_ = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    ownConsole_ = console_ != INVALID_HANDLE_VALUE;
-    if (!ownConsole_) console_ = GetStdHandle(STD_ERROR_HANDLE);
+    // A redirected standard error (a file, a pipe) is the log the sysop asked for, also
+    // where a console is attached; otherwise the process's console, else no console at all.
+    const HANDLE standardError = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    const bool redirected = standardError != INVALID_HANDLE_VALUE && standardError != nullptr &&
+                            GetFileType(standardError) != FILE_TYPE_UNKNOWN &&
+                            !GetConsoleMode(standardError, &mode);
+    if (redirected) {
+      console_ = standardError;
+    } else {
+      console_ = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+      ownConsole_ = console_ != INVALID_HANDLE_VALUE;
+      if (!ownConsole_) console_ = standardError;
+    }
     if (console_ == INVALID_HANDLE_VALUE || console_ == nullptr) consoleError_ = kInvalidHandle;
     CONSOLE_SCREEN_BUFFER_INFO info;
     realConsole_ = consoleError_ == kNoError && GetConsoleScreenBufferInfo(console_, &info);
@@ -101,8 +114,12 @@ class Win32Platform final : public Platform {
 
   DosError ConsoleWrite(const unsigned char* bytes, std::size_t count) override {
     if (consoleError_ != kNoError) return consoleError_;
-    DosError error = kNoError;
-    return WriteAll(console_, bytes, count, error) ? kNoError : error;
+    const auto write = [this](const unsigned char* b, std::size_t n) {
+      DosError error = kNoError;
+      return WriteAll(console_, b, n, error) ? kNoError : error;
+    };
+    if (realConsole_) return write(bytes, count);
+    return WriteWithoutBells(bytes, count, write);
   }
 
   void ConsoleClose() override {

@@ -58,6 +58,9 @@ DosError TextFileReader::ReadLine(Text<kMaxTextLength>& line, int max) {
       if (c == kLineFeed) ++pos_;
       return kNoError;
     }
+    // A file written on Linux ends its lines with a lone LF; a LF inside a setting could
+    // only break the bulletin's box.
+    if (c == kLineFeed) return kNoError;
     if (line.Length() < max) line.Append(static_cast<unsigned char>(c));
   }
 }

@@ -1,7 +1,7 @@
 // Text files through a buffer given by the caller, as the settings file and the bulletins use
-// them. Reading follows the line rule: a line ends at CR, a LF right after the CR belongs to
-// the line end (a LF anywhere else is an ordinary character), and code 26 ends the readable
-// text wherever it stands. Writing is buffered; the buffer goes out when full and at Flush.
+// them. Reading follows the line rule: a line ends at CR LF, at a lone CR and at a lone LF,
+// and code 26 ends the readable text wherever it stands. Writing is buffered; the buffer goes out
+// when full and at Flush.
 #pragma once
 
 #include <cstddef>

@@ -8,17 +8,17 @@
 
 namespace {
 
-// The three values by the rule: a line ends at CR (a LF right after it belongs to the end),
-// code 26 ends the text, at most 32 characters a value.
+// The three values by the rule: a line ends at CR LF, a lone CR or a lone LF, code 26 ends
+// the text, at most 32 characters a value.
 void Expected(const std::string& text, std::string (&values)[3]) {
   std::size_t pos = 0;
   const std::size_t end = text.find('\x1a') == std::string::npos ? text.size() : text.find('\x1a');
   for (std::string& v : values) {
-    const std::size_t cr = text.find('\r', pos);
-    const std::size_t stop = cr == std::string::npos || cr > end ? end : cr;
+    const std::size_t eol = text.find_first_of("\r\n", pos);
+    const std::size_t stop = eol == std::string::npos || eol > end ? end : eol;
     v = pos < stop ? text.substr(pos, std::min<std::size_t>(stop - pos, 32)) : "";
     pos = stop < end ? stop + 1 : end;
-    if (pos < end && text[pos] == '\n') ++pos;
+    if (stop < end && text[stop] == '\r' && pos < end && text[pos] == '\n') ++pos;
   }
 }
 

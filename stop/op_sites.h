@@ -40,6 +40,8 @@ inline constexpr OpSite kUserFileReadRecord0{0x0003, 0x0030};
 inline constexpr OpSite kUserFileEndTest{0x0003, 0x0040};
 inline constexpr OpSite kUserFileReadRecord{0x0003, 0x0050};
 inline constexpr OpSite kUserFileClose{0x0003, 0x0060};
+// Named with --users userfile: a file without one whole record is no USERFILE.DAT.
+inline constexpr OpSite kUserFileFormat{0x0003, 0x0070};
 
 // ENiGMA½'s SQLite user database (segment 0008).
 inline constexpr OpSite kEnigmaOpen{0x0008, 0x0010};

@@ -89,6 +89,43 @@ TEST_F(Binary, MissingUserDatabase) {
   EXPECT_EQ(AfterBanner(Run().console), "\r\n\aUser data file missing! USERFILE.DAT\r\n\r\n");
 }
 
+// Where the console goes, by where standard error goes, with a terminal attached each time:
+// standard error redirected (a file, a pipe) is the console, not cleared and without the
+// bell; standard error on the terminal, or closed, leaves the terminal the console, cleared
+// and with the bell, byte for byte as it always was.
+TEST_F(Binary, TheConsoleFollowsARedirectedStandardError) {
+  const std::string missing =
+      "ZORBELIN.DAT missing.\r\n\r\n\aUser data file missing! USERFILE.DAT\r\n\r\n";
+  std::string withoutBell = missing;
+  withoutBell.erase(withoutBell.find('\a'), 1);
+  const std::string log = (dir_.Path() / "zorbelin.log").string();
+  enum class Where { kTerminal, kPipe, kFile, kClosed };
+  for (const Where where : {Where::kTerminal, Where::kPipe, Where::kFile, Where::kClosed}) {
+    SCOPED_TRACE(static_cast<int>(where));
+    std::filesystem::remove(log);
+    RunOptions o;
+    o.pinDate = false;  // libfaketime would open a file of its own on a closed descriptor 2
+    o.standardErrorToTerminal = where == Where::kTerminal;
+    if (where == Where::kFile) o.standardErrorFile = log;
+    o.closeStandardError = where == Where::kClosed;
+    const RunResult r = Run(o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.standardOutput, "");
+    if (where == Where::kTerminal || where == Where::kClosed) {
+      EXPECT_EQ(r.console.substr(0, kClear.size() + kBannerStart.size()), kClear + kBannerStart);
+      EXPECT_EQ(AfterBanner(r.console), missing);
+      EXPECT_EQ(r.standardError, "");
+    } else {
+      EXPECT_EQ(r.console, "");  // nothing on the terminal, not even the clear
+      const std::string text = where == Where::kFile ? dir_.Read("zorbelin.log") : r.standardError;
+      EXPECT_EQ(text.substr(0, kBannerStart.size()), kBannerStart);
+      EXPECT_EQ(text.substr(text.size() - withoutBell.size()), withoutBell);
+      EXPECT_EQ(text.find('\a'), std::string::npos);
+      EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    }
+  }
+}
+
 TEST_F(Binary, WithoutATerminalTheConsoleIsStandardErrorAndNotCleared) {
   Users({});
   const RunResult r = Run({.terminal = false});
@@ -110,7 +147,9 @@ TEST_F(Binary, SettingsFileCases) {
       {"OAK HILL", "OAK HILL", "ZORBELIN.WEK", "ZORBELIN.MON"},
       {"OAK HILL\r\n\r\nCLUB.MON\r\n", "OAK HILL", "ZORBELIN.WEK", "CLUB.MON"},
       {"\r\n" + forty + "\r\nCLUB.MON\r\n", "", forty.substr(0, 32), "CLUB.MON"},
-      {"PRE\nWEEK.TXT\nMONTH.TXT\n", "PRE\nWEEK.TXT\nMONTH.TXT\n", "ZORBELIN.WEK", "ZORBELIN.MON"},
+      {"PRE\nWEEK.TXT\nMONTH.TXT\n", "PRE", "WEEK.TXT", "MONTH.TXT"},  // written on Linux
+      {"PRE\n\nMONTH.TXT", "PRE", "ZORBELIN.WEK", "MONTH.TXT"},
+      {"PRE\rWEEK.TXT\nMONTH.TXT\r\n", "PRE", "WEEK.TXT", "MONTH.TXT"},
       {"P\r\nW.TXT\x1aM.TXT\r\n", "P", "W.TXT", "ZORBELIN.MON"},
   };
   for (const auto& c : cases) {
@@ -273,7 +312,9 @@ TEST_F(Binary, UserFileSizes) {
     } else {
       EXPECT_EQ(r.standardOutput, "Runtime error 100 at 0003:00" +
                                       std::string(c.file.size() < 258 ? "30" : "50") + ".\r\n");
-      EXPECT_TRUE(AfterBanner(r.console).ends_with("Reading user database\r\n"));
+      EXPECT_TRUE(AfterBanner(r.console)
+                      .ends_with("Reading user database\r\nCannot read USERFILE.DAT: it ends "
+                                 "inside a record (short read).\r\n"));
       EXPECT_FALSE(dir.Exists("ZORBELIN.WEK"));
       EXPECT_FALSE(dir.Exists("ZORBELIN.MON"));
     }

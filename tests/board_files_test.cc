@@ -16,7 +16,7 @@ namespace {
 
 int RunBoard(MemoryPlatform& p) {
   auto state = std::make_unique<RunState>();
-  return FinishRun(p, RunProgram(p, *state));
+  return FinishRun(p, *state, RunProgram(p, *state));
 }
 
 Bytes Board() { return UserFile({{"Ann", Day(8, 3, 1970)}}); }

@@ -32,7 +32,7 @@ TEST_F(BoardList, EachUserWithTheDateReadAndWhyItIsSkipped) {
   EXPECT_NE(o.find("     2  Gone                      1970-03-09"), std::string::npos) << o;
   EXPECT_NE(o.find("skipped: deleted"), std::string::npos);
   EXPECT_NE(o.find("2020-06-15"), std::string::npos);
-  EXPECT_NE(o.find("skipped: birth date not before the signup year"), std::string::npos);
+  EXPECT_NE(o.find("skipped: birth date is the signup day"), std::string::npos);
   EXPECT_NE(o.find("     4  \xC3\x84\xC3\x96 "), std::string::npos) << o;  // UTF-8 for the terminal
   EXPECT_NE(o.find("1996-02-29"), std::string::npos);
   EXPECT_NE(o.find("skipped: damaged record"), std::string::npos);
@@ -111,7 +111,7 @@ TEST_F(BoardList, AFileZorbelinCannotReadIsReportedWithItsCode) {
   EXPECT_EQ(r.status, 3);
   EXPECT_NE(r.standardError.find("error 11 at 000A:0060"), std::string::npos) << r.standardError;
   const RunResult bad = Tool({"list", "--users", "mystic"});
-  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.standardError.find("usage: zorbelin-users list"), std::string::npos);
 }
 

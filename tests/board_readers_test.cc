@@ -16,6 +16,7 @@
 #include "boards/synchronet_users.h"
 #include "boards/wwiv_users.h"
 #include "bulletin/program_run.h"
+#include "user_file_builder.h"
 
 namespace zorbelin::testing {
 namespace {
@@ -342,12 +343,6 @@ TEST_F(SynchronetTab, AFileWithNoLineOfTheFormatIsRefused) {
   EXPECT_EQ(s.code, kInvalidFormat);
   EXPECT_EQ(s.site, (OpSite{0x0006, 0x0060}));
   EXPECT_EQ(platform_.OpenHandles(), 0u);
-}
-
-TEST_F(SynchronetTab, EmptyFileHasNoUsers) {
-  platform_.files[kPath] = {};
-  ASSERT_FALSE(Read());
-  EXPECT_TRUE(seen_.users.empty());
 }
 
 TEST_F(SynchronetTab, FailuresStopAtTheirOwnSites) {
@@ -702,6 +697,8 @@ TEST(Mystic, NamesFlagsDatesAndTheSignupTrap) {
   const std::string name30 = Repeat('M', 30);
   MysticUser deleted{"Gone", "", 0x04, JulianDay(8, 3, 1970)};
   MysticUser lockedOut{"Locked", "", 0x01, JulianDay(8, 3, 1970)};
+  MysticUser qwk{"Hub", "", 0x100, JulianDay(8, 3, 1970)};
+  MysticUser otherFlags{"NoRatio", "", 0x02 | 0x08 | 0x20, JulianDay(8, 3, 1970)};
   MysticUser signupDay{"Newbie", "", 0, JulianDay(15, 6, 2020)};
   MysticUser later{"Later", "", 0, JulianDay(1, 1, 2021)};
   MysticUser yearBefore{"JustBefore", "", 0, JulianDay(31, 12, 2019)};
@@ -709,7 +706,7 @@ TEST(Mystic, NamesFlagsDatesAndTheSignupTrap) {
   MysticUser noDate{"NoDate", "", 0, 0};
   p.files["users.dat"] = MysticFile({
       {"Ann", "Ann Real", 0, JulianDay(8, 3, 1970)},
-      {"", "", 0, JulianDay(1, 1, 1980)},
+      {"", "", 0, JulianDay(1, 1, 1980)},  // no handle: no Mystic user
       {name30, "", 0, JulianDay(29, 2, 2000)},
       {"\xE1\xFE", "", 0, JulianDay(31, 12, 1999)},
       deleted,
@@ -719,21 +716,25 @@ TEST(Mystic, NamesFlagsDatesAndTheSignupTrap) {
       yearBefore,
       noSignup,
       noDate,
+      qwk,
+      otherFlags,
   });
   Recorder seen;
   ASSERT_FALSE(ReadBoardUsers(p, Source(BoardFormat::kMystic, "users.dat"), seen));
   const std::vector<Seen> expected = {
       {1, "Ann", ChronoDay(8, 3, 1970), SkipReason::kListed},
-      {2, "", ChronoDay(1, 1, 1980), SkipReason::kListed},
+      {2, "", kNone, SkipReason::kDamaged},
       {3, Repeat('M', 24), ChronoDay(29, 2, 2000), SkipReason::kListed},
       {4, "\xE1\xFE", ChronoDay(31, 12, 1999), SkipReason::kListed},
       {5, "Gone", ChronoDay(8, 3, 1970), SkipReason::kDeleted},
-      {6, "Locked", ChronoDay(8, 3, 1970), SkipReason::kListed},
-      {7, "Newbie", ChronoDay(15, 6, 2020), SkipReason::kBirthDateNotBeforeSignup},
-      {8, "Later", ChronoDay(1, 1, 2021), SkipReason::kBirthDateNotBeforeSignup},
+      {6, "Locked", ChronoDay(8, 3, 1970), SkipReason::kLockedOut},
+      {7, "Newbie", ChronoDay(15, 6, 2020), SkipReason::kBirthDateIsSignupDay},
+      {8, "Later", ChronoDay(1, 1, 2021), SkipReason::kListed},
       {9, "JustBefore", ChronoDay(31, 12, 2019), SkipReason::kListed},
       {10, "NoSignup", ChronoDay(15, 6, 2020), SkipReason::kListed},
       {11, "NoDate", kNone, SkipReason::kNoBirthDate},
+      {12, "Hub", ChronoDay(8, 3, 1970), SkipReason::kNetworkNode},
+      {13, "NoRatio", ChronoDay(8, 3, 1970), SkipReason::kListed},
   };
   EXPECT_EQ(seen.users, expected);
 
@@ -742,7 +743,7 @@ TEST(Mystic, NamesFlagsDatesAndTheSignupTrap) {
   Recorder reals;
   ASSERT_FALSE(ReadBoardUsers(p, real, reals));
   EXPECT_EQ(reals.users.at(0).name, "Ann Real");
-  EXPECT_EQ(reals.users.at(1).name, "");
+  EXPECT_EQ(reals.users.at(2).name, Repeat('M', 24));
 }
 
 // users.dat written through Mystic's own RecUser and date routines
@@ -750,7 +751,7 @@ TEST(Mystic, NamesFlagsDatesAndTheSignupTrap) {
 TEST(Mystic, EveryUserAsTheBoardsOwnDefinitionsWroteIt) {
   std::ifstream in(std::string(FIXTURES_DIR) + "/mystic/users.dat", std::ios::binary);
   const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(file.size(), 12u * 1536u);
+  ASSERT_EQ(file.size(), 16u * 1536u);
   for (const bool realNames : {false, true}) {
     MemoryPlatform p;
     p.files["users.dat"] = file;
@@ -758,20 +759,24 @@ TEST(Mystic, EveryUserAsTheBoardsOwnDefinitionsWroteIt) {
     s.realNames = realNames;
     Recorder seen;
     ASSERT_FALSE(ReadBoardUsers(p, s, seen));
-    const auto L = SkipReason::kListed, kSignup = SkipReason::kBirthDateNotBeforeSignup;
+    const auto L = SkipReason::kListed, kSignup = SkipReason::kBirthDateIsSignupDay;
     const std::vector<Seen> expected = {
         {1, realNames ? "Ann Real" : "Ann Archer", ChronoDay(8, 3, 1970), L},
         {2, "B", ChronoDay(29, 2, 2000), L},
         {3, "Thirty Characters Long H", ChronoDay(31, 12, 1969), L},
         {4, "Gone", ChronoDay(8, 3, 1970), SkipReason::kDeleted},
-        {5, "Locked Out", ChronoDay(9, 3, 1970), L},
+        {5, "Locked Out", ChronoDay(9, 3, 1970), SkipReason::kLockedOut},
         {6, "Default Birthday", ChronoDay(15, 6, 2020), kSignup},
-        {7, "Young Signup", ChronoDay(1, 1, 2021), kSignup},
+        {7, "Young Signup", ChronoDay(1, 1, 2021), L},
         {8, "Year Before", ChronoDay(31, 12, 2019), L},
         {9, "No Birth Date", kNone, SkipReason::kNoBirthDate},
         {10, realNames ? "Zo\x89 Real" : "Zo\x89 M\x81ller", ChronoDay(15, 6, 1950), L},
         {11, "New Year", ChronoDay(1, 1, 1981), L},
         {12, "Leap Day", ChronoDay(29, 2, 1996), L},
+        {13, "QWK Hub", ChronoDay(10, 3, 1970), SkipReason::kNetworkNode},
+        {14, "Old Timer", ChronoDay(4, 5, 2015), L},
+        {15, "Signed Up Today", ChronoDay(1, 9, 2012), kSignup},
+        {16, "Same Year", ChronoDay(2, 1, 2020), L},
     };
     EXPECT_EQ(seen.users, expected) << realNames;
   }
@@ -812,6 +817,56 @@ TEST(Mystic, NothingButDamageIsNoMysticFile) {
   EXPECT_EQ(missing.site, (OpSite{0x000A, 0x0010}));
 }
 
+// --- a file of another format -------------------------------------------------------------
+
+// A USERFILE.DAT of n users with real names and birth dates, as zorbelin-users makes one.
+Bytes RealisticUserFile(int n) {
+  static const char* const kNames[] = {"Ann Archer",      "Bob Baker", "Cy",
+                                       "Dora Dunn-Smith", "Ed",        "Frances Fairweather"};
+  std::vector<TestUser> users;
+  for (int i = 0; i < n; ++i)
+    users.push_back({kNames[i % 6], Day(1 + i % 28, 1 + i % 12, 1940 + i)});
+  return UserFile(users);
+}
+
+// Not one user of the format named: empty, shorter than one record, nothing but damage, or a
+// USERFILE.DAT named as another format. Each is code 11 at the format's own address, and no
+// user reaches the visitor as listed.
+TEST(AnotherFormat, IsNotOfTheFormatNamed) {
+  const struct {
+    const char* what;
+    BoardFormat format;
+    Bytes file;
+    uint16_t segment;
+  } cases[] = {
+      {"empty user.tab", BoardFormat::kSynchronet, {}, 0x0006},
+      {"empty user.dat", BoardFormat::kSynchronetDat, {}, 0x0007},
+      {"empty user.lst", BoardFormat::kWwiv, {}, 0x0009},
+      {"empty users.dat", BoardFormat::kMystic, {}, 0x000A},
+      {"8 junk bytes as WWIV", BoardFormat::kWwiv, ToBytes("junk!!\r\n"), 0x0009},
+      {"8 junk bytes as Mystic", BoardFormat::kMystic, ToBytes("junk!!\r\n"), 0x000A},
+      {"8 junk bytes as Synchronet", BoardFormat::kSynchronet, ToBytes("junk!!\r\n"), 0x0006},
+      {"user.lst's record 0 cut short", BoardFormat::kWwiv, Bytes(1000, 0), 0x0009},
+      {"USERFILE.DAT of 3 as Mystic", BoardFormat::kMystic, RealisticUserFile(3), 0x000A},
+      {"USERFILE.DAT of 40 as Mystic", BoardFormat::kMystic, RealisticUserFile(40), 0x000A},
+      {"USERFILE.DAT of 3 as Synchronet", BoardFormat::kSynchronet, RealisticUserFile(3), 0x0006},
+      {"USERFILE.DAT of 40 as Synchronet", BoardFormat::kSynchronet, RealisticUserFile(40), 0x0006},
+      {"USERFILE.DAT of 40 as user.dat", BoardFormat::kSynchronetDat, RealisticUserFile(40),
+       0x0007},
+      {"zeros as Mystic", BoardFormat::kMystic, Bytes(3 * 1536, 0), 0x000A},
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform p;
+    p.files["users"] = c.file;
+    Recorder seen;
+    const Stop s = ReadBoardUsers(p, Source(c.format, "users"), seen);
+    EXPECT_EQ(s.code, kInvalidFormat) << c.what;
+    EXPECT_EQ(s.site, (OpSite{c.segment, 0x0060})) << c.what;
+    for (const Seen& u : seen.users) EXPECT_NE(u.skip, SkipReason::kListed) << c.what;
+    EXPECT_EQ(p.OpenHandles(), 0u) << c.what;
+  }
+}
+
 // --- the run on a board's database ---------------------------------------------------------
 
 TEST(RunOnABoard, AMissingDatabaseIsNamedByItsPathCutToTheLine) {
@@ -819,7 +874,8 @@ TEST(RunOnABoard, AMissingDatabaseIsNamedByItsPathCutToTheLine) {
   auto state = std::make_unique<RunState>();
   state->Source = Source(BoardFormat::kMystic, "/boards/" + Repeat('m', 300) + "/users.dat");
   const Stop s = RunProgram(p, *state);
-  EXPECT_FALSE(s);
+  EXPECT_EQ(s.code, kPathNotFound);  // named on the command line: its directory is not there
+  EXPECT_EQ(s.site, (OpSite{0x000A, 0x0010}));
   const std::string expected = "\r\n\aUser data file missing! " +
                                ("/boards/" + Repeat('m', 300)).substr(0, 224) + "\r\n\r\n";
   EXPECT_EQ(p.console.substr(p.console.size() - expected.size()), expected);

@@ -112,10 +112,11 @@ Board MysticBoard() {
 
 // zorbelin in dir on the day now.
 RunResult RunOn(const ScratchDirectory& dir, const std::string& now,
-                std::vector<std::string> args = {}) {
+                std::vector<std::string> args = {}, bool errorToTerminal = true) {
   RunOptions o;
   o.now = now;
   o.args = std::move(args);
+  o.standardErrorToTerminal = errorToTerminal;
   return RunZorbelin(dir.Path(), o);
 }
 
@@ -217,11 +218,13 @@ const MadeByTheBoard kMadeByTheBoard[] = {
      {{"Ann Archer", Day(8, 3, 1970)},
       {"B", Day(29, 2, 2000)},
       {"Thirty Characters Long Handle!", Day(31, 12, 1969)},
-      {"Locked Out", Day(9, 3, 1970)},
+      {"Young Signup", Day(1, 1, 2021)},
       {"Year Before", Day(31, 12, 2019)},
       {"Zo\x89 M\x81ller", Day(15, 6, 1950)},
       {"New Year", Day(1, 1, 1981)},
-      {"Leap Day", Day(29, 2, 1996)}},
+      {"Leap Day", Day(29, 2, 1996)},
+      {"Old Timer", Day(4, 5, 2015)},
+      {"Same Year", Day(2, 1, 2020)}},
      {"1990-03-07 12:00:00", "2024-02-29 12:00:00", "2026-06-15 12:00:00", "2026-12-31 12:00:00",
       "2027-01-01 12:00:00"}},
     // WWIV's own userrec (fixtures/wwiv).
@@ -284,7 +287,8 @@ TEST_F(BoardSources, AMissingBoardFileIsReportedByItsPath) {
   dir.Write("ZORBELIN.DAT", "");
   dir.Write("ZORBELIN.WEK", "old");
   const RunResult r = RunOn(dir, kDays[0], {"--users", "mystic:data/users.dat"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 3);  // named on the command line: data/ is not there
+  EXPECT_EQ(r.standardOutput, "Runtime error 003 at 000A:0010.\r\n");
   EXPECT_NE(r.console.find("\r\n\r\n\aUser data file missing! data/users.dat\r\n\r\n"),
             std::string::npos);
   EXPECT_EQ(dir.Read("ZORBELIN.WEK"), "old");
@@ -353,7 +357,7 @@ TEST_F(BoardSources, AWrongCommandLineExits2BeforeAnythingIsTouched) {
     ScratchDirectory dir;
     Reference(dir, false);
     dir.Write("ZORBELIN.WEK", "old");
-    const RunResult r = RunOn(dir, kDays[0], args);
+    const RunResult r = RunOn(dir, kDays[0], args, false);
     EXPECT_EQ(r.status, 2) << args[0];
     EXPECT_EQ(r.console, "") << args[0];  // not even the screen cleared
     EXPECT_EQ(r.standardOutput, "") << args[0];

@@ -95,6 +95,7 @@ TEST(CommandLine, DateIsTheDayGiven) {
 
 TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
   EXPECT_EQ(Parse({"--help"}).action, Action::kHelp);
+  EXPECT_EQ(Parse({"-h"}).action, Action::kHelp);
   EXPECT_EQ(Parse({"--version"}).action, Action::kVersion);
   EXPECT_EQ(Parse({"--users", "wwiv:x", "--version", "--bogus"}).action, Action::kVersion);
   EXPECT_EQ(Parse({"--bogus", "--help"}).action, Action::kUsageError);
@@ -103,7 +104,6 @@ TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
 TEST(CommandLine, Refused) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"},
-      {"-h"},
       {"USERFILE.DAT"},
       {"--users"},
       {"--users", "user.tab"},

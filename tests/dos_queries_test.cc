@@ -150,5 +150,41 @@ TEST(FileExists, OnTheRealHost) {
   EXPECT_FALSE(FileExists(host, "/dev/null"));
 }
 
+// Why a name is no file: path not found when its directory is not there, else file not found.
+TEST(MissingFileError, TellsAMissingDirectoryFromAMissingFile) {
+  const ScratchDirectory scratch;
+  const std::filesystem::path& dir = scratch.Path();
+  std::filesystem::create_directories(dir / "SUB");
+  std::ofstream(dir / "FILE.DAT") << "x";
+  const struct {
+    std::string name;
+    DosError code;
+  } cases[] = {
+      {"MISSING.DAT", kFileNotFound},
+      {"SUB", kFileNotFound},  // a directory is no file
+      {"SUB/MISSING.DAT", kFileNotFound},
+      {"SUB//MISSING.DAT", kFileNotFound},
+      {"SUB/", kFileNotFound},
+      {"NODIR/MISSING.DAT", kPathNotFound},
+      {"NODIR/SUB/X", kPathNotFound},
+      {"FILE.DAT/X", kPathNotFound},  // a file on the path
+  };
+  Platform& host = HostPlatform();
+  for (const auto& c : cases) {
+    const std::string path = (dir / c.name).string();
+    EXPECT_EQ(MissingFileError(host, path.c_str()), c.code) << c.name;
+  }
+  EXPECT_EQ(MissingFileError(host, "NO-SUCH-NAME-HERE"), kFileNotFound);  // the current directory
+  EXPECT_EQ(MissingFileError(host, "/dev/null"), kFileNotFound);          // a device
+  MemoryPlatform p;
+  p.directories.insert("C:\\");
+  p.directories.insert("C:");
+  p.directories.insert("C:\\BBS");
+  EXPECT_EQ(MissingFileError(p, "C:\\USERS.DAT"), kFileNotFound);  // a drive's root
+  EXPECT_EQ(MissingFileError(p, "C:USERS.DAT"), kFileNotFound);    // a drive's directory
+  EXPECT_EQ(MissingFileError(p, "C:\\BBS\\USERS.DAT"), kFileNotFound);
+  EXPECT_EQ(MissingFileError(p, "C:\\SBBS\\USERS.DAT"), kPathNotFound);
+}
+
 }  // namespace
 }  // namespace zorbelin::testing

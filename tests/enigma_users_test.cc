@@ -284,28 +284,33 @@ TEST(EnigmaUsers, EachUserAsRead) {
       {{"empty date", "2", "", signup}, "empty date", BadDate, SkipReason::kNoBirthDate},
       {{"bad date", "2", "1985-02-30", signup}, "bad date", BadDate, SkipReason::kNoBirthDate},
       {{"junk date", "2", "Invalid date", signup}, "junk date", BadDate, SkipReason::kNoBirthDate},
-      // The signup moment standing in for a birth date, and births in or after that year.
+      // The signup moment standing in for a birth date is skipped; every other birth date is
+      // the user's, in the signup year or after it too.
       {{"signup moment", "2", signup, signup},
        "signup moment",
        ChronoDay(1, 5, 2019),
-       SkipReason::kBirthDateNotBeforeSignup},
+       SkipReason::kBirthDateIsSignupDay},
       {{"signup year", "2", At("2019-01-01"), signup},
        "signup year",
        ChronoDay(1, 1, 2019),
-       SkipReason::kBirthDateNotBeforeSignup},
+       SkipReason::kListed},
+      {{"day before signup", "2", At("2019-04-30"), signup},
+       "day before signup",
+       ChronoDay(30, 4, 2019),
+       SkipReason::kListed},
       {{"after signup", "2", At("2021-06-01"), signup},
        "after signup",
        ChronoDay(1, 6, 2021),
-       SkipReason::kBirthDateNotBeforeSignup},
+       SkipReason::kListed},
       {{"year before", "2", At("2018-12-31"), signup},
        "year before",
        ChronoDay(31, 12, 2018),
        SkipReason::kListed},
-      // Signed up at 22:00 on New Year's Eve in New York, 03:00 UTC: the local year counts.
-      {{"new year's eve", "2", At("2024-06-01"), "2025-01-01T03:00:00.000Z"},
+      // Signed up at 22:00 on New Year's Eve in New York, 03:00 UTC: the local day counts.
+      {{"new year's eve", "2", "2025-01-01T03:00:00.000Z", "2025-01-01T03:00:00.000Z"},
        "new year's eve",
-       ChronoDay(1, 6, 2024),
-       SkipReason::kBirthDateNotBeforeSignup},
+       ChronoDay(31, 12, 2024),
+       SkipReason::kBirthDateIsSignupDay},
       {{"no signup", "2", At("2024-06-01"), std::nullopt},
        "no signup",
        ChronoDay(1, 6, 2024),
@@ -1088,14 +1093,12 @@ TEST(EnigmaFixture, SkipsWhatTheBoardMarks) {
   for (const BoardUser& u : r.users)
     if (u.skip != SkipReason::kListed) skipped.emplace_back(NameOf(u), u.skip);
   const std::vector<std::pair<std::string, SkipReason>> expected = {
-      {"Nobirth", SkipReason::kBirthDateNotBeforeSignup},
-      {"Inactive Ian", SkipReason::kInactive},
-      {"Disabled Dora", SkipReason::kInactive},
-      {"Locked Lou", SkipReason::kInactive},
-      {"Young Yuri", SkipReason::kBirthDateNotBeforeSignup},
+      {"Nobirth", SkipReason::kBirthDateIsSignupDay},   {"Inactive Ian", SkipReason::kInactive},
+      {"Disabled Dora", SkipReason::kInactive},         {"Locked Lou", SkipReason::kInactive},
+      {"Night Owl", SkipReason::kBirthDateIsSignupDay},
   };
   EXPECT_EQ(skipped, expected);
-  EXPECT_EQ(r.users.size(), 16u);
+  EXPECT_EQ(r.users.size(), 18u);
 }
 
 // The listed users of the fixture as a USERFILE.DAT holds them: names in code page 437.
@@ -1111,7 +1114,9 @@ std::vector<TestUser> FixtureAsUserFile(bool realNames) {
       {"Mar\x87o \x9Anal", Day(2, 1, 1995)},
       {realNames ? "Julia" : "Julia July", Day(4, 7, 1986)},
       {"New Year", Day(1, 1, 2000)},
+      {realNames ? "Yuri" : "Young Yuri", Day(6, 3, 2025)},
       {realNames ? "Dan" : "Dec Dan", Day(28, 12, 1999)},
+      {"Late Starter", Day(15, 1, 2024)},
   };
 }
 
@@ -1124,7 +1129,7 @@ Bulletins FromUserFile(const std::vector<TestUser>& users, SystemDate today) {
   p.date = today;
   p.files["USERFILE.DAT"] = UserFile(users);
   auto state = std::make_unique<RunState>();
-  EXPECT_EQ(FinishRun(p, RunProgram(p, *state)), 0);
+  EXPECT_EQ(FinishRun(p, *state, RunProgram(p, *state)), 0);
   return {p.File("ZORBELIN.WEK"), p.File("ZORBELIN.MON")};
 }
 
@@ -1160,7 +1165,7 @@ TEST(EnigmaFixture, BulletinsEqualThoseOfTheSameUsersInAUserFile) {
     SystemDate today;
     std::vector<std::string> week;  // independently: the names the week bulletin must list
   } days[] = {
-      {{1990, 3, 7}, {"S?ren ?deg\x86rd", "Abcdefghijklmnopq", "B. Fitzgerald-S"}},
+      {{1990, 3, 7}, {"S?ren ?deg\x86rd", "Abcdefghijklmnopq", "B. Fitzgerald-S", "Young Yuri"}},
       {{2024, 2, 29}, {"Al"}},
       {{2023, 2, 28}, {"B. Fitzgerald-S"}},  // the week runs into March
       {{2026, 12, 31},
@@ -1168,6 +1173,7 @@ TEST(EnigmaFixture, BulletinsEqualThoseOfTheSameUsersInAUserFile) {
       {{2027, 1, 2},
        {"sysop", "Zo\x89 Br\x94nt\x82", "Cake ? Fan", "Mar\x87o \x9Anal", "New Year", "Dec Dan"}},
       {{1990, 7, 4}, {"Julia July"}},
+      {{2024, 1, 16}, {"Late Starter"}},  // born in the year of signing up: listed
   };
   for (const bool realNames : {false, true}) {
     for (const auto& d : days) {

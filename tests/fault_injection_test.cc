@@ -452,7 +452,7 @@ class FaultInjection : public ::testing::Test {
       auto state = std::make_unique<RunState>();
       PosixHostOptions options;
       options.terminal = nullptr;  // the console is the pipe, as a job's standard error
-      options.consoleFallback = console[1];
+      options.standardError = console[1];
       options.standardOutput = output[1];
       options.pinnedNow = s_now;
       g_hook = HookState{};
@@ -462,7 +462,7 @@ class FaultInjection : public ::testing::Test {
       sys::SetFaultHook(CountingHook);
       PosixPlatform host(options);
       const Stop stop = RunProgram(host, *state);
-      o.status = FinishRun(host, stop);
+      o.status = FinishRun(host, *state, stop);
       sys::SetFaultHook(nullptr);
     }
     o.counts = g_hook.counts;

@@ -20,7 +20,7 @@ class ProgramRun : public ::testing::Test {
   int Run() {
     auto state = std::make_unique<RunState>();
     const Stop s = RunProgram(platform_, *state);
-    return FinishRun(platform_, s);
+    return FinishRun(platform_, *state, s);
   }
   // The console after the banner.
   std::string AfterBanner() const {
@@ -119,7 +119,9 @@ TEST_F(ProgramRun, ShortRecordStopsBeforeAnyBulletin) {
   platform_.files["USERFILE.DAT"].resize(3 * 258 + 100);
   EXPECT_EQ(Run(), 100);
   EXPECT_EQ(platform_.standardOutput, "Runtime error 100 at 0003:0050.\r\n");
-  EXPECT_TRUE(AfterBanner().ends_with("Reading user database\r\n"));
+  EXPECT_TRUE(AfterBanner().ends_with(
+      "Reading user database\r\nCannot read USERFILE.DAT: it ends inside a record (short "
+      "read).\r\n"));
   EXPECT_EQ(platform_.files.count("ZORBELIN.MON"), 0u);
 }
 
@@ -130,7 +132,7 @@ TEST_F(ProgramRun, BreakRequestEndsAtTheNextConsoleWrite) {
     p.files = platform_.files;
     p.breakAfterConsoleWrites = after;
     auto state = std::make_unique<RunState>();
-    const int status = FinishRun(p, RunProgram(p, *state));
+    const int status = FinishRun(p, *state, RunProgram(p, *state));
     EXPECT_EQ(status, 255);
     EXPECT_TRUE(p.console.ends_with("^C\r\n")) << after;
     EXPECT_EQ(p.standardOutput, "");
@@ -153,7 +155,7 @@ TEST_F(ProgramRun, EveryCheckedOperationFailedInTurn) {
       p.failCode = kWriteProtected;
       p.failAfterToo = later;
       auto state = std::make_unique<RunState>();
-      const int status = FinishRun(p, RunProgram(p, *state));
+      const int status = FinishRun(p, *state, RunProgram(p, *state));
       if (p.operations < n) {
         EXPECT_EQ(status, 0);
         break;
@@ -175,6 +177,17 @@ TEST_F(ProgramRun, EveryCheckedOperationFailedInTurn) {
         }
       }
       EXPECT_TRUE(p.consoleClosed);
+      // One plain-words line just before the report, unless the console is what failed; when
+      // writing that line fails too, the report still tells the first failure.
+      const bool consoleFailed = p.standardOutput.substr(21, 4) == "0001";
+      const std::size_t line = p.console.find("Cannot ");
+      if (consoleFailed || later) {
+        EXPECT_EQ(line, std::string::npos) << n << p.console;
+      } else {
+        EXPECT_NE(line, std::string::npos) << n << p.standardOutput;
+        EXPECT_TRUE(p.console.ends_with(": the disk is write-protected.\r\n")) << n;
+        EXPECT_EQ(p.console.find("Cannot ", line + 1), std::string::npos) << n;
+      }
       // Nothing runs after the failure but the closing of abandoned files, unflushed.
       const auto fail = std::find(p.log.begin(), p.log.end(), "fail 150");
       for (auto it = fail + 1; it != p.log.end(); ++it) {
@@ -213,7 +226,7 @@ TEST(ProgramRunDate, ReadOnceOrGiven) {
         {{"Ann", Day(8, 3, 1970)}, {"Leap", Day(29, 2, 1996)}, {"Eve", Day(31, 12, 1980)}});
     auto state = std::make_unique<RunState>();
     state->GivenDate = given;
-    EXPECT_EQ(FinishRun(platform, RunProgram(platform, *state)), 0);
+    EXPECT_EQ(FinishRun(platform, *state, RunProgram(platform, *state)), 0);
     reads = platform.dateReads;
     defaultYear = DefaultYear;
     return platform.File("ZORBELIN.WEK") + platform.File("ZORBELIN.MON");

@@ -121,6 +121,14 @@ RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& 
       dup2(out[1], 1);
     }
     dup2(err[1], 2);
+    if (options.terminal && options.standardErrorToTerminal) dup2(0, 2);
+    if (!options.standardErrorFile.empty()) {
+      const int file =
+          ::open(options.standardErrorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      if (file < 0) _exit(123);
+      dup2(file, 2);
+      if (file > 2) ::close(file);
+    }
     if (options.closeStandardError) ::close(2);
     if (chdir(directory.c_str()) != 0) _exit(121);
     signal(SIGPIPE, SIG_DFL);

@@ -1,7 +1,7 @@
 // Runs the real zorbelin binary the way a sysop's event does, for end-to-end tests: in a
 // directory of its own, today's date pinned by libfaketime, and a pseudo-terminal in raw mode
-// as its controlling terminal (the console), with standard output and standard error captured
-// separately.
+// as its controlling terminal and its standard error (the console), with standard output (and
+// standard error, where it is no terminal) captured separately.
 #pragma once
 
 #include <sys/types.h>
@@ -29,6 +29,11 @@ struct RunOptions {
   // Start with terminal output stopped (XOFF); whileRunning may resume it with ResumeOutput.
   bool outputStopped = false;
   bool closeStandardError = false;
+  // With terminal, standard error is the terminal too (as for a sysop at the keyboard) unless
+  // this is false: then it is a pipe, captured as standardError.
+  bool standardErrorToTerminal = true;
+  // When set, standard error is this file instead, opened for appending (created if missing).
+  std::string standardErrorFile{};
   // Close the terminal's other end once the program is blocked writing to it (with
   // outputStopped): the terminal goes away under the program.
   bool hangUpWhenBlocked = false;

@@ -27,10 +27,11 @@ struct Board {
 };
 
 RunResult RunOn(const Board& board, const std::string& systemDate,
-                std::vector<std::string> args = {}) {
+                std::vector<std::string> args = {}, bool errorToTerminal = true) {
   RunOptions o;
   o.now = systemDate + " 12:00:00";
   o.args = std::move(args);
+  o.standardErrorToTerminal = errorToTerminal;
   return RunZorbelin(board.dir.Path(), o);
 }
 
@@ -92,7 +93,8 @@ TEST(TrialDate, ADateItCannotTakeIsAUsageErrorThatTouchesNothing) {
   for (const auto& args : cases) {
     Board board;
     board.dir.Write("ZORBELIN.WEK", "yesterday's");
-    const RunResult r = RunOn(board, "2024-02-29", args);
+    // Standard error apart from the terminal, to tell the usage from the console.
+    const RunResult r = RunOn(board, "2024-02-29", args, false);
     const std::string where = args.back();
     EXPECT_EQ(r.status, 2) << where;
     EXPECT_EQ(r.console, "") << where;

@@ -234,7 +234,7 @@ TEST_F(UsersTool, CommandLine) {
                                               {"frob", "x"},
                                               {"list", "--bogus", "x"}}) {
     const RunResult r = Tool(bad);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.standardOutput, "");
     EXPECT_NE(r.standardError, "");
   }

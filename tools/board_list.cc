@@ -28,8 +28,10 @@ const char* SkipText(SkipReason r) {
       return "";
     case SkipReason::kNoBirthDate:
       return "skipped: no birth date";
-    case SkipReason::kBirthDateNotBeforeSignup:
-      return "skipped: birth date not before the signup year (the board's default)";
+    case SkipReason::kBirthDateIsSignupDay:
+      return "skipped: birth date is the signup day (the board's default)";
+    case SkipReason::kLockedOut:
+      return "skipped: locked out";
     case SkipReason::kDeleted:
       return "skipped: deleted";
     case SkipReason::kInactive:

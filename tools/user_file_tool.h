@@ -16,8 +16,10 @@ namespace zorbelin {
 
 // Exit statuses of zorbelin-users.
 inline constexpr int kToolOk = 0;
-inline constexpr int kToolUsage = 1;       // wrong command line
-inline constexpr int kToolBadInput = 2;    // a CSV line that cannot become a record
+// Wrong input, nothing done: a wrong command line (as zorbelin's) or a CSV line that cannot
+// become a record; the message on standard error tells which.
+inline constexpr int kToolUsage = 2;
+inline constexpr int kToolBadInput = 2;
 inline constexpr int kToolIoError = 3;     // a file that cannot be read or written
 inline constexpr int kToolFileExists = 4;  // refused to replace a file without --force
 

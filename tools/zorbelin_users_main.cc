@@ -48,7 +48,7 @@ constexpr const char* kUsage =
     "      characters other than line ends are shown as ?. A FILE that cannot be read\n"
     "      is named on standard error and the others are still shown (status 3).\n"
     "\n"
-    "Exit status: 0 done, 1 wrong command line, 2 bad CSV line (nothing written),\n"
+    "Exit status: 0 done, 2 wrong command line or bad CSV line (nothing written),\n"
     "3 a file could not be read or written, 4 USERFILE exists and --force was not given.\n";
 
 int Usage(const std::string& why) {

@@ -1,0 +1,104 @@
+// The plain-words line of the failure stop, for each kind of file and operation.
+#include "bulletin/failure_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "memory_platform.h"
+
+namespace zorbelin::testing {
+namespace {
+
+std::string LineFor(MemoryPlatform& p, const RunState& state, DosError code, OpSite site) {
+  const Text<kMaxTextLength> line = FailureLine(p, state, {Stop::Kind::kIoFailure, code, site});
+  return std::string(line.View());
+}
+
+std::unique_ptr<RunState> DefaultNames() {
+  auto state = std::make_unique<RunState>();
+  state->SettingsFileName = "ZORBELIN.DAT";
+  state->UserFileName = "USERFILE.DAT";
+  state->WeekFileName = "ZORBELIN.WEK";
+  state->MonthFileName = "CLUB.MON";
+  return state;
+}
+
+TEST(FailureLine, NamesTheFileTheStepAndTheReason) {
+  auto state = DefaultNames();
+  const struct {
+    const char* database;  // --users path, or "" for USERFILE.DAT
+    DosError code;
+    OpSite site;
+    std::string line;
+  } cases[] = {
+      {"", 5, site::kSettingsOpen, "Cannot open ZORBELIN.DAT: access denied.\r\n"},
+      {"", 161, site::kSettingsReadWeekName, "Cannot read ZORBELIN.DAT: read fault.\r\n"},
+      {"", 2, site::kUserFileOpen, "Cannot open USERFILE.DAT: file not found.\r\n"},
+      {"", 100, site::kUserFileReadRecord,
+       "Cannot read USERFILE.DAT: it ends inside a record (short read).\r\n"},
+      {"/bbs/USERS.DAT", 11, site::kUserFileFormat,
+       "Cannot read /bbs/USERS.DAT: it is no USERFILE.DAT (not of the format named).\r\n"},
+      {"", 101, kMonthBulletinSites.nameRow, "Cannot write CLUB.MON: the disk is full.\r\n"},
+      {"", 150, kWeekBulletinSites.create,
+       "Cannot create ZORBELIN.WEK: the disk is write-protected.\r\n"},
+      {"", 5, kWeekBulletinSites.replace, "Cannot put in place ZORBELIN.WEK: access denied.\r\n"},
+      {"", 152, kMonthBulletinSites.sync, "Cannot save CLUB.MON: the drive is not ready.\r\n"},
+      {"/sbbs/data/user/user.tab", 3, kSynchronetTabSites.open,
+       "Cannot open /sbbs/data/user/user.tab: a directory on its path is missing (path not "
+       "found).\r\n"},
+      {"/sbbs/data/user/user.tab", 5, kSynchronetTabSites.configRead,
+       "Cannot read /sbbs/data/user/../../ctrl/main.ini: access denied.\r\n"},
+      {"/wwiv/data/user.lst", 11, kWwivSites.format,
+       "Cannot read /wwiv/data/user.lst: it is no WWIV user.lst (not of the format named).\r\n"},
+      {"/wwiv/data/user.lst", 5, kWwivSites.configOpen,
+       "Cannot open /wwiv/data/../config.json: access denied.\r\n"},
+      {"/wwiv/data/user.lst", 33, kWwivSites.lock,
+       "Cannot lock /wwiv/data/user.lst: a lock could not be had (lock violation).\r\n"},
+      {"db/user.sqlite3", 32, site::kEnigmaBegin,
+       "Cannot read db/user.sqlite3: another program kept it busy (sharing violation).\r\n"},
+      {"db/user.sqlite3", 13, site::kEnigmaReadUser,
+       "Cannot read db/user.sqlite3: the database is damaged (invalid data).\r\n"},
+      {"users.dat", 87, kMysticSites.read, "Cannot read users.dat: DOS error 87.\r\n"},
+      {"", 5, site::kBanner, ""},  // the console itself failed
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform p;
+    std::strcpy(state->Source.path, c.database);
+    EXPECT_EQ(LineFor(p, *state, c.code, c.site), c.line) << c.line;
+  }
+}
+
+TEST(FailureLine, TellsADirectoryOrADeviceStandingWhereAFileWasWanted) {
+  auto state = DefaultNames();
+  MemoryPlatform p;
+  p.directories.insert("CLUB.MON");
+  EXPECT_EQ(LineFor(p, *state, kAccessDenied, kMonthBulletinSites.create),
+            "Cannot create CLUB.MON: a directory stands there (access denied).\r\n");
+  std::strcpy(state->Source.path, "/dev/null");
+  p.devices.insert("/dev/null");
+  EXPECT_EQ(LineFor(p, *state, kFileNotFound, kMysticSites.open),
+            "Cannot open /dev/null: a device stands there, no file (file not found).\r\n");
+}
+
+TEST(FailureLine, NoLineForABreakOrAnOrderlyEnd) {
+  auto state = DefaultNames();
+  MemoryPlatform p;
+  EXPECT_TRUE(FailureLine(p, *state, kBreakStop).Empty());
+  EXPECT_TRUE(FailureLine(p, *state, Stop{}).Empty());
+}
+
+TEST(FailureLine, ALongNameIsCutSoThatTheReasonAndTheLineEndFit) {
+  auto state = DefaultNames();
+  const std::string path = "/" + std::string(600, 'd') + "/users.dat";
+  std::strcpy(state->Source.path, path.c_str());
+  MemoryPlatform p;
+  const std::string line = LineFor(p, *state, kPathNotFound, kMysticSites.open);
+  EXPECT_LE(line.size(), 255u);
+  EXPECT_EQ(line.rfind("Cannot open /ddd", 0), 0u);
+  EXPECT_TRUE(line.ends_with(": a directory on its path is missing (path not found).\r\n"));
+}
+
+}  // namespace
+}  // namespace zorbelin::testing
