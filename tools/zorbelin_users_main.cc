@@ -64,7 +64,9 @@ int Run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") return Print(kUsage);
-    if (a == "--version") return Print(std::string("zorbelin-users ") + zorbelin::kVersion + "\n");
+    if (a == "--version")
+      return Print(std::string("zorbelin-users ") + zorbelin::kVersion + "\n" +
+                   zorbelin::kVersionNotice);
     if (a == "--csv") {
       csv = true;
     } else if (a == "--force") {
