@@ -84,8 +84,9 @@ TEST_P(RunAsOwner, BulletinsBelongToWhomTheRunWasFor) {
   ASSERT_EQ(chmod(dir.Path().c_str(), c.mode), 0);
 
   RunOptions o;
-  o.program = RUN_AS_OWNER;
-  o.args = {ZORBELIN_BINARY};
+  // The board's user runs the programs: copies it can reach, wherever the build tree lies.
+  o.program = ForAnyUser(RUN_AS_OWNER);
+  o.args = {ForAnyUser(ZORBELIN_BINARY)};
   o.wrapper = c.startedAs;
   o.terminal = false;
   o.pinDate = false;  // libfaketime's shared state is root's; both bulletins come on any day

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -188,6 +190,54 @@ bool WaitUntilBlockedInWrite(pid_t pid) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
+}
+
+namespace {
+
+// The first process under pid (itself included) whose command is comm, or "".
+std::string Descendant(const std::string& pid, const std::string& comm) {
+  std::ifstream name("/proc/" + pid + "/comm");
+  std::string own;
+  std::getline(name, own);
+  if (own == comm) return pid;
+  std::ifstream kids("/proc/" + pid + "/task/" + pid + "/children");
+  for (std::string kid; kids >> kid;) {
+    const std::string found = Descendant(kid, comm);
+    if (!found.empty()) return found;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string ForAnyUser(const std::string& program) {
+  namespace fs = std::filesystem;
+  static std::mutex lock;
+  static std::map<std::string, std::string> copies;
+  static ScratchDirectory reachable;  // under the temporary directory, as every run's board
+  const std::lock_guard<std::mutex> hold(lock);
+  std::string& copy = copies[program];
+  if (copy.empty()) {
+    fs::permissions(reachable.Path(), static_cast<fs::perms>(0755));
+    const fs::path own = reachable.Path() / std::to_string(copies.size());
+    fs::create_directory(own);
+    fs::permissions(own, static_cast<fs::perms>(0755));
+    fs::copy_file(program, own / fs::path(program).filename());
+    fs::permissions(own / fs::path(program).filename(), static_cast<fs::perms>(0755));
+    copy = (own / fs::path(program).filename()).string();
+  }
+  return copy;
+}
+
+std::string WaitForDescendant(pid_t pid, const std::string& comm) {
+  // Up to half a minute, as for the first console write: the wrapper (a shell, strace) may
+  // take seconds to start the program on a loaded machine.
+  std::string found;
+  for (int i = 0; i < 3000 && found.empty(); ++i) {
+    found = Descendant(std::to_string(pid), comm);
+    if (found.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return found;
 }
 
 }  // namespace zorbelin::testing
