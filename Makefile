@@ -132,9 +132,12 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The Debian package, built by dpkg-buildpackage from a copy of the tree, since it writes its
-# results beside the source directory: they land in DEB_BUILD.
+# results beside the source directory: they land in DEB_BUILD. The build runs the test suite;
+# DEB_BUILD_OPTIONS=nocheck leaves it out.
 deb:
 	@sh scripts/install-deps deb
+	@$(if $(filter nocheck,$(DEB_BUILD_OPTIONS)),echo "make deb: without the test suite (DEB_BUILD_OPTIONS=nocheck)",\
+	  echo "make deb: the build runs the test suite; DEB_BUILD_OPTIONS=nocheck make deb builds without it")
 	rm -rf $(DEB_BUILD)
 	mkdir -p $(DEB_BUILD)/zorbelin-$(VERSION)
 	tar -c --anchored --exclude=./.git --exclude='./build*' --exclude=./scratch . | \

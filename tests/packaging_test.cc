@@ -172,8 +172,9 @@ class ListSkipped : public ::testing::TestWithParam<ListCase> {};
 TEST_P(ListSkipped, NamesEachSkippedTestWithItsReason) {
   ScratchDirectory dir;
   dir.Write("results.xml", JunitFile(GetParam().tests));
-  const std::string command =
-      "sh " ZORBELIN_SOURCE_DIR "/scripts/list-skipped " + (dir.Path() / "results.xml").string();
+  // Quoted: the clone's path or the temporary directory's may hold a blank.
+  const std::string command = "sh '" ZORBELIN_SOURCE_DIR "/scripts/list-skipped' '" +
+                              (dir.Path() / "results.xml").string() + "'";
   FILE* p = popen(command.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;

@@ -368,8 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "\r\nW.WEK\r\nM.MON\r\n",
                  [](const fs::path& d) {
                    File(d / "M.MON", kYesterday, 0640);
-                   Sh("setfacl -m u:daemon:rw,g:staff:r " + (d / "M.MON").string());
-                   Sh("setfattr -n user.board -v oak-hill " + (d / "M.MON").string());
+                   Sh("setfacl -m u:daemon:rw,g:staff:r '" + (d / "M.MON").string() + "'");
+                   Sh("setfattr -n user.board -v oak-hill '" + (d / "M.MON").string() + "'");
                  },
                  {},
                  0,
@@ -383,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const fs::path& d) {
                    fs::create_directory(d / "acl");
                    File(d / "acl/M.MON", kYesterday, 0644);
-                   Sh("setfacl -d -m u:daemon:rwx " + (d / "acl").string());
+                   Sh("setfacl -d -m u:daemon:rwx '" + (d / "acl").string() + "'");
                  },
                  {},
                  0,
