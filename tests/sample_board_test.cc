@@ -1,5 +1,11 @@
-// The bundled sample board gives both bulletins names on every day of the year.
+// The bundled sample board gives both bulletins names on every day of the year, and its week
+// bulletin of 29 February 2024 is the one the README shows.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "terminal_run.h"
 
@@ -12,14 +18,19 @@ int NameRows(const std::string& bulletin) {
   return static_cast<int>(lines) - 4;
 }
 
-TEST(SampleBoard, EveryDayOfALeapYearAndACommonYearHasNames) {
-  ScratchDirectory dir;
+// Makes the sample board in dir: its USERFILE.DAT from the CSV, and its ZORBELIN.DAT.
+void MakeSampleBoard(const ScratchDirectory& dir) {
   RunOptions make;
   make.program = ZORBELIN_USERS_BINARY;
   make.terminal = false;
   make.args = {"make", SAMPLE_BOARD_DIR "/users.csv", "USERFILE.DAT"};
   ASSERT_EQ(RunZorbelin(dir.Path(), make).status, 0);
   std::filesystem::copy_file(SAMPLE_BOARD_DIR "/ZORBELIN.DAT", dir.Path() / "ZORBELIN.DAT");
+}
+
+TEST(SampleBoard, EveryDayOfALeapYearAndACommonYearHasNames) {
+  ScratchDirectory dir;
+  MakeSampleBoard(dir);
 
   for (int year : {2024, 2023}) {
     for (int month = 1; month <= 12; ++month) {
@@ -39,6 +50,43 @@ TEST(SampleBoard, EveryDayOfALeapYearAndACommonYearHasNames) {
       }
     }
   }
+}
+
+// Lines without their line ends and trailing blanks, as a Markdown block holds them.
+std::string Trimmed(const std::string& text) {
+  std::istringstream in(text);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    out += line + "\n";
+  }
+  return out;
+}
+
+TEST(SampleBoard, TheReadmeShowsTheRealWeekBulletin) {
+  ScratchDirectory dir;
+  MakeSampleBoard(dir);
+  RunOptions o;
+  o.now = "2024-02-29 12:00:00";
+  ASSERT_EQ(RunZorbelin(dir.Path(), o).status, 0);
+  // Converted by iconv, independently of the program's own code page table.
+  const std::string command =
+      "iconv -f CP437 -t UTF-8 '" + (dir.Path() / "ZORBELIN.WEK").string() + "'";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string shown;
+  char buffer[512];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) shown.append(buffer, n);
+  ASSERT_EQ(pclose(p), 0);
+
+  std::ifstream readme(SAMPLE_BOARD_DIR "/../../README.md");
+  const std::string text(std::istreambuf_iterator<char>(readme), {});
+  const std::size_t start = text.find("```text\n");
+  ASSERT_NE(start, std::string::npos) << "the README shows no bulletin";
+  const std::size_t end = text.find("\n```", start + 8);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(text.substr(start + 8, end + 1 - (start + 8)), Trimmed(shown))
+      << "the README's bulletin is no longer what the sample board gives on 2024-02-29";
 }
 
 }  // namespace
