@@ -175,13 +175,9 @@ TEST_P(ListSkipped, NamesEachSkippedTestWithItsReason) {
   // Quoted: the clone's path or the temporary directory's may hold a blank.
   const std::string command = "sh '" ZORBELIN_SOURCE_DIR "/scripts/list-skipped' '" +
                               (dir.Path() / "results.xml").string() + "'";
-  FILE* p = popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buffer[512];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-  EXPECT_EQ(pclose(p), 0);
-  EXPECT_EQ(out, GetParam().expected);
+  const CommandResult r = RunCommand(command);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, ListSkipped, ::testing::ValuesIn(kListCases),

@@ -2,7 +2,6 @@
 // bulletin of 29 February 2024 is the one the README shows.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -72,12 +71,8 @@ TEST(SampleBoard, TheReadmeShowsTheRealWeekBulletin) {
   // Converted by iconv, independently of the program's own code page table.
   const std::string command =
       "iconv -f CP437 -t UTF-8 '" + (dir.Path() / "ZORBELIN.WEK").string() + "'";
-  FILE* p = popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string shown;
-  char buffer[512];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) shown.append(buffer, n);
-  ASSERT_EQ(pclose(p), 0);
+  const CommandResult shown = RunCommand(command);
+  ASSERT_EQ(shown.status, 0);
 
   std::ifstream readme(SAMPLE_BOARD_DIR "/../../README.md");
   const std::string text(std::istreambuf_iterator<char>(readme), {});
@@ -85,7 +80,7 @@ TEST(SampleBoard, TheReadmeShowsTheRealWeekBulletin) {
   ASSERT_NE(start, std::string::npos) << "the README shows no bulletin";
   const std::size_t end = text.find("\n```", start + 8);
   ASSERT_NE(end, std::string::npos);
-  EXPECT_EQ(text.substr(start + 8, end + 1 - (start + 8)), Trimmed(shown))
+  EXPECT_EQ(text.substr(start + 8, end + 1 - (start + 8)), Trimmed(shown.output))
       << "the README's bulletin is no longer what the sample board gives on 2024-02-29";
 }
 

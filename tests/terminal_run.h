@@ -50,6 +50,13 @@ struct RunResult {
 
 RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& options = {});
 
+struct CommandResult {
+  int status = -1;  // as pclose gives it: 0 for exit status 0
+  std::string output;
+};
+// Runs a shell command line and gives its standard output.
+CommandResult RunCommand(const std::string& command);
+
 // Resumes output stopped with outputStopped.
 void ResumeOutput(int terminal);
 // Waits until pid is blocked inside a write system call; false after half a minute.
