@@ -6,7 +6,7 @@
 #   make bench          micro-benchmarks and whole runs against the floor, in build-bench
 #   make install        install the programs, man pages and systemd units under PREFIX
 #   make deb            the Debian package (make check-deb: and check it as CI does)
-#   make windows-zip    the Windows programs, README and licence in a zip file
+#   make windows-zip    the Windows programs, README.TXT, an example batch file and a sample
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
@@ -131,9 +131,12 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The Debian package, built by dpkg-buildpackage from a copy of the tree, since it writes its
-# results beside the source directory: they land in DEB_BUILD.
+# results beside the source directory: they land in DEB_BUILD. The build runs the test suite;
+# DEB_BUILD_OPTIONS=nocheck leaves it out.
 deb:
 	@sh scripts/install-deps deb
+	@$(if $(filter nocheck,$(DEB_BUILD_OPTIONS)),echo "make deb: without the test suite (DEB_BUILD_OPTIONS=nocheck)",\
+	  echo "make deb: the build runs the test suite; DEB_BUILD_OPTIONS=nocheck make deb builds without it")
 	rm -rf $(DEB_BUILD)
 	mkdir -p $(DEB_BUILD)/zorbelin-$(VERSION)
 	tar -c --anchored --exclude=./.git --exclude='./build*' --exclude=./scratch . | \
@@ -145,14 +148,18 @@ deb:
 check-deb: deb
 	scripts/check-package $(DEB_FILE) .ci/package-files
 
-# Both programs, the README and the licence in CR LF text, in one zip file.
+# Both programs, the Windows README, the licence, the example batch file and a sample board's
+# settings and users, the text in CR LF, in one zip file.
+WINDOWS_ZIP_DIR = $(WINDOWS_BUILD)/zip/zorbelin-$(VERSION)
 windows-zip: windows
 	rm -rf $(WINDOWS_BUILD)/zip $(WINDOWS_ZIP)
-	mkdir -p $(WINDOWS_BUILD)/zip/zorbelin-$(VERSION)
-	cp $(WINDOWS_BUILD)/zorbelin.exe $(WINDOWS_BUILD)/zorbelin-users.exe \
-	  $(WINDOWS_BUILD)/zip/zorbelin-$(VERSION)/
-	sed 's/\r*$$/\r/' README.md > $(WINDOWS_BUILD)/zip/zorbelin-$(VERSION)/README.TXT
-	sed 's/\r*$$/\r/' LICENSE > $(WINDOWS_BUILD)/zip/zorbelin-$(VERSION)/LICENSE.TXT
+	mkdir -p $(WINDOWS_ZIP_DIR)/SAMPLE
+	cp $(WINDOWS_BUILD)/zorbelin.exe $(WINDOWS_BUILD)/zorbelin-users.exe $(WINDOWS_ZIP_DIR)/
+	sed 's/\r*$$/\r/' windows/README.TXT > $(WINDOWS_ZIP_DIR)/README.TXT
+	sed 's/\r*$$/\r/' windows/ZORBELIN.BAT > $(WINDOWS_ZIP_DIR)/ZORBELIN.BAT
+	sed 's/\r*$$/\r/' LICENSE > $(WINDOWS_ZIP_DIR)/LICENSE.TXT
+	sed 's/\r*$$/\r/' examples/sample-board/ZORBELIN.DAT > $(WINDOWS_ZIP_DIR)/SAMPLE/ZORBELIN.DAT
+	sed 's/\r*$$/\r/' examples/sample-board/users.csv > $(WINDOWS_ZIP_DIR)/SAMPLE/USERS.CSV
 	cd $(WINDOWS_BUILD)/zip && cmake -E tar cf $(abspath $(WINDOWS_ZIP)) --format=zip \
 	  zorbelin-$(VERSION)
 	@ls -l $(WINDOWS_ZIP)

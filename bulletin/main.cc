@@ -1,6 +1,7 @@
 // zorbelin: writes this week's and this month's birthday bulletins for the board whose
 // directory it is started in. Without arguments it reads USERFILE.DAT there; the command
-// line may name another user database (bulletin/command_line.h). It reads no environment.
+// line may name another user database (bulletin/command_line.h). Of the environment only TZ
+// counts, through the C library's local time: it decides today's date.
 #include <cstdio>
 #include <cstring>
 
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
       return Print(stdout, zorbelin::UsageText(), 0);
     case Action::kVersion:
       std::fprintf(stdout, "zorbelin %s\n", zorbelin::kVersion);
-      return Print(stdout, "", 0);
+      return Print(stdout, zorbelin::kVersionNotice, 0);
     case Action::kUsageError:
       std::fprintf(stderr, "zorbelin: %s\n\n", line.error);
       return Print(stderr, zorbelin::UsageText(), kUsageExitStatus);

@@ -336,7 +336,11 @@ TEST_F(BoardSources, HelpAndVersionGoToStandardOutputAndTouchNothing) {
     EXPECT_EQ(r.standardError, "") << option;
     EXPECT_FALSE(dir.Exists("ZORBELIN.WEK")) << option;
     if (std::string(option) == "--version") {
-      EXPECT_EQ(r.standardOutput, "zorbelin 1.1\n");
+      // The version line first, for scripts that read it; then who may share it and how.
+      EXPECT_EQ(r.standardOutput.rfind("zorbelin 1.1\nCopyright (C) 2026 The Zorbelin developers\n"
+                                       "License MIT",
+                                       0),
+                0u);
     } else {
       EXPECT_EQ(r.standardOutput.rfind("usage: zorbelin", 0), 0u);
       for (const char* word : {"--users FORMAT:PATH", "--real-names", "--date-order", "userfile",

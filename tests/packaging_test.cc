@@ -88,8 +88,9 @@ TEST_P(RunAsOwner, BulletinsBelongToWhomTheRunWasFor) {
   ASSERT_EQ(chmod(dir.Path().c_str(), c.mode), 0);
 
   RunOptions o;
-  o.program = RUN_AS_OWNER;
-  o.args = {ZORBELIN_BINARY};
+  // The board's user runs the programs: copies it can reach, wherever the build tree lies.
+  o.program = ForAnyUser(RUN_AS_OWNER);
+  o.args = {ForAnyUser(ZORBELIN_BINARY)};
   o.wrapper = c.startedAs;
   o.terminal = false;
   o.pinDate = false;  // libfaketime's shared state is root's; both bulletins come on any day
@@ -287,15 +288,12 @@ class ListSkipped : public ::testing::TestWithParam<ListCase> {};
 TEST_P(ListSkipped, NamesEachSkippedTestWithItsReason) {
   ScratchDirectory dir;
   dir.Write("results.xml", JunitFile(GetParam().tests));
-  const std::string command =
-      "sh " ZORBELIN_SOURCE_DIR "/scripts/list-skipped " + (dir.Path() / "results.xml").string();
-  FILE* p = popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buffer[512];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-  EXPECT_EQ(pclose(p), 0);
-  EXPECT_EQ(out, GetParam().expected);
+  // Quoted: the clone's path or the temporary directory's may hold a blank.
+  const std::string command = "sh '" ZORBELIN_SOURCE_DIR "/scripts/list-skipped' '" +
+                              (dir.Path() / "results.xml").string() + "'";
+  const CommandResult r = RunCommand(command);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, ListSkipped, ::testing::ValuesIn(kListCases),

@@ -193,6 +193,7 @@ TEST_P(ReplacementRules, KeepsWhatMustBeKept) {
   const std::set<std::string> listed = Listing(dir.Path());
 
   RunOptions o;
+  o.program = ForAnyUser(ZORBELIN_BINARY);  // some cases run it as another user
   o.wrapper = c.wrapper;
   // libfaketime's shared memory, made by root's wrapper, is closed to another user.
   o.pinDate = c.wrapper.empty() || c.wrapper[0] != "setpriv";
@@ -463,8 +464,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "\r\nW.WEK\r\nM.MON\r\n",
                  [](const fs::path& d) {
                    File(d / "M.MON", kYesterday, 0640);
-                   Sh("setfacl -m u:daemon:rw,g:staff:r " + (d / "M.MON").string());
-                   Sh("setfattr -n user.board -v oak-hill " + (d / "M.MON").string());
+                   Sh("setfacl -m u:daemon:rw,g:staff:r '" + (d / "M.MON").string() + "'");
+                   Sh("setfattr -n user.board -v oak-hill '" + (d / "M.MON").string() + "'");
                  },
                  {},
                  0,
@@ -478,7 +479,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const fs::path& d) {
                    fs::create_directory(d / "acl");
                    File(d / "acl/M.MON", kYesterday, 0644);
-                   Sh("setfacl -d -m u:daemon:rwx " + (d / "acl").string());
+                   Sh("setfacl -d -m u:daemon:rwx '" + (d / "acl").string() + "'");
                  },
                  {},
                  0,
@@ -688,6 +689,7 @@ TEST(InPlace, AFullDiskIsFoundBeforeTheOldBulletinChanges) {
   const std::string old(20000, 'y');
   dir.Write("old", old);
   RunOptions o;
+  o.program = ForAnyUser(ZORBELIN_BINARY);
   // The bulletin may be written by nobody, its directory not: it is written in place.
   o.wrapper = {"unshare", "-m", "sh", "-c",
                "mount -t tmpfs -o size=32k,mode=0755 tmpfs small && cp old small/M.MON && "
@@ -734,30 +736,6 @@ TEST(Names, DevStdoutOnAPipe) {
 // yesterday's bulletin stays, and the run ends as killed by SIGTERM. Once with the unnamed new
 // file the file system offers, once with the named one used where it offers none (the
 // O_TMPFILE open failed as unsupported).
-// The first process under pid (itself included) whose command is comm, or "".
-std::string Descendant(const std::string& pid, const std::string& comm) {
-  std::ifstream name("/proc/" + pid + "/comm");
-  std::string own;
-  std::getline(name, own);
-  if (own == comm) return pid;
-  std::ifstream kids("/proc/" + pid + "/task/" + pid + "/children");
-  for (std::string kid; kids >> kid;) {
-    const std::string found = Descendant(kid, comm);
-    if (!found.empty()) return found;
-  }
-  return "";
-}
-
-// The descendant of pid named comm, waited for up to five seconds; empty when there is none.
-std::string WaitForDescendant(pid_t pid, const std::string& comm) {
-  std::string found;
-  for (int i = 0; i < 500 && found.empty(); ++i) {
-    found = Descendant(std::to_string(pid), comm);
-    if (found.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return found;
-}
-
 class Terminated : public ::testing::TestWithParam<bool> {};
 
 TEST_P(Terminated, RemovesTheNewFileAndEndsKilled) {

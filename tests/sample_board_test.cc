@@ -1,7 +1,12 @@
-// The bundled sample board gives both bulletins names on every day of the year.
+// The bundled sample board gives both bulletins names on every day of the year, and its week
+// bulletin of 29 February 2024 is the one the README shows.
 #include "sample_board.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "terminal_run.h"
 
@@ -36,6 +41,39 @@ TEST(SampleBoard, EveryDayOfALeapYearAndACommonYearHasNames) {
       }
     }
   }
+}
+
+// Lines without their line ends and trailing blanks, as a Markdown block holds them.
+std::string Trimmed(const std::string& text) {
+  std::istringstream in(text);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    out += line + "\n";
+  }
+  return out;
+}
+
+TEST(SampleBoard, TheReadmeShowsTheRealWeekBulletin) {
+  ScratchDirectory dir;
+  ASSERT_TRUE(PutSampleBoard(dir.Path()));
+  RunOptions o;
+  o.now = "2024-02-29 12:00:00";
+  ASSERT_EQ(RunZorbelin(dir.Path(), o).status, 0);
+  // Converted by iconv, independently of the program's own code page table.
+  const std::string command =
+      "iconv -f CP437 -t UTF-8 '" + (dir.Path() / "ZORBELIN.WEK").string() + "'";
+  const CommandResult shown = RunCommand(command);
+  ASSERT_EQ(shown.status, 0);
+
+  std::ifstream readme(SAMPLE_BOARD_DIR "/../../README.md");
+  const std::string text(std::istreambuf_iterator<char>(readme), {});
+  const std::size_t start = text.find("```text\n");
+  ASSERT_NE(start, std::string::npos) << "the README shows no bulletin";
+  const std::size_t end = text.find("\n```", start + 8);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(text.substr(start + 8, end + 1 - (start + 8)), Trimmed(shown.output))
+      << "the README's bulletin is no longer what the sample board gives on 2024-02-29";
 }
 
 }  // namespace

@@ -11,10 +11,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -177,6 +180,16 @@ RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& 
   return result;
 }
 
+CommandResult RunCommand(const std::string& command) {
+  CommandResult result;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return result;
+  char buffer[512];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) result.output.append(buffer, n);
+  result.status = pclose(p);
+  return result;
+}
+
 void ResumeOutput(int terminal) {
   const char xon = 0x11;
   if (::write(terminal, &xon, 1) != 1) Fail("XON");
@@ -196,6 +209,54 @@ bool WaitUntilBlockedInWrite(pid_t pid) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
+}
+
+namespace {
+
+// The first process under pid (itself included) whose command is comm, or "".
+std::string Descendant(const std::string& pid, const std::string& comm) {
+  std::ifstream name("/proc/" + pid + "/comm");
+  std::string own;
+  std::getline(name, own);
+  if (own == comm) return pid;
+  std::ifstream kids("/proc/" + pid + "/task/" + pid + "/children");
+  for (std::string kid; kids >> kid;) {
+    const std::string found = Descendant(kid, comm);
+    if (!found.empty()) return found;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string ForAnyUser(const std::string& program) {
+  namespace fs = std::filesystem;
+  static std::mutex lock;
+  static std::map<std::string, std::string> copies;
+  static ScratchDirectory reachable;  // under the temporary directory, as every run's board
+  const std::lock_guard<std::mutex> hold(lock);
+  std::string& copy = copies[program];
+  if (copy.empty()) {
+    fs::permissions(reachable.Path(), static_cast<fs::perms>(0755));
+    const fs::path own = reachable.Path() / std::to_string(copies.size());
+    fs::create_directory(own);
+    fs::permissions(own, static_cast<fs::perms>(0755));
+    fs::copy_file(program, own / fs::path(program).filename());
+    fs::permissions(own / fs::path(program).filename(), static_cast<fs::perms>(0755));
+    copy = (own / fs::path(program).filename()).string();
+  }
+  return copy;
+}
+
+std::string WaitForDescendant(pid_t pid, const std::string& comm) {
+  // Up to half a minute, as for the first console write: the wrapper (a shell, strace) may
+  // take seconds to start the program on a loaded machine.
+  std::string found;
+  for (int i = 0; i < 3000 && found.empty(); ++i) {
+    found = Descendant(std::to_string(pid), comm);
+    if (found.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return found;
 }
 
 }  // namespace zorbelin::testing

@@ -55,11 +55,25 @@ struct RunResult {
 
 RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& options = {});
 
+struct CommandResult {
+  int status = -1;  // as pclose gives it: 0 for exit status 0
+  std::string output;
+};
+// Runs a shell command line and gives its standard output.
+CommandResult RunCommand(const std::string& command);
+
 // Resumes output stopped with outputStopped.
 void ResumeOutput(int terminal);
 // Waits until pid is blocked inside a write system call; false after half a minute.
 bool WaitUntilBlockedInWrite(pid_t pid);
 // Whether pid is inside a write system call now.
 bool InWrite(pid_t pid);
+// A copy of program, under its own name, in a directory that every user can reach: for runs
+// as another user, whom the directories above the build tree (a clone in root's home, a 0700
+// parent) may keep out. Made once per program and process.
+std::string ForAnyUser(const std::string& program);
+// The process id of pid or its first descendant whose command is comm (the program under a
+// wrapper), waited for up to half a minute; empty when there is none.
+std::string WaitForDescendant(pid_t pid, const std::string& comm);
 
 }  // namespace zorbelin::testing

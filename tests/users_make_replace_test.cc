@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::ofstream(d / "USERFILE.DAT") << kOld;
                    ASSERT_EQ(
                        std::system(
-                           ("setfacl -m u:daemon:r " + (d / "USERFILE.DAT").string()).c_str()),
+                           ("setfacl -m u:daemon:r '" + (d / "USERFILE.DAT").string() + "'").c_str()),
                        0);
                  },
                  true, 0, "USERFILE.DAT", ""},

@@ -227,7 +227,8 @@ TEST_F(UsersTool, CommandLine) {
   EXPECT_EQ(help.standardOutput.rfind("usage: zorbelin-users", 0), 0u);
   const RunResult version = Tool({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.standardOutput, "zorbelin-users 1.1\n");
+  EXPECT_EQ(version.standardOutput.rfind("zorbelin-users 1.1\nCopyright (C) 2026", 0), 0u);
+  EXPECT_NE(version.standardOutput.find("\nLicense MIT"), std::string::npos);
   for (const std::vector<std::string>& bad : {std::vector<std::string>{},
                                               {"list"},
                                               {"make", "a.csv"},

@@ -75,7 +75,9 @@ int Run(int argc, char** argv, zorbelin::Platform& host) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h" || zorbelin::IsHostHelpSwitch(argv[i])) return Print(kUsage);
-    if (a == "--version") return Print(std::string("zorbelin-users ") + zorbelin::kVersion + "\n");
+    if (a == "--version")
+      return Print(std::string("zorbelin-users ") + zorbelin::kVersion + "\n" +
+                   zorbelin::kVersionNotice);
     if (a == "--csv") {
       csv = true;
     } else if (a == "--force") {
