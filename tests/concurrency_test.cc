@@ -49,9 +49,9 @@ class Concurrency : public ::testing::Test {
                  "-P",
                  fs::canonical(path_).string(),
                  "-e",
-                 "trace=read",
+                 "trace=pread64",
                  "-e",
-                 "inject=read:signal=SIGSTOP:when=2",
+                 "inject=pread64:signal=SIGSTOP:when=2",
                  "--"};
     o.environment = {"ASAN_OPTIONS=detect_leaks=0"};  // LeakSanitizer cannot run under ptrace
     o.whileRunning = [&](pid_t wrapper, int) {
