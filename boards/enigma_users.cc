@@ -357,7 +357,7 @@ Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVis
   // database (enigma_vfs.h): a running board is joined as one more reader of its shared
   // index, read-only; a WAL left without its index is read through an index of this
   // process's own.
-  const EnigmaReadOnlyVfs vfs;
+  const EnigmaReadOnlyVfs vfs(platform);
   Budget budget(limits, vfs);
   Connection c;
   char uri[3 * kMaxPathLength + 32];

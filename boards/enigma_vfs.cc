@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dosutil/platform.h"
+
 namespace zorbelin {
 
 namespace {
@@ -50,7 +52,15 @@ int FileControl(sqlite3_file* f, int op, void* arg) {
 int SectorSize(sqlite3_file* f) { return Real(f)->xSectorSize(RealOf(f)); }
 int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->xDeviceCharacteristics(RealOf(f)); }
 
-// DB-shm exists as SQLite names it, beside the database's full name.
+// True when name is there but no regular file: a FIFO, a device, a socket or a directory,
+// which SQLite's own open would wait on or fail on later.
+bool NoRegularFile(const Shared& shared, const char* name) {
+  uint16_t attributes = 0;
+  return shared.host->QueryFileAttributes(name, attributes) &&
+         (attributes & (kAttrDevice | kAttrDirectory)) != 0;
+}
+
+// DB-shm exists as SQLite names it, beside the database's full name, as a regular file.
 bool SharedIndexExists(const File& file) {
   char shm[4096 + 8];
   if (std::snprintf(shm, sizeof shm, "%s-shm", file.name) >= static_cast<int>(sizeof shm))
@@ -58,7 +68,7 @@ bool SharedIndexExists(const File& file) {
   int exists = 0;
   return file.shared->real->xAccess(file.shared->real, shm, SQLITE_ACCESS_EXISTS, &exists) ==
              SQLITE_OK &&
-         exists != 0;
+         exists != 0 && !NoRegularFile(*file.shared, shm);
 }
 
 // Decided once, at the first map, and kept until the unmap: SQLite requires that a map that
@@ -207,6 +217,7 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, in
     return rc;
   }
   flags = (flags & ~kWritingFlags) | SQLITE_OPEN_READONLY;
+  if (NoRegularFile(shared, name)) return SQLITE_CANTOPEN;
   const int rc = shared.real->xOpen(shared.real, name, real, flags, outFlags);
   if (rc != SQLITE_OK) {
     if (real->pMethods != nullptr) real->pMethods->xClose(real);
@@ -273,7 +284,8 @@ int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now) {
 
 }  // namespace
 
-EnigmaReadOnlyVfs::EnigmaReadOnlyVfs() {
+EnigmaReadOnlyVfs::EnigmaReadOnlyVfs(Platform& host) {
+  shared_.host = &host;
   if (sqlite3_initialize() != SQLITE_OK) return;
   shared_.real = sqlite3_vfs_find(nullptr);
   if (shared_.real == nullptr) return;

@@ -21,11 +21,15 @@
 
 namespace zorbelin {
 
+class Platform;
+
 // One registration for the length of one read; the object owns all the state its files
-// share, and unregisters itself when it goes.
+// share, and unregisters itself when it goes. host is asked what a name holds before SQLite
+// opens it: what is no regular file (a FIFO put there as DB-wal, say) is never opened, since
+// SQLite's own open would wait on it.
 class EnigmaReadOnlyVfs {
  public:
-  EnigmaReadOnlyVfs();
+  explicit EnigmaReadOnlyVfs(Platform& host);
   EnigmaReadOnlyVfs(const EnigmaReadOnlyVfs&) = delete;
   EnigmaReadOnlyVfs& operator=(const EnigmaReadOnlyVfs&) = delete;
   ~EnigmaReadOnlyVfs();
@@ -38,6 +42,7 @@ class EnigmaReadOnlyVfs {
   // What the files opened through this VFS share.
   struct Shared {
     sqlite3_vfs* real = nullptr;  // the host's own
+    Platform* host = nullptr;
     int64_t bytesOpened = 0;
     bool walOpened = false;  // DB-wal was there and is open
   };

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "dosutil/file_name.h"
 #include "dosutil/dos_error.h"
+#include "dosutil/file_name.h"
 #include "textutil/counted_text.h"
 
 namespace zorbelin {

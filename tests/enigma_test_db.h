@@ -167,7 +167,9 @@ class RealFilesPlatform : public MemoryPlatform {
     if (name[0] != '/') return MemoryPlatform::QueryFileAttributes(name, attributes);
     struct stat st {};
     if (stat(name, &st) != 0) return false;
-    attributes = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
+    attributes = S_ISDIR(st.st_mode)   ? kAttrDirectory
+                 : S_ISREG(st.st_mode) ? kAttrArchive
+                                       : kAttrDevice;
     return true;
   }
   [[nodiscard]] std::size_t OpenRealFiles() const { return real_.size(); }

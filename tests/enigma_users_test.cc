@@ -843,6 +843,57 @@ TEST(EnigmaSideFiles, NothingBesideTheDatabaseIsCreatedOrChanged) {
   }
 }
 
+// A FIFO put beside the database as its DB-wal or DB-shm would keep SQLite's own open of it
+// waiting for a writer: it is never opened. The read runs in a child that an alarm ends, so
+// that a wait shows as a failure rather than a test that never ends.
+TEST(EnigmaSideFiles, AFifoBesideTheDatabaseIsNeverWaitedOn) {
+  const struct {
+    const char* fifo;
+    bool readsTheUsers;  // else it stops, as for a side file that cannot be opened
+  } cases[] = {{"-wal", false}, {"-shm", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fifo);
+    TempDir dir;
+    const std::string db = dir.Path("db");
+    std::filesystem::create_directory(db);
+    MakeStoppedBoard(db, true);
+    const std::string side = db + "/user.sqlite3" + c.fifo;
+    ASSERT_EQ(unlink(side.c_str()), 0);
+    ASSERT_EQ(mkfifo(side.c_str(), 0644), 0);
+    int link[2];
+    ASSERT_EQ(pipe(link), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(link[0]);
+      alarm(60);  // a hang detector only: a read of three users takes milliseconds
+      const ReadResult r = Read(db + "/user.sqlite3");
+      std::string names;
+      for (const BoardUser& u : r.users) names += NameOf(u) + ",";
+      if (write(link[1], names.data(), names.size()) != static_cast<ssize_t>(names.size()))
+        _exit(201);
+      _exit(r.stop ? 1 : 0);
+    }
+    close(link[1]);
+    std::string names;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(link[0], buffer, sizeof buffer)) > 0;)
+      names.append(buffer, static_cast<std::size_t>(n));
+    close(link[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the read waited on the FIFO until the alarm";
+    if (c.readsTheUsers) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(names, "sysop,late,") << "the WAL's committed users are read";
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 1) << "a DB-wal that is no file stops the read";
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat(side.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is left as it was";
+  }
+}
+
 TEST(EnigmaSideFiles, AJournalLeftByAnInterruptedWriteIsLeftAlone) {
   // A rollback-journal database copied in the middle of a write: its journal is hot, and only
   // a writer may play it back. The reader says busy and touches neither file.

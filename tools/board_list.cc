@@ -184,8 +184,7 @@ int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE*
            "[--real-names] [--date-order mdy|dmy|ymd]\n";
     return kToolUsage;
   }
-  const DayNumber today =
-      ListingDay(host, line.DateGiven() ? DayOfSystemDate(line.date) : BadDate);
+  const DayNumber today = ListingDay(host, line.DateGiven() ? DayOfSystemDate(line.date) : BadDate);
   const bool terminal = host.StandardOutputIsTerminal();
   if (line.source.format == BoardFormat::kUserFile)
     return ListUsers(line.source.path, csv, terminal, today, out, err);
