@@ -760,13 +760,15 @@ Listing ListingOf(const std::string& directory) {
 }
 
 // Runs the read as uid (its group too) in a child, and gives the DOS code of its stop, or 200
-// and up for a failure of the test itself, and the names of the users read.
+// and up for a failure of the test itself (202: the child did not end, as when an alarm, the
+// hang detector, ended it), and the names of the users read.
 std::pair<int, std::string> ReadAs(uid_t uid, const std::string& path) {
   int link[2];
   EXPECT_EQ(pipe(link), 0);
   const pid_t child = fork();
   if (child == 0) {
     close(link[0]);
+    alarm(60);  // a read of a few users takes milliseconds
     if (uid != geteuid() && (setgid(uid) != 0 || setuid(uid) != 0)) _exit(200);
     const ReadResult r = Read(path);
     std::string names;
@@ -844,13 +846,13 @@ TEST(EnigmaSideFiles, NothingBesideTheDatabaseIsCreatedOrChanged) {
 }
 
 // A FIFO put beside the database as its DB-wal or DB-shm would keep SQLite's own open of it
-// waiting for a writer: it is never opened. The read runs in a child that an alarm ends, so
-// that a wait shows as a failure rather than a test that never ends.
+// waiting for a writer: it is never opened (ReadAs's alarm shows a wait as a failure).
 TEST(EnigmaSideFiles, AFifoBesideTheDatabaseIsNeverWaitedOn) {
   const struct {
     const char* fifo;
-    bool readsTheUsers;  // else it stops, as for a side file that cannot be opened
-  } cases[] = {{"-wal", false}, {"-shm", true}};
+    int code;           // of the read's stop
+    const char* names;  // of the users read
+  } cases[] = {{"-wal", kAccessDenied, ""}, {"-shm", 0, "sysop,late,"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fifo);
     TempDir dir;
@@ -860,34 +862,9 @@ TEST(EnigmaSideFiles, AFifoBesideTheDatabaseIsNeverWaitedOn) {
     const std::string side = db + "/user.sqlite3" + c.fifo;
     ASSERT_EQ(unlink(side.c_str()), 0);
     ASSERT_EQ(mkfifo(side.c_str(), 0644), 0);
-    int link[2];
-    ASSERT_EQ(pipe(link), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-      close(link[0]);
-      alarm(60);  // a hang detector only: a read of three users takes milliseconds
-      const ReadResult r = Read(db + "/user.sqlite3");
-      std::string names;
-      for (const BoardUser& u : r.users) names += NameOf(u) + ",";
-      if (write(link[1], names.data(), names.size()) != static_cast<ssize_t>(names.size()))
-        _exit(201);
-      _exit(r.stop ? 1 : 0);
-    }
-    close(link[1]);
-    std::string names;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(link[0], buffer, sizeof buffer)) > 0;)
-      names.append(buffer, static_cast<std::size_t>(n));
-    close(link[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the read waited on the FIFO until the alarm";
-    if (c.readsTheUsers) {
-      EXPECT_EQ(WEXITSTATUS(status), 0);
-      EXPECT_EQ(names, "sysop,late,") << "the WAL's committed users are read";
-    } else {
-      EXPECT_EQ(WEXITSTATUS(status), 1) << "a DB-wal that is no file stops the read";
-    }
+    const auto [code, names] = ReadAs(geteuid(), db + "/user.sqlite3");
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(names, c.names);
     struct stat st {};
     ASSERT_EQ(lstat(side.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is left as it was";
