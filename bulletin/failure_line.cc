@@ -37,91 +37,81 @@ const char* DatabasePath(const RunState& state, char (&fallback)[kMaxPathLength]
   return fallback;
 }
 
-const char* FormatName(uint16_t segment) {
-  switch (segment) {
-    case 0x0003:
-      return "USERFILE.DAT";
-    case 0x0006:
-      return "Synchronet user.tab";
-    case 0x0007:
-      return "Synchronet user.dat";
-    case 0x0008:
-      return "ENiGMA 1/2 user database";
-    case 0x0009:
-      return "WWIV user.lst";
-    default:
-      return "Mystic users.dat";
-  }
+// The board formats whose reading has BoardSites, with the names a code 11 gives them.
+struct BoardFormatSites {
+  const BoardSites* sites;
+  const char* format;
+};
+constexpr BoardFormatSites kBoardFormatSites[] = {
+    {&kSynchronetTabSites, "Synchronet user.tab"},
+    {&kSynchronetDatSites, "Synchronet user.dat"},
+    {&kWwivSites, "WWIV user.lst"},
+    {&kMysticSites, "Mystic users.dat"},
+};
+
+const BoardFormatSites* BoardFormatOf(uint16_t segment) {
+  for (const BoardFormatSites& b : kBoardFormatSites)
+    if (b.sites->open.segment == segment) return &b;
+  return nullptr;
 }
 
-const char* BulletinVerb(uint16_t offset) {
-  switch (offset) {
-    case 0x0010:
-      return "create";
-    case 0x0018:
-      return "make room for";
-    case 0x007C:
-      return "save";
-    case 0x0080:
-      return "close";
-    case 0x0090:
-      return "put in place";
-    default:
-      return "write";  // the lines, the flush and the cut to length
-  }
+const char* BulletinVerb(OpSite s, const BulletinSites& b) {
+  if (s == b.create) return "create";
+  if (s == b.reserve) return "make room for";
+  if (s == b.sync) return "save";
+  if (s == b.close) return "close";
+  if (s == b.replace) return "put in place";
+  return "write";  // the lines, the flush and the cut to length
 }
 
-// A file that is opened, read and closed: which of the three an offset is.
-const char* ReadVerb(uint16_t offset, uint16_t open, uint16_t close) {
-  return offset == open ? "open" : offset == close ? "close" : "read";
+// A file that is opened, read and closed: which of the three the site is.
+const char* ReadVerb(OpSite s, OpSite open, OpSite close) {
+  return s == open ? "open" : s == close ? "close" : "read";
 }
 
-Failed Describe(const RunState& state, OpSite site) {
+Failed Describe(const RunState& state, OpSite s) {
   Failed f;
   char path[kMaxPathLength];
-  const uint16_t offset = site.offset;
-  switch (site.segment) {
-    case 0x0002:
-      SetName(f, state.SettingsFileName);
-      f.verb = ReadVerb(offset, 0x0010, 0x0050);
-      break;
-    case 0x0003:  // USERFILE.DAT
-    case 0x0008:  // ENiGMA½'s database
-      SetName(f, DatabasePath(state, path));
-      f.verb = ReadVerb(offset, 0x0010, 0x0060);
-      break;
-    case 0x0004:
-    case 0x0005:
-      SetName(f, site.segment == 0x0004 ? state.MonthFileName : state.WeekFileName);
-      f.verb = BulletinVerb(offset);
-      break;
-    case 0x0006:
-    case 0x0007:
-    case 0x0009:
-    case 0x000A: {
-      const char* database = DatabasePath(state, path);
-      if (offset >= 0x0070) {  // the board's settings beside the database
-        const bool wwiv = site.segment == 0x0009;
-        char settings[kMaxPathLength];
-        if (!PathBeside(database, wwiv ? 1 : 2, wwiv ? "config.json" : "ctrl/main.ini", settings))
-          SetName(f, database);
-        else
-          SetName(f, settings);
-        f.verb = ReadVerb(offset, 0x0070, 0x0090);
-      } else {
+  const uint16_t segment = s.segment;
+  if (segment == site::kSettingsOpen.segment) {
+    SetName(f, state.SettingsFileName);
+    f.verb = ReadVerb(s, site::kSettingsOpen, site::kSettingsClose);
+  } else if (segment == site::kUserFileOpen.segment) {
+    SetName(f, DatabasePath(state, path));
+    f.verb = ReadVerb(s, site::kUserFileOpen, site::kUserFileClose);
+    f.format = "USERFILE.DAT";
+  } else if (segment == site::kEnigmaOpen.segment) {
+    SetName(f, DatabasePath(state, path));
+    f.verb = ReadVerb(s, site::kEnigmaOpen, site::kEnigmaClose);
+    f.format = "ENiGMA 1/2 user database";
+  } else if (segment == kMonthBulletinSites.create.segment ||
+             segment == kWeekBulletinSites.create.segment) {
+    const bool month = segment == kMonthBulletinSites.create.segment;
+    SetName(f, month ? state.MonthFileName : state.WeekFileName);
+    f.verb = BulletinVerb(s, month ? kMonthBulletinSites : kWeekBulletinSites);
+  } else if (const BoardFormatSites* board = BoardFormatOf(segment)) {
+    const BoardSites& b = *board->sites;
+    const char* database = DatabasePath(state, path);
+    f.format = board->format;
+    if (s == b.configOpen || s == b.configRead || s == b.configClose) {
+      // The board's configuration beside the database.
+      const bool wwiv = board->sites == &kWwivSites;
+      char config[kMaxPathLength];
+      if (!PathBeside(database, wwiv ? 1 : 2, wwiv ? "config.json" : "ctrl/main.ini", config))
         SetName(f, database);
-        f.verb = offset == 0x0010   ? "open"
-                 : offset == 0x0020 ? "lock"
-                 : offset == 0x0040 ? "unlock"
-                 : offset == 0x0050 ? "close"
-                                    : "read";
-      }
-      break;
+      else
+        SetName(f, config);
+      f.verb = ReadVerb(s, b.configOpen, b.configClose);
+    } else {
+      SetName(f, database);
+      f.verb = s == b.open     ? "open"
+               : s == b.lock   ? "lock"
+               : s == b.unlock ? "unlock"
+               : s == b.close  ? "close"
+                               : "read";
     }
-    default:  // the console, or an address of no file
-      break;
   }
-  f.format = FormatName(site.segment);
+  // Otherwise the console, or an address of no file: no line.
   return f;
 }
 
@@ -149,7 +139,7 @@ void AppendReason(Line& line, DosError code, const Failed& f, uint16_t attribute
       return;
     case kInvalidFormat:
       line.Append("it is no ");
-      line.Append(f.format);
+      line.Append(f.format != nullptr ? f.format : "file of the format named");
       line.Append(" (not of the format named)");
       return;
     case kInvalidData:
