@@ -58,7 +58,8 @@ const BoardFormatSites* BoardFormatOf(uint16_t segment) {
 const char* BulletinVerb(OpSite s, const BulletinSites& b) {
   if (s == b.create) return "create";
   if (s == b.reserve) return "make room for";
-  if (s == b.sync) return "save";
+  // The bulletin made durable, or the name it took (its directory synced).
+  if (s == b.sync || s == b.syncDirectory) return "save";
   if (s == b.close) return "close";
   if (s == b.replace) return "put in place";
   return "write";  // the lines, the flush and the cut to length

@@ -45,6 +45,7 @@ TEST(FailureLine, NamesTheFileTheStepAndTheReason) {
        "Cannot create ZORBELIN.WEK: the disk is write-protected.\r\n"},
       {"", 5, kWeekBulletinSites.replace, "Cannot put in place ZORBELIN.WEK: access denied.\r\n"},
       {"", 152, kMonthBulletinSites.sync, "Cannot save CLUB.MON: the drive is not ready.\r\n"},
+      {"", 160, kWeekBulletinSites.syncDirectory, "Cannot save ZORBELIN.WEK: write fault.\r\n"},
       {"/sbbs/data/user/user.tab", 3, kSynchronetTabSites.open,
        "Cannot open /sbbs/data/user/user.tab: a directory on its path is missing (path not "
        "found).\r\n"},
