@@ -75,6 +75,10 @@ struct BoardSource {
   // The year of the run's date, which decides the century of a two-digit birth year
   // (Synchronet); the reader never reads the date itself.
   int16_t runYear = 0;
+
+  // A database named on the command line; without one the run reads USERFILE.DAT, which alone
+  // may be absent.
+  [[nodiscard]] bool Named() const { return path[0] != '\0'; }
 };
 
 }  // namespace zorbelin

@@ -23,7 +23,7 @@ struct CommandLine {
   char error[160] = {};  // why the command line is refused, for kUsageError
 
   // --users was given (its path is never empty).
-  [[nodiscard]] bool SourceGiven() const { return source.path[0] != '\0'; }
+  [[nodiscard]] bool SourceGiven() const { return source.Named(); }
   // --date was given.
   [[nodiscard]] bool DateGiven() const { return date.year != 0; }
 };

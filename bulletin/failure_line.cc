@@ -32,7 +32,7 @@ void SetName(Failed& f, const SettingText& name) {
 }
 
 const char* DatabasePath(const RunState& state, char (&fallback)[kMaxPathLength]) {
-  if (state.Source.path[0] != '\0') return state.Source.path;
+  if (state.Source.Named()) return state.Source.path;
   std::strcpy(fallback, ZeroTerminatedName(state.UserFileName).CStr());
   return fallback;
 }

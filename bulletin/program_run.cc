@@ -41,7 +41,7 @@ Stop SayListFull(Platform& platform, const char* which, uint64_t missed, OpSite 
 Stop ReadUsers(Platform& platform, RunState& state, const char* path) {
   BirthdayVisitor visitor(state);
   if (state.Source.format == BoardFormat::kUserFile)
-    return ReadUserFileRecords(platform, path, visitor, state.Source.path[0] != '\0');
+    return ReadUserFileRecords(platform, path, visitor, state.Source.Named());
   // Two-digit years are read against the date the windows were computed from.
   state.Source.runYear = state.TodayDate.year;
   return ReadBoardUsers(platform, state.Source, visitor);
@@ -95,7 +95,7 @@ Stop RunProgram(Platform& platform, RunState& state) {
 
   // A database named on the command line keeps its whole path; the default name is a text.
   const ZeroTerminatedName defaultName(state.UserFileName);
-  const char* path = state.Source.path[0] != '\0' ? state.Source.path : defaultName.CStr();
+  const char* path = state.Source.Named() ? state.Source.path : defaultName.CStr();
   if (!FileExists(platform, path)) {
     Message m = Line("");
     m.Append(kBell);
@@ -105,7 +105,7 @@ Stop RunProgram(Platform& platform, RunState& state) {
     if (Stop s = Say(platform, m, site::kUserFileMissing)) return s;
     // Only the default database may be absent: one named on the command line is a mistake
     // that a nightly job must not report as success.
-    if (state.Source.path[0] == '\0') return {};
+    if (!state.Source.Named()) return {};
     return Checked(MissingFileError(platform, path), OpenSiteOf(state.Source.format));
   }
 
