@@ -312,9 +312,9 @@ TEST_F(Binary, UserFileSizes) {
     } else {
       EXPECT_EQ(r.standardOutput, "Runtime error 100 at 0003:00" +
                                       std::string(c.file.size() < 258 ? "30" : "50") + ".\r\n");
-      EXPECT_TRUE(AfterBanner(r.console)
-                      .ends_with("Reading user database\r\nCannot read USERFILE.DAT: it ends "
-                                 "inside a record (short read).\r\n"));
+      EXPECT_TRUE(AfterBanner(r.console).ends_with(
+          "Reading user database\r\nCannot read USERFILE.DAT: it ends "
+          "inside a record (short read).\r\n"));
       EXPECT_FALSE(dir.Exists("ZORBELIN.WEK"));
       EXPECT_FALSE(dir.Exists("ZORBELIN.MON"));
     }
