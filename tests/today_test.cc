@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "board_file_builder.h"
+#include "civil_days.h"
 #include "dosutil/platform-posix.h"
 #include "dosutil/syscalls-posix.h"
 #include "enigma_test_db.h"  // ScopedTimeZone
