@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "bulletin/version.h"
 #include "terminal_run.h"
 #include "user_file_builder.h"
 
@@ -11,7 +12,7 @@ namespace zorbelin::testing {
 namespace {
 
 const std::string kClear = "\x1b[2J\x1b[H";
-const std::string kBannerStart = "ZORBELIN, version 1.1\r\n\r\n";
+const std::string kBannerStart = std::string("ZORBELIN, version ") + kVersion + "\r\n\r\n";
 
 // The console after the banner (the clear sequence, the title line, the notice block).
 std::string AfterBanner(const std::string& console) {
