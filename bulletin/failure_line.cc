@@ -116,70 +116,56 @@ Failed Describe(const RunState& state, OpSite s) {
   return f;
 }
 
-// The reason in plain words, the DOS name of the code in brackets where it adds to them.
-void AppendReason(Line& line, DosError code, const Failed& f, uint16_t attributes, bool known) {
-  const bool directory = known && (attributes & kAttrDirectory) != 0;
-  const bool device = known && (attributes & kAttrDevice) != 0;
-  switch (code) {
-    case kFileNotFound:
-      line.Append(directory ? "a directory stands there, no file (file not found)"
-                  : device  ? "a device stands there, no file (file not found)"
-                            : "file not found");
-      return;
-    case kPathNotFound:
-      line.Append("a directory on its path is missing (path not found)");
-      return;
-    case kTooManyOpenFiles:
-      line.Append("too many open files");
-      return;
-    case kAccessDenied:
-      line.Append(directory ? "a directory stands there (access denied)" : "access denied");
-      return;
-    case kInvalidHandle:
-      line.Append("invalid handle");
-      return;
-    case kInvalidFormat:
-      line.Append("it is no ");
-      line.Append(f.format != nullptr ? f.format : "file of the format named");
-      line.Append(" (not of the format named)");
-      return;
-    case kInvalidData:
-      line.Append("the database is damaged (invalid data)");
-      return;
-    case kSharingViolation:
-      line.Append("another program kept it busy (sharing violation)");
-      return;
-    case kLockViolation:
-      line.Append("a lock could not be had (lock violation)");
-      return;
-    case kShortRead:
-      line.Append("it ends inside a record (short read)");
-      return;
-    case kDiskFull:
-      line.Append("the disk is full");
-      return;
-    case kWriteProtected:
-      line.Append("the disk is write-protected");
-      return;
-    case kDriveNotReady:
-      line.Append("the drive is not ready");
-      return;
-    case kWriteFault:
-      line.Append("write fault");
-      return;
-    case kReadFault:
-      line.Append("read fault");
-      return;
-    case kGeneralFailure:
-      line.Append("general failure");
-      return;
-    default: {
-      char text[24];
-      std::snprintf(text, sizeof text, "DOS error %u", static_cast<unsigned>(code));
-      line.Append(text);
-      return;
-    }
+// Each code's reason in plain words, the DOS name of the code in brackets where it adds to
+// them; where a directory or a device standing in the file's place explains the code better,
+// the words for that. "%s" stands for the format a file should have had.
+struct Reason {
+  DosError code;
+  const char* words;
+  const char* onDirectory;  // nullptr: as words
+  const char* onDevice;     // nullptr: as words
+};
+constexpr Reason kReasons[] = {
+    {kFileNotFound, "file not found", "a directory stands there, no file (file not found)",
+     "a device stands there, no file (file not found)"},
+    {kPathNotFound, "a directory on its path is missing (path not found)", nullptr, nullptr},
+    {kTooManyOpenFiles, "too many open files", nullptr, nullptr},
+    {kAccessDenied, "access denied", "a directory stands there (access denied)", nullptr},
+    {kInvalidHandle, "invalid handle", nullptr, nullptr},
+    {kInvalidFormat, "it is no %s (not of the format named)", nullptr, nullptr},
+    {kInvalidData, "the database is damaged (invalid data)", nullptr, nullptr},
+    {kSharingViolation, "another program kept it busy (sharing violation)", nullptr, nullptr},
+    {kLockViolation, "a lock could not be had (lock violation)", nullptr, nullptr},
+    {kShortRead, "it ends inside a record (short read)", nullptr, nullptr},
+    {kDiskFull, "the disk is full", nullptr, nullptr},
+    {kWriteProtected, "the disk is write-protected", nullptr, nullptr},
+    {kDriveNotReady, "the drive is not ready", nullptr, nullptr},
+    {kWriteFault, "write fault", nullptr, nullptr},
+    {kReadFault, "read fault", nullptr, nullptr},
+    {kGeneralFailure, "general failure", nullptr, nullptr},
+};
+
+const char* ReasonWords(DosError code, bool directory, bool device) {
+  for (const Reason& r : kReasons) {
+    if (r.code != code) continue;
+    if (directory && r.onDirectory != nullptr) return r.onDirectory;
+    if (device && r.onDevice != nullptr) return r.onDevice;
+    return r.words;
   }
+  return nullptr;
+}
+
+// The reason for the code; a code of no reason is named by its number.
+void AppendReason(Line& line, DosError code, const Failed& f, uint16_t attributes, bool known) {
+  const char* words = ReasonWords(code, known && (attributes & kAttrDirectory) != 0,
+                                  known && (attributes & kAttrDevice) != 0);
+  char text[kMaxTextLength + 1];
+  if (words != nullptr)
+    std::snprintf(text, sizeof text, words,
+                  f.format != nullptr ? f.format : "file of the format named");
+  else
+    std::snprintf(text, sizeof text, "DOS error %u", static_cast<unsigned>(code));
+  line.Append(text);
 }
 
 }  // namespace

@@ -89,8 +89,8 @@ PosixPlatform::PosixPlatform(const PosixHostOptions& options) : options_(options
   if (!options.console) {
     consoleError_ = kInvalidHandle;
     // A tool's file over its size limit must be a write error that the tool reports, not
-    // the end of the program. The tools' own setup, outside the table of the run's calls.
-    signal(SIGXFSZ, SIG_IGN);
+    // the end of the program.
+    sys::Signal(SIGXFSZ, SIG_IGN);
     return;
   }
   g_breakRequested = 0;

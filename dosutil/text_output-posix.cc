@@ -1,14 +1,35 @@
 #include <langinfo.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "dosutil/syscalls-posix.h"
 #include "dosutil/text_output.h"
 #include "textutil/cp437.h"
 
 namespace zorbelin {
+
+namespace {
+
+// All the bytes on standard output, through partial and interrupted writes; errno kept.
+bool WriteAll(const unsigned char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t n = sys::Write(STDOUT_FILENO, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
 
 bool HostWriteCp437ToStandardOutput(const unsigned char* bytes, std::size_t count) {
   // Asked once, and only here: the rest of the tool keeps the "C" locale of every program.
@@ -28,7 +49,7 @@ bool HostWriteCp437ToStandardOutput(const unsigned char* bytes, std::size_t coun
     bytes = reinterpret_cast<const unsigned char*>(converted.data());
     count = converted.size();
   }
-  return std::fwrite(bytes, 1, count, stdout) == count && std::fflush(stdout) == 0;
+  return WriteAll(bytes, count);
 }
 
 }  // namespace zorbelin

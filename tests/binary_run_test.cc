@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "bulletin/version.h"
 #include "terminal_run.h"
 #include "user_file_builder.h"
 
@@ -11,7 +12,7 @@ namespace zorbelin::testing {
 namespace {
 
 const std::string kClear = "\x1b[2J\x1b[H";
-const std::string kBannerStart = "ZORBELIN, version 1.1\r\n\r\n";
+const std::string kBannerStart = std::string("ZORBELIN, version ") + kVersion + "\r\n\r\n";
 
 // The console after the banner (the clear sequence, the title line, the notice block).
 std::string AfterBanner(const std::string& console) {
@@ -312,9 +313,9 @@ TEST_F(Binary, UserFileSizes) {
     } else {
       EXPECT_EQ(r.standardOutput, "Runtime error 100 at 0003:00" +
                                       std::string(c.file.size() < 258 ? "30" : "50") + ".\r\n");
-      EXPECT_TRUE(AfterBanner(r.console)
-                      .ends_with("Reading user database\r\nCannot read USERFILE.DAT: it ends "
-                                 "inside a record (short read).\r\n"));
+      EXPECT_TRUE(AfterBanner(r.console).ends_with(
+          "Reading user database\r\nCannot read USERFILE.DAT: it ends "
+          "inside a record (short read).\r\n"));
       EXPECT_FALSE(dir.Exists("ZORBELIN.WEK"));
       EXPECT_FALSE(dir.Exists("ZORBELIN.MON"));
     }

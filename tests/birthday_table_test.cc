@@ -11,14 +11,13 @@
 #include "bulletin/birthday_windows.h"
 #include "calendar/today.h"
 #include "calendar/year_day_index.h"
+#include "civil_days.h"
 #include "user_file_builder.h"
 
 namespace zorbelin::testing {
 namespace {
 
 namespace chr = std::chrono;
-
-constexpr chr::sys_days kDayZero = chr::year{1600} / chr::January / 1;
 
 // The day of the year and the leap-year flag, as the standard calendar counts them.
 TEST(YearDayIndex, EveryValidDayAgainstTheStandardCalendar) {

@@ -8,26 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "civil_days.h"
 #include "memory_platform.h"
 
 namespace zorbelin::testing {
-
-// A day as the standard library's civil calendar counts it from 1 January 1600.
-inline int32_t ChronoDay(int day, int month, int year) {
-  using namespace std::chrono;
-  const sys_days d{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
-                   std::chrono::day{static_cast<unsigned>(day)}};
-  const sys_days origin{std::chrono::year{1600} / January / 1};
-  return static_cast<int32_t>((d - origin).count());
-}
-
-// The Julian Day Number of a date: 1 January 1970 is JDN 2440588.
-inline int32_t JulianDay(int day, int month, int year) {
-  using namespace std::chrono;
-  const sys_days d{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
-                   std::chrono::day{static_cast<unsigned>(day)}};
-  return static_cast<int32_t>(d.time_since_epoch().count() + 2440588);
-}
 
 inline void PutLe32(Bytes& b, std::size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i)

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "board_file_builder.h"
+#include "bulletin/version.h"
 #include "terminal_run.h"
 #include "user_file_builder.h"
 
@@ -337,8 +338,9 @@ TEST_F(BoardSources, HelpAndVersionGoToStandardOutputAndTouchNothing) {
     EXPECT_FALSE(dir.Exists("ZORBELIN.WEK")) << option;
     if (std::string(option) == "--version") {
       // The version line first, for scripts that read it; then who may share it and how.
-      EXPECT_EQ(r.standardOutput.rfind("zorbelin 1.1\nCopyright (C) 2026 The Zorbelin developers\n"
-                                       "License MIT",
+      EXPECT_EQ(r.standardOutput.rfind(std::string("zorbelin ") + kVersion +
+                                           "\nCopyright (C) 2026 The Zorbelin developers\n"
+                                           "License MIT",
                                        0),
                 0u);
     } else {

@@ -5,13 +5,14 @@
 
 #include "calendar/date_picture.h"
 #include "calendar/day_number.h"
+#include "civil_days.h"
 
 namespace zorbelin {
 namespace {
 
 using namespace std::chrono;
 
-constexpr sys_days kDayZero = year{1600} / January / 1;
+using testing::kDayZero;
 
 TEST(CivilCalendar, EveryValidDayConvertsBothWaysAndHasTheRightWeekday) {
   const sys_days last = year{3999} / December / 31;

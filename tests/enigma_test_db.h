@@ -4,9 +4,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +19,7 @@
 #include "boards/board_user.h"
 #include "dosutil/error_map-posix.h"
 #include "memory_platform.h"
+#include "scoped_time_zone.h"
 #include "scratch_directory.h"
 
 namespace zorbelin::testing {
@@ -107,27 +106,6 @@ class TempDir {
 
  private:
   ScratchDirectory dir_;
-};
-
-// The local time zone of the run, for the life of the object.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = getenv("TZ")) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (old_) {
-      setenv("TZ", old_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
 };
 
 // The in-memory host, but an absolute name is opened for reading and closed in the real file

@@ -206,45 +206,45 @@ struct Choice {
   int error;
   bool laterToo;
 };
-const std::map<std::string, std::vector<Choice>> kChoices = {
-    {"open", {{EACCES, true}, {ENOENT, false}}},
-    {"close", {{EIO, true}, {EINTR, true}}},
-    {"read", {{EIO, true}, {EINTR, false}}},
-    {"pread", {{EIO, true}, {EINTR, false}}},
-    {"write", {{ENOSPC, true}, {EINTR, false}}},
-    {"fstat", {{EIO, true}}},
-    {"stat", {{ENOENT, true}, {EIO, true}}},
-    {"fchmod", {{EPERM, true}}},
-    {"fchown", {{EPERM, true}}},
-    {"openat", {{EACCES, true}, {ENOSPC, true}, {EOPNOTSUPP, true}}},
-    {"fstatat", {{ENOENT, true}, {EIO, true}}},
-    {"readlinkat", {{EIO, true}}},
-    {"linkat", {{EROFS, true}, {ENOSPC, true}}},
-    {"renameat", {{EROFS, true}}},
-    {"unlinkat", {{EIO, true}}},
-    {"ftruncate", {{EIO, true}}},
-    {"fallocate", {{ENOSPC, true}, {EOPNOTSUPP, true}}},
-    {"flistxattr", {{EIO, true}, {EOPNOTSUPP, true}}},
-    {"fgetxattr", {{EIO, true}}},
-    {"fsetxattr", {{EPERM, true}, {EOPNOTSUPP, true}}},
-    {"fremovexattr", {{EPERM, true}}},
-    {"fsync", {{EIO, true}, {EINTR, false}}},
+const std::map<Call, std::vector<Choice>> kChoices = {
+    {Call::kOpen, {{EACCES, true}, {ENOENT, false}}},
+    {Call::kClose, {{EIO, true}, {EINTR, true}}},
+    {Call::kRead, {{EIO, true}, {EINTR, false}}},
+    {Call::kPread, {{EIO, true}, {EINTR, false}}},
+    {Call::kWrite, {{ENOSPC, true}, {EINTR, false}}},
+    {Call::kFstat, {{EIO, true}}},
+    {Call::kStat, {{ENOENT, true}, {EIO, true}}},
+    {Call::kFchmod, {{EPERM, true}}},
+    {Call::kFchown, {{EPERM, true}}},
+    {Call::kOpenat, {{EACCES, true}, {ENOSPC, true}, {EOPNOTSUPP, true}}},
+    {Call::kFstatat, {{ENOENT, true}, {EIO, true}}},
+    {Call::kReadlinkat, {{EIO, true}}},
+    {Call::kLinkat, {{EROFS, true}, {ENOSPC, true}}},
+    {Call::kRenameat, {{EROFS, true}}},
+    {Call::kUnlinkat, {{EIO, true}}},
+    {Call::kFtruncate, {{EIO, true}}},
+    {Call::kFallocate, {{ENOSPC, true}, {EOPNOTSUPP, true}}},
+    {Call::kFlistxattr, {{EIO, true}, {EOPNOTSUPP, true}}},
+    {Call::kFgetxattr, {{EIO, true}}},
+    {Call::kFsetxattr, {{EPERM, true}, {EOPNOTSUPP, true}}},
+    {Call::kFremovexattr, {{EPERM, true}}},
+    {Call::kFsync, {{EIO, true}, {EINTR, false}}},
     // A file system that cannot sync a directory says EINVAL: the run goes on.
-    {"fsync_dir", {{EIO, true}, {EINVAL, true}, {EINTR, false}}},
-    {"nanosleep", {{EINTR, true}}},
+    {Call::kFsyncDirectory, {{EIO, true}, {EINVAL, true}, {EINTR, false}}},
+    {Call::kNanosleep, {{EINTR, true}}},
     // Not EBADF: the host would take the test's own standard descriptors for closed ones.
-    {"fcntl", {{EMFILE, true}}},
-    {"dup2", {{EBADF, true}}},
-    {"isatty", {{ENOTTY, true}}},
-    {"sigaction", {{EINVAL, true}}},
-    {"sigprocmask", {{EINVAL, true}}},
-    {"signal", {{EINVAL, true}}},
-    {"time", {{EFAULT, true}}},
-    {"localtime_r", {{EOVERFLOW, true}}},
+    {Call::kFcntl, {{EMFILE, true}}},
+    {Call::kDup2, {{EBADF, true}}},
+    {Call::kIsatty, {{ENOTTY, true}}},
+    {Call::kSigaction, {{EINVAL, true}}},
+    {Call::kSigprocmask, {{EINVAL, true}}},
+    {Call::kSignal, {{EINVAL, true}}},
+    {Call::kTime, {{EFAULT, true}}},
+    {Call::kLocaltime, {{EOVERFLOW, true}}},
 };
 
 std::vector<Choice> ChoicesFor(Call call) {
-  const auto it = kChoices.find(sys::CallFunction(call));
+  const auto it = kChoices.find(call);
   return it == kChoices.end() ? std::vector<Choice>{{EIO, true}} : it->second;
 }
 

@@ -1,6 +1,7 @@
 // The scripts around the programs: run-as-owner, which the systemd service starts zorbelin
 // through, list-skipped, which names the skipped tests after make test's summary, and
-// install-deps, which the two entry points (run, test) and the Makefile install packages with.
+// install-deps, which the two entry points (run, test) and the Makefile install packages with;
+// and the version the package, the manual pages and the READMEs give.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <functional>
 
+#include "bulletin/version.h"
 #include "terminal_run.h"
 #include "user_file_builder.h"
 
@@ -504,6 +506,30 @@ TEST_P(EntryPoint, InstallsThenHandsOverToMake) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, EntryPoint, ::testing::ValuesIn(kEntryCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The version is written once, in CMakeLists.txt, and reaches the programs from there; the
+// files that say it in words of their own must say the same.
+TEST(Version, TheChangelogTheManualPagesAndTheReadmesGiveTheProgramsVersion) {
+  const std::string v = kVersion;
+  const struct {
+    const char* file;
+    std::string text;  // what one of its lines says
+  } cases[] = {
+      {"debian/changelog", "zorbelin (" + v + ") "},
+      {"man/zorbelin.1", "\"Zorbelin " + v + "\""},
+      {"man/zorbelin-users.1", "\"Zorbelin " + v + "\""},
+      {"windows/README.TXT", "ZORBELIN " + v + " FOR WINDOWS"},
+      {"README.md", "`build-windows/zorbelin-" + v + "-windows.zip`"},
+  };
+  for (const auto& c : cases) {
+    std::ifstream in(fs::path(ZORBELIN_SOURCE_DIR) / c.file);
+    ASSERT_TRUE(in) << c.file;
+    bool found = false;
+    for (std::string line; !found && std::getline(in, line);)
+      found = line.find(c.text) != std::string::npos;
+    EXPECT_TRUE(found) << c.file << " does not say " << c.text;
+  }
+}
 
 }  // namespace
 }  // namespace zorbelin::testing

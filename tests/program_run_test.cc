@@ -7,13 +7,14 @@
 #include <memory>
 #include <set>
 
+#include "bulletin/version.h"
 #include "calendar/today.h"
 #include "user_file_builder.h"
 
 namespace zorbelin::testing {
 namespace {
 
-const std::string kBannerStart = "ZORBELIN, version 1.1\r\n\r\n";
+const std::string kBannerStart = std::string("ZORBELIN, version ") + kVersion + "\r\n\r\n";
 
 class ProgramRun : public ::testing::Test {
  protected:

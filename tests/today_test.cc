@@ -5,11 +5,11 @@
 
 #include <cerrno>
 
-#include "board_file_builder.h"
+#include "civil_days.h"
 #include "dosutil/platform-posix.h"
 #include "dosutil/syscalls-posix.h"
-#include "enigma_test_db.h"  // ScopedTimeZone
 #include "memory_platform.h"
+#include "scoped_time_zone.h"
 
 namespace zorbelin::testing {
 namespace {

@@ -86,43 +86,43 @@ TEST_P(MakeReplaces, ByTheBulletinsRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Output, MakeReplaces,
-    ::testing::Values(
-        MakeCase{"ForceKeepsOwnerGroupAndMode", true,
-                 [](const fs::path& d) {
-                   std::ofstream(d / "USERFILE.DAT") << kOld;
-                   ASSERT_EQ(chown((d / "USERFILE.DAT").c_str(), 65534, 65534), 0);
-                   ASSERT_EQ(chmod((d / "USERFILE.DAT").c_str(), 0600), 0);
-                 },
-                 true, 0, "USERFILE.DAT", ""},
-        MakeCase{"ForceKeepsAnAcl", true,
-                 [](const fs::path& d) {
-                   std::ofstream(d / "USERFILE.DAT") << kOld;
-                   ASSERT_EQ(
-                       std::system(
-                           ("setfacl -m u:daemon:r '" + (d / "USERFILE.DAT").string() + "'").c_str()),
-                       0);
-                 },
-                 true, 0, "USERFILE.DAT", ""},
-        MakeCase{"ForceOntoALinkReplacesItsTarget", false,
-                 [](const fs::path& d) {
-                   fs::create_directory(d / "board");
-                   std::ofstream(d / "board/USERS.DAT") << kOld;
-                   fs::create_symlink("board/USERS.DAT", d / "USERFILE.DAT");
-                 },
-                 true, 0, "board/USERS.DAT", "USERFILE.DAT"},
-        MakeCase{
-            "ADanglingLinkIsAnExistingFile", false,
-            [](const fs::path& d) { fs::create_symlink("board/USERS.DAT", d / "USERFILE.DAT"); },
-            false, 4, "", "USERFILE.DAT"},
-        MakeCase{"ForceOntoADanglingLinkCreatesItsTarget", false,
-                 [](const fs::path& d) {
-                   fs::create_directory(d / "board");
-                   fs::create_symlink("board/USERS.DAT", d / "USERFILE.DAT");
-                 },
-                 true, 0, "board/USERS.DAT", "USERFILE.DAT"},
-        MakeCase{"AnExistingFileWithoutForce", false,
-                 [](const fs::path& d) { std::ofstream(d / "USERFILE.DAT") << kOld; }, false, 4, "",
-                 "USERFILE.DAT"}),
+    ::testing::Values(MakeCase{"ForceKeepsOwnerGroupAndMode", true,
+                               [](const fs::path& d) {
+                                 std::ofstream(d / "USERFILE.DAT") << kOld;
+                                 ASSERT_EQ(chown((d / "USERFILE.DAT").c_str(), 65534, 65534), 0);
+                                 ASSERT_EQ(chmod((d / "USERFILE.DAT").c_str(), 0600), 0);
+                               },
+                               true, 0, "USERFILE.DAT", ""},
+                      MakeCase{"ForceKeepsAnAcl", true,
+                               [](const fs::path& d) {
+                                 std::ofstream(d / "USERFILE.DAT") << kOld;
+                                 ASSERT_EQ(std::system(("setfacl -m u:daemon:r '" +
+                                                        (d / "USERFILE.DAT").string() + "'")
+                                                           .c_str()),
+                                           0);
+                               },
+                               true, 0, "USERFILE.DAT", ""},
+                      MakeCase{"ForceOntoALinkReplacesItsTarget", false,
+                               [](const fs::path& d) {
+                                 fs::create_directory(d / "board");
+                                 std::ofstream(d / "board/USERS.DAT") << kOld;
+                                 fs::create_symlink("board/USERS.DAT", d / "USERFILE.DAT");
+                               },
+                               true, 0, "board/USERS.DAT", "USERFILE.DAT"},
+                      MakeCase{"ADanglingLinkIsAnExistingFile", false,
+                               [](const fs::path& d) {
+                                 fs::create_symlink("board/USERS.DAT", d / "USERFILE.DAT");
+                               },
+                               false, 4, "", "USERFILE.DAT"},
+                      MakeCase{"ForceOntoADanglingLinkCreatesItsTarget", false,
+                               [](const fs::path& d) {
+                                 fs::create_directory(d / "board");
+                                 fs::create_symlink("board/USERS.DAT", d / "USERFILE.DAT");
+                               },
+                               true, 0, "board/USERS.DAT", "USERFILE.DAT"},
+                      MakeCase{"AnExistingFileWithoutForce", false,
+                               [](const fs::path& d) { std::ofstream(d / "USERFILE.DAT") << kOld; },
+                               false, 4, "", "USERFILE.DAT"}),
     [](const ::testing::TestParamInfo<MakeCase>& p) { return std::string(p.param.what); });
 
 // A user file with a second name is written in place, so every CSV line is checked before

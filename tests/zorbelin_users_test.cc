@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bulletin/version.h"
 #include "user_file_builder.h"
 #include "users_tool.h"
 
@@ -227,7 +228,9 @@ TEST_F(UsersTool, CommandLine) {
   EXPECT_EQ(help.standardOutput.rfind("usage: zorbelin-users", 0), 0u);
   const RunResult version = Tool({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.standardOutput.rfind("zorbelin-users 1.1\nCopyright (C) 2026", 0), 0u);
+  EXPECT_EQ(version.standardOutput.rfind(
+                std::string("zorbelin-users ") + kVersion + "\nCopyright (C) 2026", 0),
+            0u);
   EXPECT_NE(version.standardOutput.find("\nLicense MIT"), std::string::npos);
   for (const std::vector<std::string>& bad : {std::vector<std::string>{},
                                               {"list"},
