@@ -42,7 +42,7 @@ DEB_FILE = $(DEB_BUILD)/zorbelin_$(VERSION)_$(DEB_ARCH).deb
 WINDOWS_ZIP = $(WINDOWS_BUILD)/zorbelin-$(VERSION)-windows.zip
 
 .PHONY: all deps build test test-sanitize run install clean fuzz bench windows test-windows \
-  deb check-deb windows-zip
+  deb check-deb windows-zip test-windows-zip
 
 all: build
 
@@ -148,21 +148,29 @@ deb:
 check-deb: deb
 	scripts/check-package $(DEB_FILE) .ci/package-files
 
-# Both programs, the Windows README, the licence, the example batch file and a sample board's
-# settings and users, the text in CR LF, in one zip file.
-WINDOWS_ZIP_DIR = $(WINDOWS_BUILD)/zip/zorbelin-$(VERSION)
+# Both programs, the Windows README, the manual as text, the licence, the example batch file
+# and a sample board's settings and users, the text in CR LF, in one zip file whose files lie
+# at its root: unpacked to C:\Zorbelin they are C:\Zorbelin\zorbelin.exe and so on, as
+# README.TXT says.
+WINDOWS_ZIP_DIR = $(WINDOWS_BUILD)/zip
 windows-zip: windows
-	rm -rf $(WINDOWS_BUILD)/zip $(WINDOWS_ZIP)
+	rm -rf $(WINDOWS_ZIP_DIR) $(WINDOWS_ZIP)
 	mkdir -p $(WINDOWS_ZIP_DIR)/SAMPLE
 	cp $(WINDOWS_BUILD)/zorbelin.exe $(WINDOWS_BUILD)/zorbelin-users.exe $(WINDOWS_ZIP_DIR)/
 	sed 's/\r*$$/\r/' windows/README.TXT > $(WINDOWS_ZIP_DIR)/README.TXT
 	sed 's/\r*$$/\r/' windows/ZORBELIN.BAT > $(WINDOWS_ZIP_DIR)/ZORBELIN.BAT
+	sh scripts/manual-text man/zorbelin.1 man/zorbelin-users.1 | sed 's/\r*$$/\r/' \
+	  > $(WINDOWS_ZIP_DIR)/ZORBELIN.TXT
 	sed 's/\r*$$/\r/' LICENSE > $(WINDOWS_ZIP_DIR)/LICENSE.TXT
 	sed 's/\r*$$/\r/' examples/sample-board/ZORBELIN.DAT > $(WINDOWS_ZIP_DIR)/SAMPLE/ZORBELIN.DAT
 	sed 's/\r*$$/\r/' examples/sample-board/users.csv > $(WINDOWS_ZIP_DIR)/SAMPLE/USERS.CSV
-	cd $(WINDOWS_BUILD)/zip && cmake -E tar cf $(abspath $(WINDOWS_ZIP)) --format=zip \
-	  zorbelin-$(VERSION)
+	cd $(WINDOWS_ZIP_DIR) && cmake -E tar cf $(abspath $(WINDOWS_ZIP)) --format=zip \
+	  README.TXT ZORBELIN.TXT LICENSE.TXT ZORBELIN.BAT zorbelin.exe zorbelin-users.exe SAMPLE
 	@ls -l $(WINDOWS_ZIP)
+
+# README.TXT's first run and ZORBELIN.BAT under Wine, from the unpacked zip, as written there.
+test-windows-zip: windows-zip
+	tests/windows/first-run-from-zip $(WINDOWS_ZIP)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(DEB_BUILD) $(BENCH_BUILD)

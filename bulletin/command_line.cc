@@ -79,7 +79,10 @@ const char* UsageText() {
          "  --date YYYY-MM-DD    run as if that were today's date (a trial run); the\n"
          "                       bulletins are written as on that day\n"
          "  -h, --help           show this text\n"
-         "  --version            show the version\n";
+         "  --version            show the version\n"
+         "\n"
+         "Report a problem to the Zorbelin developers <developers@zorbelin.example.org>,\n"
+         "with the console's lines and the \"Runtime error\" line of the run.\n";
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "mount_namespace.h"
 #include "terminal_run.h"
 #include "user_file_builder.h"
 
@@ -42,18 +43,7 @@ class Replacement : public ::testing::Test {
   static bool Root() { return geteuid() == 0; }
   // Empty when a test may mount file systems in a mount namespace of its own, otherwise why
   // not: the probe that failed, in its own words (in a chroot, say, unshare -m fails for root).
-  static std::string WhyNoMount() {
-    if (!Root()) return "needs root to mount a file system";
-    std::string said;
-    FILE* probe = popen("unshare -m true 2>&1", "r");
-    if (probe == nullptr) return "cannot start unshare -m";
-    char buffer[256];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, probe)) > 0;) said.append(buffer, n);
-    if (pclose(probe) == 0) return "";
-    while (!said.empty() && said.back() == '\n') said.pop_back();
-    return "unshare -m fails, so no file system can be mounted: " +
-           (said.empty() ? std::string("(it said nothing)") : said);
-  }
+  static std::string WhyNoMount() { return zorbelin::testing::WhyNoMountNamespace(); }
 
   ScratchDirectory dir_;
   std::string users_;

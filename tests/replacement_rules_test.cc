@@ -20,6 +20,7 @@
 #include <set>
 #include <thread>
 
+#include "mount_namespace.h"
 #include "terminal_run.h"
 #include "user_file_builder.h"
 
@@ -33,7 +34,6 @@ constexpr uid_t kNobody = 65534, kBin = 2;
 constexpr gid_t kNogroup = 65534, kStaff = 50;
 
 bool Root() { return geteuid() == 0; }
-bool CanMount() { return Root() && std::system("unshare -m true >/dev/null 2>&1") == 0; }
 
 // A file as the kernel shows it: bytes, owner, group, mode, link count and every extended
 // attribute (the access ACL is system.posix_acl_access).
@@ -671,7 +671,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A run that is not allowed to create files in the bulletins' directory writes them in place;
 // a disk too small for today's bulletin is found before a byte of yesterday's changes.
 TEST(InPlace, AFullDiskIsFoundBeforeTheOldBulletinChanges) {
-  if (!CanMount()) GTEST_SKIP() << "needs root to mount a file system";
+  if (const std::string why = zorbelin::testing::WhyNoMountNamespace(); !why.empty())
+    GTEST_SKIP() << why;
   ScratchDirectory dir;
   fs::permissions(dir.Path(), static_cast<fs::perms>(0755));
   std::vector<TestUser> users;

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "bulletin/version.h"
+#include "mount_namespace.h"
 #include "user_file_builder.h"
 #include "users_tool.h"
 
@@ -294,8 +295,8 @@ TEST_F(UsersTool, ReadAndWriteFailuresNameTheFileAndTheReason) {
 
 // Real file systems that refuse the new user file: it is never left behind, half or whole.
 TEST_F(UsersTool, FileSystemsThatRefuseTheNewFile) {
-  if (geteuid() != 0 || std::system("unshare -m true >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "needs root to mount a file system";
+  if (const std::string why = zorbelin::testing::WhyNoMountNamespace(); !why.empty())
+    GTEST_SKIP() << why;
   std::string csv;
   for (int i = 0; i < 200; ++i) csv += "User " + std::to_string(i) + ",1970-03-08\n";
   dir_.Write("u.csv", csv);  // 201 records, 51858 bytes

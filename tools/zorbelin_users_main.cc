@@ -49,7 +49,9 @@ constexpr const char* kUsage =
     "      is named on standard error and the others are still shown (status 3).\n"
     "\n"
     "Exit status: 0 done, 2 wrong command line or bad CSV line (nothing written),\n"
-    "3 a file could not be read or written, 4 USERFILE exists and --force was not given.\n";
+    "3 a file could not be read or written, 4 USERFILE exists and --force was not given.\n"
+    "\n"
+    "Report a problem to the Zorbelin developers <developers@zorbelin.example.org>.\n";
 
 int Usage(const std::string& why) {
   std::cerr << "zorbelin-users: " << why << "\n\n" << kUsage;
