@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "boards/board_reader.h"
 #include "bulletin/bulletin_writer.h"
 #include "memory_platform.h"
+#include "tools/cp437.h"
 
 namespace zorbelin::testing {
 namespace {
@@ -289,6 +294,68 @@ TEST(DisplayRules, SynchronetShowsTheLettersOfTheName) {
        {"@EXEC:LOGOFF@", "a@b@c", "@@", "@X1FRed", "@ALIAS@", "Joe@home"}) {
     const Walk w = WalkSynchronet(Row({PlainOnBoard(kSbbs, Name(stored)).name}));
     EXPECT_EQ(w.shown.substr(0, 2 + stored.size() + 1), "\xBA " + stored + " ") << stored;
+  }
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string h;
+  for (unsigned char c : bytes) {
+    h += digits[c >> 4];
+    h += digits[c & 15];
+  }
+  return h;
+}
+
+// The ENiGMA½ rows, plain, and stored where that differs: the parser finds the codes in those.
+std::vector<std::pair<std::string, bool>> EnigmaRows() {
+  std::vector<std::pair<std::string, bool>> rows;  // the row, and whether its names are plain
+  std::vector<NameText> plain;
+  for (const HostileName& h : HostileNames()) {
+    if (h.format != kEnigma) continue;
+    const std::string stored = Row({Name(h.stored)});
+    const std::string shown = Row({PlainOnBoard(kEnigma, Name(h.stored)).name});
+    if (stored != shown) rows.emplace_back(stored, false);
+    rows.emplace_back(shown, true);
+    plain.push_back(PlainOnBoard(kEnigma, Name(h.stored)).name);
+  }
+  for (std::size_t k = 0; k + 3 < plain.size(); ++k)
+    rows.emplace_back(Row({plain[k], plain[k + 1], plain[k + 2], plain[k + 3]}), true);
+  return rows;
+}
+
+// ENiGMA½'s own ANSIEscapeParser read these rows (fixtures/enigma/make-display-fixture, which
+// runs this test with ZORBELIN_ENIGMA_ROWS set to have the rows written): it finds the codes in
+// the stored names and none in the plain ones, and shows a plain row as its letters.
+TEST(DisplayRules, EnigmaRowsOnTheBoardsOwnParser) {
+  const std::vector<std::pair<std::string, bool>> rows = EnigmaRows();
+  if (const char* out = std::getenv("ZORBELIN_ENIGMA_ROWS")) {
+    std::ofstream file(out);
+    for (const auto& row : rows) file << Hex(row.first) << '\n';
+    ASSERT_TRUE(file.flush());
+    return;
+  }
+  std::ifstream fixture(FIXTURES_DIR "/enigma/display-rows.txt");
+  ASSERT_TRUE(fixture) << "fixtures/enigma/display-rows.txt";
+  std::map<std::string, std::pair<std::string, std::string>> parsed;  // row: codes, shown
+  for (std::string line; std::getline(fixture, line);) {
+    std::istringstream fields(line);
+    std::string row, codes, shown;
+    std::getline(fields, row, '\t');
+    std::getline(fields, codes, '\t');
+    std::getline(fields, shown, '\t');
+    parsed[row] = {codes, shown};
+  }
+  for (const auto& [row, plain] : rows) {
+    const auto found = parsed.find(Hex(row));
+    ASSERT_NE(found, parsed.end()) << "row not in the fixture (remake it): " << row;
+    if (plain) {
+      EXPECT_EQ(found->second.first, "") << row;
+      EXPECT_EQ(found->second.second, Hex(Utf8FromCp437(row))) << row;
+    } else {
+      EXPECT_TRUE(found->second.first != "" || found->second.second != Hex(Utf8FromCp437(row)))
+          << row;
+    }
   }
 }
 
