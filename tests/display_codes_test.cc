@@ -287,6 +287,28 @@ TEST(DisplayRules, NoCodeLeftInAnyBulletinRow) {
   }
 }
 
+// Every name of up to five characters drawn from the codes' own characters, plain on its board,
+// leaves no code in its row, alone and before a long name that its cell cuts.
+TEST(DisplayRules, NoCodeLeftForAnyShortNameOfTheCodesCharacters) {
+  const std::string alphabet = "@|%AXUN1F ";
+  for (const BoardFormat f : {kSbbs, kWwiv, kMystic, kEnigma}) {
+    std::vector<std::string> names = {""};
+    for (int length = 1; length <= 5; ++length) {
+      std::vector<std::string> longer;
+      for (const std::string& n : names)
+        if (static_cast<int>(n.size()) == length - 1)
+          for (char c : alphabet) longer.push_back(n + c);
+      names.insert(names.end(), longer.begin(), longer.end());
+    }
+    for (const std::string& n : names) {
+      ASSERT_EQ(CodesOn(f, Row({PlainOnBoard(f, Name(n)).name})), std::vector<std::string>()) << n;
+      const std::string cut = "Longer than its cell" + n;
+      ASSERT_EQ(CodesOn(f, Row({PlainOnBoard(f, Name(cut)).name})), std::vector<std::string>())
+          << cut;
+    }
+  }
+}
+
 // What Synchronet shows of a name that fits its cell is the name's own letters. (Each @AT@
 // shows one column for its four bytes: that row's right wall stands three columns in.)
 TEST(DisplayRules, SynchronetShowsTheLettersOfTheName) {
