@@ -1,7 +1,8 @@
 // The per-board examples: each board's ZORBELIN.DAT names bulletins the board shows as code page
-// 437, each nightly event stands in zorbelin(1) word for word, and Synchronet's event reads, in
-// the board's own INI reader and configuration loader (fixtures/synchronet/check-event), as a
-// native event that runs zorbelin --board in its start-up directory every night.
+// 437, each nightly event stands in zorbelin(1) word for word, Synchronet's event reads, in the
+// board's own INI reader and configuration loader (fixtures/synchronet/check-event), as a native
+// event that runs zorbelin --board in its start-up directory every night, and WWIV's own INI
+// reader (fixtures/wwiv/check-event) finds the beginday command.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -124,6 +125,21 @@ TEST(NightlyEvents, SynchronetReadsANativeDailyEventInItsStartUpDirectory) {
   EXPECT_EQ(read["startup_dir"][0], '/');
   EXPECT_EQ(read["cmd"].find("/usr/bin/zorbelin --board /"), 0u) << read["cmd"];
   EXPECT_EQ(read["cmd"].find('%'), std::string::npos) << "cmdstr would expand it";
+}
+
+// WWIV's reading of examples/wwiv/wwiv-beginday.ini: the command as written, run without a shell
+// and with % expanded (bbs/stuffin.cpp), so none may stand in it.
+TEST(NightlyEvents, WwivReadsTheBegindayCommand) {
+  const std::string parsed = ReadAll(FIXTURES_DIR "/wwiv/wwiv-beginday.parsed");
+  const std::string prefix = "BEGINDAY_CMD=";
+  ASSERT_EQ(parsed.rfind(prefix, 0), 0u) << parsed;
+  const std::string command = parsed.substr(prefix.size(), parsed.find('\n') - prefix.size());
+  EXPECT_NE(
+      ReadAll(EXAMPLES_DIR "/wwiv/wwiv-beginday.ini").find("BEGINDAY_CMD = " + command + "\n"),
+      std::string::npos)
+      << "the fixture is of this example (else remake it with check-event)";
+  EXPECT_EQ(command.find("/usr/bin/zorbelin --board /"), 0u) << command;
+  EXPECT_EQ(command.find_first_of("%;"), std::string::npos) << command;
 }
 
 }  // namespace
