@@ -158,8 +158,9 @@ BulletinNameAdvice AdviseBulletinName(BoardFormat format, TextView name) {
                          ExtensionIs(name, p, ".rip") || Contains(name, ".htm");
       if (!other) return {};
       Text<32> s = WithExtension(name, p, ".msg", ".MSG", true);
-      // A ".htm" left before the extension would still go to the HTML viewer.
-      for (int i = 0; i + 3 < s.Length(); ++i)
+      // A ".htm" left before the extension would still go to the HTML viewer; one in a
+      // directory's name is the sysop's to move.
+      for (int i = p.base; i + 3 < s.Length(); ++i)
         if (s[i] == '.' && s[i + 1] == 'h' && s[i + 2] == 't' && s[i + 3] == 'm') s.Set(i, '_');
       return {false, s};
     }
