@@ -422,6 +422,7 @@ TEST(AdviseBulletinName, NamesEachBoardShowsAsCodePage437) {
     EXPECT_EQ(a.showsAsCp437, c.suggestion[0] == '\0') << c.name;
     EXPECT_EQ(std::string(a.suggestion.View()), c.suggestion) << c.name;
     // The suggestion is itself a name the board shows as code page 437.
+    // (Not where a directory's name holds the .htm: the sysop's to move.)
     if (!a.showsAsCp437 && std::string(c.name).find(".html/") == std::string::npos) {
       EXPECT_TRUE(AdviseBulletinName(c.format, a.suggestion).showsAsCp437) << c.name;
     }
