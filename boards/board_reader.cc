@@ -1,5 +1,6 @@
 #include "boards/board_reader.h"
 
+#include "boards/display_codes.h"
 #include "boards/enigma_users.h"
 #include "boards/mystic_users.h"
 #include "boards/synchronet_users.h"
@@ -7,7 +8,9 @@
 
 namespace zorbelin {
 
-Stop ReadBoardUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor) {
+Stop ReadBoardUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& shown) {
+  // Every board's names reach the bulletins and the listing as the board would show them.
+  PlainNameVisitor visitor(source.format, shown);
   switch (source.format) {
     case BoardFormat::kSynchronet:
       return ReadSynchronetUsers(platform, source, visitor);

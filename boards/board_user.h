@@ -54,6 +54,9 @@ struct BoardUser {
   DayNumber birthDate = BadDate;  // BadDate when there is none
   Text<40> birthDateAsRead;       // the stored birth date as it stands, for zorbelin-users list
   SkipReason skip = SkipReason::kListed;
+  // The stored name held the board's display codes: name is what the board shows as its
+  // letters (see boards/display_codes.h).
+  bool nameMadePlain = false;
 };
 
 // Receives the users of a board in the order the board stores them. Methods added later get an

@@ -46,6 +46,26 @@ TEST_F(BoardList, EachUserWithTheDateReadAndWhyItIsSkipped) {
                 std::to_string(JulianDay(8, 3, 1970)) + ",,2026-03-08\n");
 }
 
+// A name that held the board's display codes is listed as the bulletin carries it, with a
+// note; the other names are listed as stored.
+TEST_F(BoardList, NotesANameWhoseDisplayCodesWereMadePlain) {
+  dir_.Write("users.dat", ToString(MysticFile({{"|DFsecret", "", 0, JulianDay(8, 3, 1970)},
+                                               {"Ann", "", 0, JulianDay(9, 3, 1970)}})));
+  const RunResult r = Tool({"list", "--csv", "--users", "mystic:users.dat"});
+  ASSERT_EQ(r.status, 0) << r.standardError;
+  EXPECT_NE(r.standardOutput.find("\n1,\xE2\x94\x82"
+                                  "DFsecret,1970-03-08,julian day " +
+                                  std::to_string(JulianDay(8, 3, 1970)) +
+                                  ",name held the board's display codes: shown as its "
+                                  "letters,2026-03-08\n"),
+            std::string::npos)
+      << r.standardOutput;
+  EXPECT_NE(r.standardOutput.find("\n2,Ann,1970-03-09,julian day " +
+                                  std::to_string(JulianDay(9, 3, 1970)) + ",,2026-03-09\n"),
+            std::string::npos)
+      << r.standardOutput;
+}
+
 // The day each tested user is listed on, in the year of the system date or of --date: none
 // for 29 February in a common year, and none for a skipped user, whose birthday is never
 // tested.

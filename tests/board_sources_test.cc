@@ -180,6 +180,69 @@ TEST_F(BoardSources, WwivRealNames) { Compare(WwivBoard(), true, true); }
 TEST_F(BoardSources, MysticEqualsUserFile) { Compare(MysticBoard(), false); }
 TEST_F(BoardSources, MysticRealNames) { Compare(MysticBoard(), true); }
 
+// Names that hold a board's display codes: the bulletins from the board's file equal those from
+// a USERFILE.DAT of the names written as the board shows them as their letters; a USERFILE.DAT
+// of the stored names keeps them byte for byte.
+TEST_F(BoardSources, DisplayCodesInNamesShowAsTheirLetters) {
+  const struct {
+    std::string stored, shown;
+  } sbbs[] = {{"A@EXEC:LOGOFF@", "A@AT@EXEC:LOGOFF@"},
+              {"B|14Blue",
+               "B\xB3"
+               "14Blue"},
+              {"Joe@home", "Joe@home"}},
+    wwiv[] = {{"A|@N", "A\xB3@N"}, {"B|{sysop}", "B\xB3{sysop}"}},
+    mystic[] = {{"A|DF/etc/passwd",
+                 "A\xB3"
+                 "DF/etc/passwd"},
+                {"B\x1B[2J", "B[2J"}};
+  std::vector<SbbsUser> sbbsUsers;
+  std::vector<WwivUser> wwivUsers;
+  std::vector<MysticUser> mysticUsers;
+  std::vector<TestUser> sbbsShown, wwivShown, mysticShown, stored;
+  for (const auto& n : sbbs) {
+    sbbsUsers.push_back({n.stored, "", "19700307", 0, ""});
+    sbbsShown.push_back({n.shown, Day(7, 3, 1970)});
+    stored.push_back({n.stored, Day(7, 3, 1970)});
+  }
+  for (const auto& n : wwiv) {
+    wwivUsers.push_back({n.stored, "", 0, 3, 7, 1970});
+    wwivShown.push_back({n.shown, Day(7, 3, 1970)});
+  }
+  for (const auto& n : mystic) {
+    mysticUsers.push_back({n.stored, "", 0, JulianDay(7, 3, 1970)});
+    mysticShown.push_back({n.shown, Day(7, 3, 1970)});
+  }
+  const struct {
+    Board board;
+    std::vector<TestUser> shown;
+  } cases[] = {
+      {{"synchronet", "user.tab", {{"user.tab", SbbsTab(sbbsUsers)}}}, sbbsShown},
+      {{"wwiv",
+        "wwiv/data/user.lst",
+        {{"wwiv/data/user.lst", WwivList(wwivUsers)},
+         {"wwiv/config.json", ToBytes("{\"config\": {\"userreclen\": 1024}}\n")}}},
+       wwivShown},
+      {{"mystic", "users.dat", {{"users.dat", MysticFile(mysticUsers)}}}, mysticShown},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory boardDir, referenceDir;
+    Put(boardDir, c.board);
+    referenceDir.Write("USERFILE.DAT", ToString(UserFile(c.shown)));
+    const RunResult fromBoard =
+        RunOn(boardDir, kDays[0], {"--users", std::string(c.board.format) + ":" + c.board.path});
+    ASSERT_EQ(RunOn(referenceDir, kDays[0]).status, 0);
+    ASSERT_EQ(fromBoard.status, 0) << c.board.format << fromBoard.standardOutput;
+    EXPECT_EQ(boardDir.Read("ZORBELIN.WEK"), referenceDir.Read("ZORBELIN.WEK")) << c.board.format;
+    EXPECT_EQ(boardDir.Read("ZORBELIN.MON"), referenceDir.Read("ZORBELIN.MON")) << c.board.format;
+  }
+  ScratchDirectory userFileDir;
+  userFileDir.Write("USERFILE.DAT", ToString(UserFile(stored)));
+  ASSERT_EQ(RunOn(userFileDir, kDays[0]).status, 0);
+  for (const auto& n : sbbs)
+    EXPECT_NE(userFileDir.Read("ZORBELIN.WEK").find(n.stored), std::string::npos) << n.stored;
+}
+
 // A user database written by a board's own code, and the users it lists: the bulletins from it
 // equal those from a USERFILE.DAT of those users, on each of the days.
 struct MadeByTheBoard {

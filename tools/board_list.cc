@@ -46,6 +46,10 @@ const char* SkipText(SkipReason r) {
   return "";
 }
 
+// The name column shows the name as the bulletins carry it.
+constexpr const char* kNameMadePlainNote =
+    "name held the board's display codes: shown as its letters";
+
 const char* OrderText(DateOrder o) {
   switch (o) {
     case DateOrder::kDayFirst:
@@ -125,6 +129,7 @@ class Lister final : public BoardUserVisitor {
     const std::string listed = tested ? year_.ListedOn(u.birthDate) : "";
     std::string note = SkipText(u.skip);
     if (tested) note = year_.NotListedNote(u.birthDate);
+    if (u.nameMadePlain) note = std::string(kNameMadePlainNote) + (note.empty() ? "" : "; ") + note;
     if (csv_) {
       out_ << u.number << ',' << CsvField(ShownName(u.name.View(), terminal_)) << ','
            << DateText(u.birthDate) << ',' << CsvField(Utf8FromCp437(stored)) << ','
