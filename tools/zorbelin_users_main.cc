@@ -97,19 +97,19 @@ int Run(int argc, char** argv, zorbelin::Platform& host) {
   }
   if (words.empty()) return Usage("no command given");
   if (words[0] == "list" && words.size() == 2 && !force)
-    return zorbelin::ListUsers(words[1], csv, host.StandardOutputIsTerminal(),
+    return zorbelin::ListUsers(host, words[1], csv, host.StandardOutputTerminal(),
                                zorbelin::ListingDay(host, date), stdout, std::cerr);
   if (date != zorbelin::BadDate) return Usage("--date belongs to list");
   if (words[0] == "show" && words.size() >= 2 && !csv && !force)
     return zorbelin::ShowFiles(
-        {words.begin() + 1, words.end()}, host.StandardOutputIsTerminal(),
+        host, {words.begin() + 1, words.end()}, host.StandardOutputTerminal(),
         [&host](std::string_view text) {
           return host.StandardOutputWriteText(reinterpret_cast<const unsigned char*>(text.data()),
                                               text.size());
         },
         std::cerr);
   if (words[0] == "make" && words.size() == 3 && !csv)
-    return zorbelin::MakeUsers(words[1], words[2], force, std::cerr);
+    return zorbelin::MakeUsers(host, words[1], words[2], force, std::cerr);
   return Usage("wrong command line");
 }
 
