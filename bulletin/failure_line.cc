@@ -200,9 +200,10 @@ Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
   // The name is cut, never the reason, so that the line and its end always fit.
   const int room = kMaxTextLength - line.Length() - reason.Length() - 5;
   const int nameLength = static_cast<int>(std::strlen(f.name));
-  line.Append(ConsoleName(platform, Text<kMaxTextLength>::FromBytes(
-                                        reinterpret_cast<const unsigned char*>(f.name),
-                                        static_cast<std::size_t>(nameLength < room ? nameLength : room))));
+  line.Append(
+      ConsoleName(platform, Text<kMaxTextLength>::FromBytes(
+                                reinterpret_cast<const unsigned char*>(f.name),
+                                static_cast<std::size_t>(nameLength < room ? nameLength : room))));
   line.Append(':');
   line.Append(' ');
   line.Append(reason);

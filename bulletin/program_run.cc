@@ -117,9 +117,9 @@ Stop RunProgram(Platform& platform, RunState& state) {
 
   if (Stop s = WriteBulletin(platform, state, BulletinKind::kMonth)) return s;
   if (Stop s = Say(platform,
-                  Line("This month's birthdays written to ",
-                       ConsoleName(platform, HostName(state.MonthFileName))),
-                  site::kMonthWritten))
+                   Line("This month's birthdays written to ",
+                        ConsoleName(platform, HostName(state.MonthFileName))),
+                   site::kMonthWritten))
     return s;
   if (Stop s = WriteBulletin(platform, state, BulletinKind::kWeek)) return s;
   return Say(platform,
