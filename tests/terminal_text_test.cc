@@ -39,6 +39,10 @@ std::string WithoutBells(std::string text) {
   return text;
 }
 
+// For runs with LOCPATH: the C library's loader keeps a copy of it that it never frees, which a
+// sanitizer's leak check would take for the program's.
+constexpr const char* kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
+
 constexpr const char* kEightBitSkip =
     "localedef could not make an ISO-8859-1 locale (the locales package holds its sources)";
 
@@ -73,7 +77,7 @@ TEST(ConsoleNames, ControlCharactersAreMarksOnATerminalAndBytesInALog) {
         std::cout << "[  SKIPPED ] " << c.what << ": " << kEightBitSkip << "\n";
         continue;
       }
-      environment = {"LOCPATH=" + locpath, "LC_ALL=en_US.ISO-8859-1"};
+      environment = {"LOCPATH=" + locpath, "LC_ALL=en_US.ISO-8859-1", kNoLeakCheck};
     }
     dir.Write("USERFILE.DAT", ToString(UserFile({{"Ann", Day(8, 3, 1970)}})));
     dir.Write("ZORBELIN.DAT", "OAK HILL\r\n" + c.week + "\r\n" + c.month + "\r\n");
@@ -188,7 +192,8 @@ TEST_F(ListOnTerminal, EveryColumnFromAFileShowsControlsAsMarks) {
                                                  "52;c\x9B",
                                                  Day(8, 3, 1970)}})));
   const std::string eightBit =
-      List({"list", "USERFILE.DAT"}, true, {"LOCPATH=" + locpath, "LC_ALL=en_US.ISO-8859-1"});
+      List({"list", "USERFILE.DAT"}, true,
+           {"LOCPATH=" + locpath, "LC_ALL=en_US.ISO-8859-1", kNoLeakCheck});
   EXPECT_NE(eightBit.find("\xE2??52;c\xC2\xA2"), std::string::npos) << eightBit;
 }
 

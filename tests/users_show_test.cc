@@ -128,7 +128,9 @@ TEST_F(Show, AnEightBitLocaleGetsBytesAndATerminalNoC1Controls) {
   if (!std::filesystem::exists(locales / "en_US.ISO-8859-1" / "LC_CTYPE"))
     GTEST_SKIP() << "localedef could not make an ISO-8859-1 locale (the locales package "
                     "holds its sources)";
-  const std::vector<std::string> environment = {"LOCPATH=" + locales.string()};
+  // The C library's loader keeps a copy of LOCPATH that it never frees: no leak of the program.
+  const std::vector<std::string> environment = {"LOCPATH=" + locales.string(),
+                                                "ASAN_OPTIONS=detect_leaks=0"};
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   dir_.Write("ALL.BIN", all);
