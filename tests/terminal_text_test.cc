@@ -130,6 +130,19 @@ TEST(ConsoleNames, TheFailureLineShowsTheNameAsTheOtherMessages) {
       << dir.Read("run.log");
 }
 
+// A database named on the command line and missing is named as the files of the settings are.
+TEST(ConsoleNames, AMissingDatabaseNamedOnTheCommandLine) {
+  ScratchDirectory dir;
+  RunOptions o;
+  o.environment = {"LC_ALL=C.UTF-8"};
+  o.args = {"--users", "userfile:\x1b[5mNOPE.DAT"};
+  const RunResult t = RunZorbelin(dir.Path(), o);
+  EXPECT_NE(t.status, 0);
+  EXPECT_NE(t.console.find("User data file missing! ?[5mNOPE.DAT\r\n"), std::string::npos)
+      << t.console;
+  EXPECT_EQ(WithoutClearScreen(t.console).find('\x1b'), std::string::npos) << t.console;
+}
+
 class ListOnTerminal : public UsersToolTest {
  protected:
   // list with args, its output on the terminal (onTerminal) or redirected to a pipe.
