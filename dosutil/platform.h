@@ -110,8 +110,9 @@ class Platform {
   // show text from outside with its control characters replaced.
   virtual bool StandardOutputIsTerminal() = 0;
   // Writes code page 437 text, '\n' ending each line, on standard output in the character set
-  // the host shows text in (the locale's on POSIX, the console's on Windows), with the host's
-  // line ends; false when it cannot all be written.
+  // the host shows text in (the locale's on POSIX, UTF-8 on a terminal where the locale names
+  // none or is not installed; the console's on Windows), with the host's line ends; false, with
+  // errno set, when it cannot all be written.
   virtual bool StandardOutputWriteText(const unsigned char* cp437, std::size_t count) = 0;
   // Waits about a millisecond: the readers' pause before they look again at what another
   // program may be writing just then (a partial last record, a damaged record being
