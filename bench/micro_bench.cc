@@ -192,6 +192,9 @@ class NullPlatform final : public Platform {
   bool StandardOutputIsTerminal() override { return false; }
   bool StandardOutputWriteText(const unsigned char*, std::size_t) override { return false; }
   void Pause() override {}
+  Terminal ConsoleTerminal() override { return Terminal::kNone; }
+  Terminal StandardOutputTerminal() override { return Terminal::kNone; }
+  DosError OpenReadStream(const char*, FileHandle&) override { return kFileNotFound; }
 };
 
 void BM_WriteBulletin2000Names(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "bulletin/console_out.h"
 
+#include "dosutil/console_bytes.h"
 #include "dosutil/platform.h"
 
 namespace zorbelin {
@@ -23,6 +24,14 @@ Stop BreakStop(Platform& platform) {
   static constexpr unsigned char kCaret[] = {'^', 'C', '\r', '\n'};
   (void)platform.ConsoleWrite(kCaret, sizeof kCaret);
   return kBreakStop;
+}
+
+Text<kMaxTextLength> ConsoleName(Platform& platform, TextView name) {
+  unsigned char bytes[kMaxTextLength];
+  const auto count = static_cast<std::size_t>(name.Length());
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = name[static_cast<int>(i)];
+  return Text<kMaxTextLength>::FromBytes(
+      bytes, ShowControlsAsMarks(bytes, count, platform.ConsoleTerminal()));
 }
 
 Stop ClearScreen(Platform& platform) {

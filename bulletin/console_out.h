@@ -17,6 +17,12 @@ class Platform;
 [[nodiscard]] Stop BreakStop(Platform& platform);
 [[nodiscard]] Stop Say(Platform& platform, const unsigned char* bytes, std::size_t count,
                        OpSite site);
+// A name as the console shows it, for the messages that name a file: on a terminal each
+// control character becomes '?' (ShowControlsAsMarks, for Platform::ConsoleTerminal), so that
+// a name read from a file cannot drive the sysop's screen; a console that is a file, a pipe or
+// the journal gets every byte as it stands.
+[[nodiscard]] Text<kMaxTextLength> ConsoleName(Platform& platform, TextView name);
+
 template <int N>
 [[nodiscard]] Stop Say(Platform& platform, const Text<N>& text, OpSite site) {
   return Say(platform, text.Data(), static_cast<std::size_t>(text.Length()), site);

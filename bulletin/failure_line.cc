@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "boards/board_files.h"
+#include "bulletin/console_out.h"
 #include "dosutil/file_name.h"
 #include "dosutil/platform.h"
 
@@ -185,9 +186,10 @@ Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
   // The name is cut, never the reason, so that the line and its end always fit.
   const int room = kMaxTextLength - line.Length() - reason.Length() - 5;
   const int nameLength = static_cast<int>(std::strlen(f.name));
-  line.Append(Text<kMaxTextLength>::FromBytes(
-      reinterpret_cast<const unsigned char*>(f.name),
-      static_cast<std::size_t>(nameLength < room ? nameLength : room)));
+  line.Append(
+      ConsoleName(platform, Text<kMaxTextLength>::FromBytes(
+                                reinterpret_cast<const unsigned char*>(f.name),
+                                static_cast<std::size_t>(nameLength < room ? nameLength : room))));
   line.Append(':');
   line.Append(' ');
   line.Append(reason);

@@ -100,7 +100,8 @@ Stop RunProgram(Platform& platform, RunState& state) {
     Message m = Line("");
     m.Append(kBell);
     // Cut so that the empty lines and line ends around it still fit the message.
-    m.Append(Line("User data file missing! ", Text<kMaxTextLength - 31>(path)));
+    m.Append(Line("User data file missing! ",
+                  Text<kMaxTextLength - 31>(ConsoleName(platform, Message(path)))));
     m.Append(Line(""));
     if (Stop s = Say(platform, m, site::kUserFileMissing)) return s;
     // Only the default database may be absent: one named on the command line is a mistake
@@ -115,12 +116,15 @@ Stop RunProgram(Platform& platform, RunState& state) {
   if (Stop s = SayListFull(platform, "Month", state.MonthMissed, site::kMonthListFull)) return s;
 
   if (Stop s = WriteBulletin(platform, state, BulletinKind::kMonth)) return s;
-  if (Stop s =
-          Say(platform, Line("This month's birthdays written to ", HostName(state.MonthFileName)),
-              site::kMonthWritten))
+  if (Stop s = Say(platform,
+                   Line("This month's birthdays written to ",
+                        ConsoleName(platform, HostName(state.MonthFileName))),
+                   site::kMonthWritten))
     return s;
   if (Stop s = WriteBulletin(platform, state, BulletinKind::kWeek)) return s;
-  return Say(platform, Line("This week's birthdays written to ", HostName(state.WeekFileName)),
+  return Say(platform,
+             Line("This week's birthdays written to ",
+                  ConsoleName(platform, HostName(state.WeekFileName))),
              site::kWeekWritten);
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "dosutil/console_bytes.h"
 #include "dosutil/error_map-posix.h"
@@ -17,6 +18,7 @@
 #include "dosutil/replace-posix.h"
 #include "dosutil/syscalls-posix.h"
 #include "dosutil/text_output.h"
+#include "textutil/cp437.h"
 
 namespace zorbelin {
 
@@ -29,6 +31,14 @@ extern "C" void OnInterrupt(int) { g_breakRequested = 1; }
 // The time zone is read once, before main, so that reading the date during the run makes no
 // system call of the C library's own outside the table, and no allocation.
 [[maybe_unused]] const bool g_timeZoneRead = (tzset(), true);
+
+// The locale's character set likewise, where the console will be a terminal (standard error
+// is one, or is closed and the controlling terminal takes its place), since a name shown on
+// it is then rendered for that character set. A run whose console is a log never asks.
+[[maybe_unused]] const bool g_localeRead =
+    ((isatty(STDERR_FILENO) == 1 || (fcntl(STDERR_FILENO, F_GETFD) == -1 && errno == EBADF)) &&
+         HostLocaleCharset() == LocaleCharset::kUtf8,
+     true);
 
 // DOS 5.0: at least 3.0, so the user database is opened with the shared read-only mode.
 constexpr uint16_t kReportedDosVersion = 0x0500;
@@ -277,8 +287,55 @@ bool PosixPlatform::LocalDateOfInstant(int64_t secondsSince1970, SystemDate& dat
 
 bool PosixPlatform::StandardOutputIsTerminal() { return sys::Isatty(options_.standardOutput) == 1; }
 
+Terminal PosixPlatform::StandardOutputTerminal() {
+  if (!StandardOutputIsTerminal()) return Terminal::kNone;
+  return HostLocaleCharset() == LocaleCharset::kEightBit ? Terminal::kEightBit : Terminal::kUtf8;
+}
+
+Terminal PosixPlatform::ConsoleTerminal() {
+  if (consoleError_ != kNoError || !consoleIsTerminal_) return Terminal::kNone;
+  return HostLocaleCharset() == LocaleCharset::kEightBit ? Terminal::kEightBit : Terminal::kUtf8;
+}
+
 bool PosixPlatform::StandardOutputWriteText(const unsigned char* cp437, std::size_t count) {
-  return HostWriteCp437ToStandardOutput(cp437, count);
+  // UTF-8 where the locale says so, and on a terminal whose locale names no character set
+  // (a login without LANG, a locale not installed): today's terminals take UTF-8, and raw
+  // code page 437 would draw no box. Redirected there, or in an 8-bit locale, the bytes stay.
+  const LocaleCharset charset = HostLocaleCharset();
+  const bool utf8 = charset == LocaleCharset::kUtf8 ||
+                    (charset == LocaleCharset::kUnnamed && StandardOutputIsTerminal());
+  if (!utf8) return WriteAll(options_.standardOutput, cp437, count);
+  std::string converted;
+  converted.reserve(count * 3);
+  for (std::size_t i = 0; i < count; ++i) {
+    unsigned char encoded[3];
+    converted.append(reinterpret_cast<const char*>(encoded),
+                     EncodeUtf8(CodePointOfCp437(cp437[i]), encoded));
+  }
+  return WriteAll(options_.standardOutput, reinterpret_cast<const unsigned char*>(converted.data()),
+                  converted.size());
+}
+
+DosError PosixPlatform::OpenReadStream(const char* name, FileHandle& handle) {
+  // Opened without waiting for a FIFO's writer; the reads then wait for bytes as a pipe's do,
+  // and a FIFO that no program writes reads as its end.
+  const int fd = sys::Open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return DosErrorFromErrno(errno, name, IoContext::kOther);
+  struct stat st;
+  DosError e = kNoError;
+  if (sys::Fstat(fd, &st) != 0)
+    e = DosErrorFromErrno(errno, name, IoContext::kOther);
+  else if (S_ISDIR(st.st_mode))
+    e = DosErrorFromErrno(EISDIR, name, IoContext::kOther);
+  else if (sys::Fcntl(fd, F_SETFL, 0) != 0)
+    e = DosErrorFromErrno(errno, name, IoContext::kOther);
+  if (e != kNoError) {
+    sys::Close(fd);
+    return e;
+  }
+  if (S_ISREG(st.st_mode)) replacer_.NeverReplace(st);
+  handle = fd;
+  return kNoError;
 }
 
 void PosixPlatform::OpenConsole() {

@@ -64,6 +64,9 @@ class PosixPlatform final : public Platform {
   bool LocalDateOfInstant(int64_t secondsSince1970, SystemDate& date) override;
   bool StandardOutputIsTerminal() override;
   bool StandardOutputWriteText(const unsigned char* cp437, std::size_t count) override;
+  Terminal ConsoleTerminal() override;
+  Terminal StandardOutputTerminal() override;
+  DosError OpenReadStream(const char* name, FileHandle& handle) override;
 
  private:
   void OpenConsole();

@@ -350,6 +350,20 @@ class Win32Platform final : public Platform {
 
   void Pause() override { Sleep(1); }
 
+  // A console does not act on the C1 codes: its code page has characters there.
+  Terminal ConsoleTerminal() override {
+    return consoleError_ == kNoError && realConsole_ ? Terminal::kConsole : Terminal::kNone;
+  }
+  Terminal StandardOutputTerminal() override {
+    return StandardOutputIsTerminal() ? Terminal::kConsole : Terminal::kNone;
+  }
+
+  DosError OpenReadStream(const char* name, FileHandle& handle) override {
+    const HANDLE h = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return Adopt(h, handle);
+  }
+
  private:
   // What the platform keeps of a handle being written: a replacement's new file and the name
   // it is to take, or a file written in place.

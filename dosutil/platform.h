@@ -35,6 +35,13 @@ inline constexpr std::size_t kMaxPathLength = 4096;
 // given: the new file has it, but a power cut may still bring the old one back.
 enum class CommitStep : uint8_t { kCut, kSync, kClose, kName, kSyncDirectory };
 
+// What a terminal makes of the bytes it is sent, for text from outside (names from files,
+// fields of a listing): kNone is no terminal, where every byte is kept; on the others the
+// control characters below 32 and 127 act on the screen, and so do the C1 controls as the
+// terminal carries them: UTF-8's U+0080 to U+009F (C2 80 to C2 9F), an 8-bit character set's
+// bytes 0x80 to 0x9F, none on a Windows console (its code page has characters there).
+enum class Terminal : uint8_t { kNone, kUtf8, kEightBit, kConsole };
+
 // DOS open-mode bytes for reading: shared (deny none) on DOS 3.0 and later, else compatibility.
 inline constexpr uint8_t kOpenReadDenyNone = 0x40;
 inline constexpr uint8_t kOpenReadCompatibility = 0x00;
@@ -103,13 +110,29 @@ class Platform {
   // show text from outside with its control characters replaced.
   virtual bool StandardOutputIsTerminal() = 0;
   // Writes code page 437 text, '\n' ending each line, on standard output in the character set
-  // the host shows text in (the locale's on POSIX, the console's on Windows), with the host's
-  // line ends; false when it cannot all be written.
+  // the host shows text in (the locale's on POSIX, UTF-8 on a terminal where the locale names
+  // none or is not installed; the console's on Windows), with the host's line ends; false, with
+  // errno set, when it cannot all be written.
   virtual bool StandardOutputWriteText(const unsigned char* cp437, std::size_t count) = 0;
   // Waits about a millisecond: the readers' pause before they look again at what another
   // program may be writing just then (a partial last record, a damaged record being
   // rewritten, a lock held).
   virtual void Pause() = 0;
+
+  // What the console is (see Terminal): POSIX, a terminal device (isatty) at the console's
+  // descriptor, with the character set of the locale as StandardOutputTerminal says; Windows,
+  // a console screen buffer. The same test decides the clearing of the screen and the bell.
+  virtual Terminal ConsoleTerminal() = 0;
+  // What standard output is. POSIX: kNone unless it is a terminal device; then kEightBit when
+  // the locale (LC_ALL, LC_CTYPE or LANG) names an installed 8-bit character set, kUtf8 when
+  // it names UTF-8, names none (C, POSIX) or cannot be loaded (not installed). Windows:
+  // kConsole on a console window.
+  virtual Terminal StandardOutputTerminal() = 0;
+  // Opens a file for reading from its start, for the tools' input, which may also be a pipe,
+  // a FIFO or a character device read as it comes (make's CSV from a pipe, list of an endless
+  // device): as OpenRead the open never waits, and a FIFO without a writer reads as empty; a
+  // directory is refused.
+  virtual DosError OpenReadStream(const char* name, FileHandle& handle) = 0;
 };
 
 // The real host's implementation (POSIX or Windows, chosen by the build), for zorbelin's run.

@@ -30,8 +30,8 @@ int Make(std::string_view csv, std::vector<Made>& made, std::string& listing, st
   CsvReader reader(csv);
   std::ostringstream messages;
   unsigned long long users = 0;
-  UserListing all([&](std::string_view s) { return listing.append(s), true; }, true, false,
-                  kListingDay);
+  UserListing all([&](std::string_view s) { return listing.append(s), true; }, true,
+                  Terminal::kNone, kListingDay);
   if (!all.Header()) std::abort();
   const int status = RecordsFromCsv(
       reader, "f.csv",
@@ -39,8 +39,8 @@ int Make(std::string_view csv, std::vector<Made>& made, std::string& listing, st
         const std::string name(UserName(r).View());
         made.push_back({name, BirthDate(r)});
         std::string line;
-        UserListing one([&](std::string_view s) { return line.append(s), true; }, true, false,
-                        kListingDay);
+        UserListing one([&](std::string_view s) { return line.append(s), true; }, true,
+                        Terminal::kNone, kListingDay);
         if (!one.User(std::to_string(made.size()), name, BirthDate(r), "") ||
             !all.User(std::to_string(made.size()), name, BirthDate(r), ""))
           std::abort();
@@ -53,7 +53,7 @@ int Make(std::string_view csv, std::vector<Made>& made, std::string& listing, st
         std::string cp437;
         std::size_t at = 0;
         if (!Cp437FromUtf8(nameField, cp437, at)) std::abort();
-        if (fields[1] != Utf8FromCp437(cp437.substr(0, 24))) std::abort();
+        if (TextOfCsvField(fields[1]) != Utf8FromCp437(cp437.substr(0, 24))) std::abort();
         if (fields[2] != dateField || !fields[3].empty()) std::abort();
         return true;
       },

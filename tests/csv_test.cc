@@ -162,5 +162,36 @@ TEST(Csv, FieldsAreQuotedOnlyWhenNeeded) {
     EXPECT_EQ(ReadText(CsvField(v) + ",end\n").records, (Records{{v, "end"}}));
 }
 
+// A text field that a spreadsheet would run as a formula gets one apostrophe, and reading it
+// back drops exactly that one, whatever apostrophes the text had of its own.
+TEST(CsvTextField, FormulasGetAnApostropheThatIsReadBack) {
+  const struct {
+    std::string text, field;
+  } cases[] = {
+      {"", ""},
+      {"Ann", "Ann"},
+      {"a=b", "a=b"},
+      {" =x", " =x"},  // a blank first: no formula
+      {"'", "'"},
+      {"''", "''"},
+      {"'plain", "'plain"},
+      {"=1+2", "'=1+2"},
+      {"+1", "'+1"},
+      {"-1", "'-1"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tx", "'\tx"},
+      {"\rx", "\"'\rx\""},
+      {"'=x", "''=x"},
+      {"''-x", "'''-x"},
+      {"=a,b", "\"'=a,b\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CsvTextField(c.text), c.field) << c.text;
+    const Read read = ReadText(CsvTextField(c.text) + "\n");
+    ASSERT_EQ(read.records.size(), 1u) << c.text;
+    EXPECT_EQ(TextOfCsvField(read.records[0][0]), c.text) << c.field;
+  }
+}
+
 }  // namespace
 }  // namespace zorbelin

@@ -9,7 +9,7 @@
 namespace zorbelin::testing {
 namespace {
 
-std::string Shown(const std::string& file, bool terminal, std::size_t piece) {
+std::string Shown(const std::string& file, Terminal terminal, std::size_t piece) {
   ShownText shown(terminal);
   std::string out;
   for (std::size_t at = 0; at < file.size(); at += piece) out += shown.Next(file.substr(at, piece));
@@ -35,8 +35,10 @@ TEST(ShownText, LineEndsAndControlCharacters) {
   };
   for (const auto& c : cases) {
     for (std::size_t piece = 1; piece <= c.file.size() + 1; ++piece) {
-      EXPECT_EQ(Shown(c.file, true, piece), c.onTerminal) << c.file << " in pieces of " << piece;
-      EXPECT_EQ(Shown(c.file, false, piece), c.elsewhere) << c.file << " in pieces of " << piece;
+      EXPECT_EQ(Shown(c.file, Terminal::kUtf8, piece), c.onTerminal)
+          << c.file << " in pieces of " << piece;
+      EXPECT_EQ(Shown(c.file, Terminal::kNone, piece), c.elsewhere)
+          << c.file << " in pieces of " << piece;
     }
   }
 }

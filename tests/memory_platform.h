@@ -98,6 +98,15 @@ class MemoryPlatform : public Platform {
     return true;
   }
   std::string standardOutputText;
+  Terminal consoleTerminal = Terminal::kNone;
+  Terminal ConsoleTerminal() override { return consoleTerminal; }
+  Terminal StandardOutputTerminal() override {
+    return standardOutputIsTerminal ? Terminal::kUtf8 : Terminal::kNone;
+  }
+  // As OpenRead: the files here are all regular files.
+  DosError OpenReadStream(const char* name, FileHandle& handle) override {
+    return OpenRead(name, kOpenReadCompatibility, handle);
+  }
 
   [[nodiscard]] std::size_t OpenHandles() const { return open_.size(); }
   [[nodiscard]] std::string File(const std::string& name) const {

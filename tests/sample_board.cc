@@ -3,14 +3,15 @@
 #include <sstream>
 #include <system_error>
 
+#include "dosutil/platform.h"
 #include "tools/user_file_tool.h"
 
 namespace zorbelin::testing {
 
 ::testing::AssertionResult PutSampleBoard(const std::filesystem::path& directory) {
   std::ostringstream err;
-  if (MakeUsers(SAMPLE_BOARD_DIR "/users.csv", (directory / "USERFILE.DAT").string(), false, err) !=
-      kToolOk)
+  if (MakeUsers(HostFilePlatform(), SAMPLE_BOARD_DIR "/users.csv",
+                (directory / "USERFILE.DAT").string(), false, err) != kToolOk)
     return ::testing::AssertionFailure() << err.str();
   std::error_code ec;
   std::filesystem::copy_file(SAMPLE_BOARD_DIR "/ZORBELIN.DAT", directory / "ZORBELIN.DAT", ec);

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "bulletin/birthday_windows.h"
+#include "dosutil/platform.h"
 #include "tools/message_text.h"
 #include "tools/user_file_tool.h"
 #include "user_file_builder.h"
@@ -134,10 +135,10 @@ TEST(ListUserFile, EveryLengthOfAFile) {
       f.write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(length));
     }
     std::string out;
-    UserListing listing([&](std::string_view s) { return out.append(s), true; }, true, false,
-                        testing::Day(7, 3, 1990));
+    UserListing listing([&](std::string_view s) { return out.append(s), true; }, true,
+                        Terminal::kNone, testing::Day(7, 3, 1990));
     std::ostringstream err;
-    ASSERT_EQ(ListUserFile(path.string(), listing, err), kToolOk);
+    ASSERT_EQ(ListUserFile(HostFilePlatform(), path.string(), listing, err), kToolOk);
     EXPECT_EQ(err.str(), "");
     std::string expected = "record,name,birthdate,note,listed\n";
     const std::string lines[] = {
@@ -169,9 +170,9 @@ TEST(ListUserFile, StopsAtTheFirstFailedWrite) {
           errno = ENOSPC;
           return lines++ < failAt;
         },
-        false, false, testing::Day(7, 3, 1990));
+        false, Terminal::kNone, testing::Day(7, 3, 1990));
     std::ostringstream err;
-    EXPECT_EQ(ListUserFile(path.string(), listing, err), kToolIoError);
+    EXPECT_EQ(ListUserFile(HostFilePlatform(), path.string(), listing, err), kToolIoError);
     EXPECT_EQ(lines, failAt + 1) << "no line is tried after the failed one";
     EXPECT_EQ(err.str(), "zorbelin-users: cannot write standard output: No space left on device\n");
   }

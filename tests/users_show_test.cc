@@ -1,5 +1,6 @@
 // zorbelin-users show against iconv: a real bulletin and every byte of code page 437, on a
-// terminal and redirected, in a UTF-8 locale and in one of plain bytes.
+// terminal and redirected, in a UTF-8 locale, in one of plain bytes, and in the locales a bare
+// system gives a terminal (none at all, one that is not installed).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,12 +34,18 @@ class Show : public ::testing::Test {
  protected:
   // zorbelin-users show in the locale given, on a terminal (what reached it) or redirected
   // (standard output).
-  RunResult Run(std::vector<std::string> files, const std::string& locale, bool terminal) {
+  // An empty locale runs show with no environment at all (env -i), as a bare login gives it.
+  RunResult Run(std::vector<std::string> files, const std::string& locale, bool terminal,
+                std::vector<std::string> environment = {}) {
     RunOptions o;
     o.program = ZORBELIN_USERS_BINARY;
     o.terminal = terminal;
     o.standardOutputToTerminal = terminal;
-    o.environment = {"LC_ALL=" + locale};
+    o.environment = std::move(environment);
+    if (locale.empty())
+      o.wrapper = {"env", "-i"};
+    else
+      o.environment.push_back("LC_ALL=" + locale);
     o.args = {"show"};
     o.args.insert(o.args.end(), files.begin(), files.end());
     return RunZorbelin(dir_.Path(), o);
@@ -72,9 +79,10 @@ TEST_F(Show, BulletinsAreIconvsTextWithLinuxLineEnds) {
     EXPECT_EQ(r.status, 0) << r.standardError;
     EXPECT_EQ(Shown(r, terminal), expected) << "terminal " << terminal;
     EXPECT_EQ(r.standardError, "");
-    // Without UTF-8 the bytes stay as they are.
+    // A locale of no character set: a terminal gets UTF-8, a file or a pipe the bytes.
     const RunResult plain = Run({"ZORBELIN.WEK", "ZORBELIN.MON"}, "C", terminal);
-    EXPECT_EQ(Shown(plain, terminal), WithLinuxLineEnds(week) + WithLinuxLineEnds(month));
+    EXPECT_EQ(Shown(plain, terminal),
+              terminal ? expected : WithLinuxLineEnds(week) + WithLinuxLineEnds(month));
   }
 }
 
@@ -100,7 +108,39 @@ TEST_F(Show, Every256BytesAgainstIconv) {
   EXPECT_EQ(on.status, 0);
   EXPECT_EQ(on.console, onTerminal);
   EXPECT_EQ(Run({"ALL.BIN"}, "C", false).standardOutput, all + "\n");
-  EXPECT_EQ(Run({"ALL.BIN"}, "C", true).console, masked + "\n");
+  // A terminal whose locale names no character set, or one that is not installed, gets UTF-8:
+  // the front door of a bare system, logged in without LANG.
+  for (const char* locale : {"C", "POSIX", "", "xx_YY.UTF-8", "de_DE.ISO-8859-1"}) {
+    const RunResult r = Run({"ALL.BIN"}, locale, true);
+    EXPECT_EQ(r.status, 0) << locale << ": " << r.standardError;
+    EXPECT_EQ(r.console, onTerminal) << "locale " << locale;
+  }
+}
+
+// In a locale of an 8-bit character set the bytes go out as they are, and on a terminal the
+// bytes 0x80 to 0x9F too are shown as ?, since there they are the C1 controls (0x9B is CSI).
+TEST_F(Show, AnEightBitLocaleGetsBytesAndATerminalNoC1Controls) {
+  const std::filesystem::path locales = dir_.Path() / "locales";
+  std::filesystem::create_directory(locales);
+  const std::string made =
+      "localedef -i en_US -f ISO-8859-1 '" + (locales / "en_US.ISO-8859-1").string() + "' 2>&1";
+  RunCommand(made);
+  if (!std::filesystem::exists(locales / "en_US.ISO-8859-1" / "LC_CTYPE"))
+    GTEST_SKIP() << "localedef could not make an ISO-8859-1 locale (the locales package "
+                    "holds its sources)";
+  // The C library's loader keeps a copy of LOCPATH that it never frees: no leak of the program.
+  const std::vector<std::string> environment = {"LOCPATH=" + locales.string(),
+                                                "ASAN_OPTIONS=detect_leaks=0"};
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  dir_.Write("ALL.BIN", all);
+  std::string masked = all;
+  for (char& c : masked) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 || b == 0x7F || (b >= 0x80 && b <= 0x9F)) && c != '\n') c = '?';
+  }
+  EXPECT_EQ(Run({"ALL.BIN"}, "en_US.ISO-8859-1", false, environment).standardOutput, all + "\n");
+  EXPECT_EQ(Run({"ALL.BIN"}, "en_US.ISO-8859-1", true, environment).console, masked + "\n");
 }
 
 // Like cat: a file that cannot be read is named with the reason, the others are shown all

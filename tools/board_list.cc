@@ -12,10 +12,9 @@
 #include "bulletin/command_line.h"
 #include "calendar/today.h"
 #include "dosutil/platform.h"
-#include "tools/cp437.h"
 #include "tools/csv.h"
 #include "tools/message_text.h"
-#include "tools/user_file_tool.h"
+#include "tools/tool_status.h"
 #include "tools/user_listing.h"
 
 namespace zorbelin {
@@ -101,7 +100,7 @@ class FileStreamBuffer final : public std::streambuf {
 
 class Lister final : public BoardUserVisitor {
  public:
-  Lister(std::ostream& out, bool csv, bool terminal, DayNumber today)
+  Lister(std::ostream& out, bool csv, Terminal terminal, DayNumber today)
       : out_(out), csv_(csv), terminal_(terminal), year_(today) {}
   // For Synchronet: before the listing, and as the last CSV column.
   void DateOrderUsed(DateOrder order, DateOrderFrom from) override {
@@ -131,17 +130,18 @@ class Lister final : public BoardUserVisitor {
     if (tested) note = year_.NotListedNote(u.birthDate);
     if (u.nameMadePlain) note = std::string(kNameMadePlainNote) + (note.empty() ? "" : "; ") + note;
     if (csv_) {
-      out_ << u.number << ',' << CsvField(ShownName(u.name.View(), terminal_)) << ','
-           << DateText(u.birthDate) << ',' << CsvField(Utf8FromCp437(stored)) << ','
-           << CsvField(note) << ',' << listed;
-      if (!order_.empty()) out_ << ',' << CsvField(order_);
+      out_ << u.number << ',' << CsvTextField(ShownName(u.name.View(), terminal_)) << ','
+           << DateText(u.birthDate) << ',' << CsvTextField(ShownName(stored, terminal_)) << ','
+           << CsvTextField(note) << ',' << listed;
+      if (!order_.empty()) out_ << ',' << CsvTextField(order_);
       out_ << '\n';
       return;
     }
     out_ << std::setw(6) << u.number << "  " << ShownName(u.name.View(), terminal_)
          << std::string(static_cast<std::size_t>(24 - u.name.Length()), ' ') << "  " << std::left
-         << std::setw(10) << DateText(u.birthDate) << "  " << std::setw(16) << Utf8FromCp437(stored)
-         << "  " << std::setw(10) << listed << std::right << "  " << note << '\n';
+         << std::setw(10) << DateText(u.birthDate) << "  " << std::setw(16)
+         << ShownName(stored, terminal_) << "  " << std::setw(10) << listed << std::right << "  "
+         << note << '\n';
   }
   void Summary() {
     Header();
@@ -155,7 +155,7 @@ class Lister final : public BoardUserVisitor {
  private:
   std::ostream& out_;
   bool csv_;
-  bool terminal_;
+  Terminal terminal_;
   ListingYear year_;
   std::string order_;
   bool headerDone_ = false;
@@ -190,9 +190,9 @@ int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE*
     return kToolUsage;
   }
   const DayNumber today = ListingDay(host, line.DateGiven() ? DayOfSystemDate(line.date) : BadDate);
-  const bool terminal = host.StandardOutputIsTerminal();
+  const Terminal terminal = host.StandardOutputTerminal();
   if (line.source.format == BoardFormat::kUserFile)
-    return ListUsers(line.source.path, csv, terminal, today, out, err);
+    return ListUsers(host, line.source.path, csv, terminal, today, out, err);
   line.source.runYear = DayNumberToDMY(today).year;
   FileStreamBuffer buffer(out);
   std::ostream stream(&buffer);

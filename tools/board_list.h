@@ -17,7 +17,9 @@ class Platform;
 // name the bulletin shows, the birth date as read (YYYY-MM-DD), the field as stored, and why
 // a skipped user is left out; for Synchronet first the day/month order used and where it came
 // from. The lines go to out, and when standard output is a terminal, control characters in
-// names are shown as '?'. Reads through host, the tools' own. Returns a tool exit status.
+// the name and the stored field are shown as '?' (ShownName); the CSV's text fields are
+// written as CsvTextField writes them. Reads through host, the tools' own. Returns a tool exit
+// status.
 int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE* out,
                    std::ostream& err);
 

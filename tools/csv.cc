@@ -6,7 +6,27 @@ namespace zorbelin {
 
 bool CsvReader::Fill() {
   if (pos_ < text_.size()) return true;
-  if (file_ == nullptr || readFailed_) return false;
+  if (readFailed_) return false;
+  if (host_ != nullptr) {
+    std::size_t got = 0;
+    hostError_ = host_->ReadAt(handle_, offset_, reinterpret_cast<unsigned char*>(block_.data()),
+                               block_.size(), got);
+    if (hostError_ != kNoError) {
+      readFailed_ = true;
+      return false;
+    }
+    offset_ += got;
+    errno = 0;
+    if (file_ != nullptr && got > 0 && std::fwrite(block_.data(), 1, got, file_) != got) {
+      readFailed_ = true;
+      readErrno_ = errno;
+      return false;
+    }
+    text_ = std::string_view(block_.data(), got);
+    pos_ = 0;
+    return got > 0;
+  }
+  if (file_ == nullptr) return false;
   errno = 0;
   const std::size_t got = std::fread(block_.data(), 1, block_.size(), file_);
   if (got == 0 && std::ferror(file_)) {
@@ -87,6 +107,28 @@ std::string CsvField(std::string_view value) {
   }
   out += '"';
   return out;
+}
+
+namespace {
+
+// Whether a spreadsheet would take a value for a formula had it no apostrophe of its own:
+// apostrophes, then one of the characters that start a formula.
+bool StartsLikeAFormula(std::string_view value) {
+  const std::size_t first = value.find_first_not_of('\'');
+  return first != std::string_view::npos &&
+         std::string_view("=+-@\t\r").find(value[first]) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string CsvTextField(std::string_view value) {
+  if (!StartsLikeAFormula(value)) return CsvField(value);
+  return CsvField("'" + std::string(value));
+}
+
+std::string_view TextOfCsvField(std::string_view field) {
+  if (field.empty() || field[0] != '\'' || !StartsLikeAFormula(field)) return field;
+  return field.substr(1);
 }
 
 }  // namespace zorbelin

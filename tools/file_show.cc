@@ -1,10 +1,8 @@
 #include "tools/file_show.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 
-#include "tools/user_file_tool.h"
+#include "tools/tool_status.h"
 
 namespace zorbelin {
 
@@ -29,7 +27,7 @@ std::string ShownText::Next(std::string_view cp437) {
       out += '\n';
       lineOpen_ = false;
     } else {
-      if (b < 0x20 || b == 0x7F)
+      if (b < 0x20 || b == 0x7F || (terminal_ == Terminal::kEightBit && b >= 0x80 && b <= 0x9F))
         Control(out, c);
       else
         out += c;
@@ -47,32 +45,36 @@ std::string ShownText::Finish() {
   return out;
 }
 
-int ShowFiles(const std::vector<std::string>& files, bool terminal, const ShownWriter& write,
-              std::ostream& err) {
+int ShowFiles(Platform& host, const std::vector<std::string>& files, Terminal terminal,
+              const ShownWriter& write, std::ostream& err) {
   int status = kToolOk;
   std::string buffer(1 << 16, '\0');
   for (const std::string& name : files) {
     const auto cannotWrite = [&] { return Cannot(err, "write", "standard output", errno); };
-    errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name.c_str(), "rb"),
-                                                               &std::fclose);
-    if (!file) {
-      status = Cannot(err, "open", name, errno);
+    FileHandle file = kNoFile;
+    if (DosError e = host.OpenReadStream(name.c_str(), file)) {
+      status = CannotUse(host, err, "open", name, e);
       continue;
     }
     ShownText shown(terminal);
-    bool readFailed = false;
-    int readError = 0;
-    for (std::size_t got = buffer.size(); got == buffer.size() && !readFailed;) {
+    DosError readError = kNoError;
+    for (uint64_t at = 0;;) {
+      std::size_t got = 0;
+      readError = host.ReadAt(file, at, reinterpret_cast<unsigned char*>(buffer.data()),
+                              buffer.size(), got);
+      if (readError != kNoError || got == 0) break;
+      at += got;
       errno = 0;
-      got = std::fread(buffer.data(), 1, buffer.size(), file.get());
-      readFailed = std::ferror(file.get()) != 0;
-      readError = errno;
-      if (got > 0 && !write(shown.Next(std::string_view(buffer.data(), got)))) return cannotWrite();
+      if (!write(shown.Next(std::string_view(buffer.data(), got)))) {
+        (void)host.Close(file);
+        return cannotWrite();
+      }
     }
+    (void)host.Close(file);
     // What was read of a file that then fails stays shown, and ends in a line end as any.
+    errno = 0;
     if (!write(shown.Finish())) return cannotWrite();
-    if (readFailed) status = Cannot(err, "read", name, readError);
+    if (readError != kNoError) status = CannotUse(host, err, "read", name, readError);
   }
   return status;
 }

@@ -12,7 +12,6 @@
 #include "dosutil/platform.h"
 #include "tools/cp437.h"
 #include "tools/message_text.h"
-#include "tools/user_listing.h"
 
 namespace zorbelin {
 
@@ -52,26 +51,6 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
-int Cannot(std::ostream& err, const char* what, const std::string& name, int error) {
-  err << "zorbelin-users: cannot " << what << ' ' << Escaped(name) << ": "
-      << (error != 0 ? std::strerror(error) : "failed") << '\n';
-  return kToolIoError;
-}
-
-int ListUsers(const std::string& userFile, bool csv, bool terminal, DayNumber today, std::FILE* out,
-              std::ostream& err) {
-  UserListing listing(
-      [out](std::string_view text) {
-        return std::fwrite(text.data(), 1, text.size(), out) == text.size();
-      },
-      csv, terminal, today);
-  const int status = ListUserFile(userFile, listing, err);
-  if (status != kToolOk) return status;
-  errno = 0;
-  if (std::fflush(out) != 0) return Cannot(err, "write", "standard output", errno);
-  return kToolOk;
-}
-
 int RecordsFromCsv(CsvReader& reader, const std::string& csvName, const RecordWriter& write,
                    unsigned long long& users, std::ostream& err) {
   users = 0;
@@ -89,7 +68,9 @@ int RecordsFromCsv(CsvReader& reader, const std::string& csvName, const RecordWr
     if (got == CsvReader::Result::kEnd) return kToolOk;
     if (got == CsvReader::Result::kBadLine) return bad(error);
     if (got == CsvReader::Result::kReadError)
-      return Cannot(err, "read", csvName, reader.readErrno());
+      return Cannot(err, "read", csvName,
+                    reader.hostError() != kNoError ? ErrnoOfDosError(reader.hostError())
+                                                   : reader.readErrno());
 
     if (fields.size() == 1 && fields[0].empty()) continue;  // an empty line
     if (first) {
@@ -115,7 +96,8 @@ int RecordsFromCsv(CsvReader& reader, const std::string& csvName, const RecordWr
     if (noteColumn && *noteColumn < fields.size() && fields[*noteColumn].rfind("partial", 0) == 0)
       continue;
 
-    const std::string& nameField = fields[nameColumn];
+    // A name that list --csv wrote with an apostrophe, for the spreadsheets, is the name without.
+    const std::string_view nameField = TextOfCsvField(fields[nameColumn]);
     std::string name;
     std::size_t at = 0;
     if (!Cp437FromUtf8(nameField, name, at))
@@ -141,36 +123,38 @@ int RecordsFromCsv(CsvReader& reader, const std::string& csvName, const RecordWr
   }
 }
 
-int MakeUsers(const std::string& csvFile, const std::string& userFile, bool force,
+int MakeUsers(Platform& host, const std::string& csvFile, const std::string& userFile, bool force,
               std::ostream& err) {
-  errno = 0;
-  File csv(std::fopen(csvFile.c_str(), "rb"), &std::fclose);
-  if (!csv) return Cannot(err, "open", csvFile, errno);
+  FileHandle handle = kNoFile;
+  if (DosError e = host.OpenReadStream(csvFile.c_str(), handle))
+    return CannotUse(host, err, "open", csvFile, e);
+  const std::unique_ptr<FileHandle, std::function<void(FileHandle*)>> closer(
+      &handle, [&host](FileHandle* h) { (void)host.Close(*h); });
   // Every line is checked before a byte of the user file is written, since the host may have
   // to write it in place (a file with other names, say). A CSV that cannot be read twice (a
-  // pipe) is first copied aside, so that memory stays the same whatever its size.
-  if (std::fseek(csv.get(), 0, SEEK_SET) != 0) {
-    File copy(std::tmpfile(), &std::fclose);
+  // pipe, a device) is copied aside as it is checked, so that memory stays the same whatever
+  // its size, and read again from the copy. Should the name change kind after the open, a pipe
+  // read twice ends the second reading early, which is found below.
+  uint16_t attributes = 0;
+  const bool file = host.QueryFileAttributes(csvFile.c_str(), attributes) &&
+                    (attributes & (kAttrDevice | kAttrDirectory)) == 0;
+  File copy(nullptr, &std::fclose);
+  if (!file) {
+    errno = 0;
+    copy.reset(std::tmpfile());
     if (!copy) return Cannot(err, "read", csvFile, errno);
-    std::vector<char> block(64 * 1024);
-    for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), csv.get())) > 0;) {
-      if (std::fwrite(block.data(), 1, n, copy.get()) != n)
-        return Cannot(err, "read", csvFile, errno);
-    }
-    if (std::ferror(csv.get())) return Cannot(err, "read", csvFile, errno);
-    std::rewind(copy.get());
-    csv = std::move(copy);
   }
   unsigned long long users = 0;
   {
-    CsvReader check(csv.get());
+    CsvReader check(host, handle, copy.get());
     const int checked = RecordsFromCsv(
         check, csvFile, [](const UserRecord&, std::string_view, std::string_view) { return true; },
         users, err);
     if (checked != kToolOk) return checked;
+    if (copy && std::fflush(copy.get()) != 0) return Cannot(err, "read", csvFile, errno);
   }
-  std::rewind(csv.get());
-  CsvReader reader(csv.get());
+  if (copy) std::rewind(copy.get());
+  CsvReader reader = copy ? CsvReader(copy.get()) : CsvReader(host, handle);
   const unsigned long long checkedUsers = users;
   const int status = WriteUserFile(
       userFile, force, (checkedUsers + 1) * kUserRecordSize,

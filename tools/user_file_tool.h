@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -11,28 +10,11 @@
 
 #include "boards/user_file_record.h"
 #include "tools/csv.h"
+#include "tools/tool_status.h"
 
 namespace zorbelin {
 
-// Exit statuses of zorbelin-users.
-inline constexpr int kToolOk = 0;
-// Wrong input, nothing done: a wrong command line (as zorbelin's) or a CSV line that cannot
-// become a record; the message on standard error tells which.
-inline constexpr int kToolUsage = 2;
-inline constexpr int kToolBadInput = 2;
-inline constexpr int kToolIoError = 3;     // a file that cannot be read or written
-inline constexpr int kToolFileExists = 4;  // refused to replace a file without --force
-
-// One line on err, "zorbelin-users: cannot WHAT NAME: REASON" with the C library's words for
-// error ("failed" for 0), and kToolIoError.
-int Cannot(std::ostream& err, const char* what, const std::string& name, int error);
-
-// Lists the users of a user database (USERFILE.DAT) on out, one line each as they are read (see
-// UserListing and ListUserFile): as CSV when csv is set, with control characters shown as '?'
-// when terminal is set, the listed day in the year of today. Returns kToolOk, or kToolIoError
-// after one line on err naming the file (or standard output) and the reason.
-int ListUsers(const std::string& userFile, bool csv, bool terminal, DayNumber today, std::FILE* out,
-              std::ostream& err);
+class Platform;
 
 // Takes one record made from a CSV row, with the row's name field as it stands and its date
 // field without the blanks around it; false when the record cannot be written.
@@ -41,17 +23,18 @@ using RecordWriter =
 
 // Turns the rows of a CSV of name,birthdate into user records, one at a time, in order. An
 // optional first line names the columns (list's CSV is accepted, its record 0 and partial
-// record skipped); empty lines are skipped. Returns kToolOk; kToolBadInput after one line on err
+// record skipped); empty lines are skipped. A name field is read as CsvTextField wrote it
+// (TextOfCsvField). Returns kToolOk; kToolBadInput after one line on err
 // naming csvName and the line; kToolIoError after a line saying why the CSV cannot be read, or
 // with no message when write returned false. users counts the records written.
 int RecordsFromCsv(CsvReader& reader, const std::string& csvName, const RecordWriter& write,
                    unsigned long long& users, std::ostream& err);
 
-// Writes a user database from a CSV of name,birthdate rows: an empty record 0, then one record
-// per row. Every row is checked before anything is written, and nothing is written unless
-// every row is good; an existing file (or a link, even a dangling one) is replaced only with
-// force.
-int MakeUsers(const std::string& csvFile, const std::string& userFile, bool force,
+// Writes a user database from a CSV of name,birthdate rows, read through host (a pipe too):
+// an empty record 0, then one record per row. Every row is checked before anything is written,
+// and nothing is written unless every row is good; an existing file (or a link, even a
+// dangling one) is replaced only with force.
+int MakeUsers(Platform& host, const std::string& csvFile, const std::string& userFile, bool force,
               std::ostream& err);
 
 // Takes bytes of the new user file; false when they cannot be written.

@@ -1,18 +1,24 @@
 #include "tools/user_listing.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "boards/user_file_record.h"
 #include "bulletin/birthday_windows.h"
 #include "calendar/date_picture.h"
 #include "calendar/today.h"
+#include "dosutil/console_bytes.h"
 #include "dosutil/platform.h"
 #include "tools/cp437.h"
 #include "tools/csv.h"
 #include "tools/message_text.h"
-#include "tools/user_file_tool.h"
+#include "tools/tool_status.h"
 
 namespace zorbelin {
 
@@ -65,12 +71,11 @@ std::string ListingYear::NotListedNote(DayNumber birthDate) const {
   return "not listed in " + std::string(windows_->YearText.View()) + ": no 29 February that year";
 }
 
-std::string ShownName(std::string_view cp437, bool terminal) {
-  std::string name(cp437);
-  if (terminal)
-    for (char& c : name)
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return Utf8FromCp437(name);
+std::string ShownName(std::string_view cp437, Terminal terminal) {
+  std::string name = Utf8FromCp437(cp437);
+  name.resize(
+      ShowControlsAsMarks(reinterpret_cast<unsigned char*>(name.data()), name.size(), terminal));
+  return name;
 }
 
 std::string DateText(DayNumber birthDate) {
@@ -100,8 +105,8 @@ bool UserListing::Line(std::string_view record, std::string_view cp437Name, std:
   const std::string name = ShownName(cp437Name, terminal_);
   std::string line;
   if (csv_) {
-    line.append(record).append(",").append(CsvField(name)).append(",").append(date);
-    line.append(",").append(CsvField(note)).append(",").append(listed);
+    line.append(record).append(",").append(CsvTextField(name)).append(",").append(date);
+    line.append(",").append(CsvTextField(note)).append(",").append(listed);
   } else {
     const auto pad = [&](std::size_t used, std::size_t width) {
       if (used < width) line.append(width - used, ' ');
@@ -126,19 +131,35 @@ bool UserListing::User(std::string_view record, std::string_view cp437Name, DayN
   return Line(record, cp437Name, DateText(birthDate), year_.ListedOn(birthDate), notes);
 }
 
-int ListUserFile(const std::string& userFile, UserListing& listing, std::ostream& err) {
+int ListUserFile(Platform& host, const std::string& userFile, UserListing& listing,
+                 std::ostream& err) {
   const auto cannotWrite = [&] { return Cannot(err, "write", "standard output", errno); };
-  errno = 0;
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(userFile.c_str(), "rb"),
-                                                             &std::fclose);
-  if (!file) return Cannot(err, "open", userFile, errno);
+  FileHandle handle = kNoFile;
+  if (DosError e = host.OpenReadStream(userFile.c_str(), handle))
+    return CannotUse(host, err, "open", userFile, e);
+  const std::unique_ptr<FileHandle, std::function<void(FileHandle*)>> closer(
+      &handle, [&host](FileHandle* h) { (void)host.Close(*h); });
   if (!listing.Header()) return cannotWrite();
+  // Read in blocks of whole records; a record is taken whole, as far as the file holds it.
+  std::vector<unsigned char> block(kUserRecordSize * 256);
+  std::size_t held = 0, used = 0;
+  uint64_t offset = 0;
   UserRecord r;
   for (unsigned long long k = 0;; ++k) {
-    errno = 0;
-    const std::size_t got = std::fread(r.bytes, 1, kUserRecordSize, file.get());
-    if (got < kUserRecordSize && std::ferror(file.get()))
-      return Cannot(err, "read", userFile, errno);
+    std::size_t got = 0;
+    while (got < kUserRecordSize) {
+      if (used == held) {
+        used = held = 0;
+        if (DosError e = host.ReadAt(handle, offset, block.data(), block.size(), held))
+          return CannotUse(host, err, "read", userFile, e);
+        offset += held;
+        if (held == 0) break;
+      }
+      const std::size_t take = std::min(kUserRecordSize - got, held - used);
+      std::memcpy(r.bytes + got, block.data() + used, take);
+      got += take;
+      used += take;
+    }
     if (got == 0) break;
     const std::string record = std::to_string(k);
     bool written;
@@ -158,6 +179,20 @@ int ListUserFile(const std::string& userFile, UserListing& listing, std::ostream
     if (!written) return cannotWrite();
     if (got < kUserRecordSize) break;
   }
+  return kToolOk;
+}
+
+int ListUsers(Platform& host, const std::string& userFile, bool csv, Terminal terminal,
+              DayNumber today, std::FILE* out, std::ostream& err) {
+  UserListing listing(
+      [out](std::string_view text) {
+        return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+      },
+      csv, terminal, today);
+  const int status = ListUserFile(host, userFile, listing, err);
+  if (status != kToolOk) return status;
+  errno = 0;
+  if (std::fflush(out) != 0) return Cannot(err, "write", "standard output", errno);
   return kToolOk;
 }
 

@@ -5,7 +5,8 @@
 // text under a header, or as CSV (record,name,birthdate,note,listed: the new column last, so
 // that what read the older columns by place still finds them).
 // On a terminal, control characters in names are shown as '?' so that a name cannot drive the
-// screen; elsewhere every byte is kept, so that the CSV gives the names back exactly.
+// screen; elsewhere every byte is kept, so that the CSV gives the names back exactly. The CSV's
+// text fields are written as CsvTextField writes them, so that a spreadsheet runs no name.
 #pragma once
 
 #include <cstdio>
@@ -16,10 +17,9 @@
 #include <string_view>
 
 #include "calendar/day_number.h"
+#include "dosutil/platform.h"
 
 namespace zorbelin {
-
-class Platform;
 
 struct RunState;
 
@@ -51,7 +51,7 @@ using ListingOutput = std::function<bool(std::string_view)>;
 class UserListing {
  public:
   // today sets the year of the listed day.
-  UserListing(ListingOutput out, bool csv, bool terminal, DayNumber today)
+  UserListing(ListingOutput out, bool csv, Terminal terminal, DayNumber today)
       : out_(std::move(out)), csv_(csv), terminal_(terminal), year_(today) {}
 
   // The header line; false when it cannot be written.
@@ -68,13 +68,14 @@ class UserListing {
  private:
   ListingOutput out_;
   bool csv_;
-  bool terminal_;
+  Terminal terminal_;
   ListingYear year_;
 };
 
-// A code page 437 name as UTF-8; on a terminal control characters are shown as '?', since
-// they would act on it.
-[[nodiscard]] std::string ShownName(std::string_view cp437, bool terminal);
+// A code page 437 text from a file (a name, a birth date as stored) as UTF-8; on a terminal
+// the control characters that act on it are shown as '?' (ShowControlsAsMarks: on a terminal
+// of an 8-bit character set the bytes 0x80 to 0x9F of the UTF-8 too).
+[[nodiscard]] std::string ShownName(std::string_view cp437, Terminal terminal);
 
 // The birth date as YYYY-MM-DD; empty for BadDate and for day numbers outside the calendar.
 [[nodiscard]] std::string DateText(DayNumber birthDate);
@@ -84,9 +85,19 @@ class UserListing {
 // does; decided by zorbelin's own birthday code. Empty for BadDate and for valid days.
 [[nodiscard]] std::string BirthDateNote(DayNumber birthDate);
 
-// Lists the records of a user database (USERFILE.DAT): record 0 noted as skipped, a name length
-// byte above 24 and a partial record at the end noted as zorbelin sees them. Returns kToolOk, or
-// kToolIoError after one line on err naming the file (or standard output) and the reason.
-int ListUserFile(const std::string& userFile, UserListing& listing, std::ostream& err);
+// Lists the records of a user database (USERFILE.DAT), read through host: record 0 noted as
+// skipped, a name length byte above 24 and a partial record at the end noted as zorbelin sees
+// them, as they are read (an endless device too). Returns kToolOk, or kToolIoError after one
+// line on err naming the file (or standard output) and the reason. A FIFO is not waited on
+// (Platform::OpenReadStream): without a writer it lists as empty.
+int ListUserFile(Platform& host, const std::string& userFile, UserListing& listing,
+                 std::ostream& err);
+
+// Lists the users of a user database (USERFILE.DAT) on out, one line each as they are read (see
+// UserListing and ListUserFile): as CSV when csv is set, with control characters shown as '?'
+// on a terminal, the listed day in the year of today. Returns kToolOk, or kToolIoError after
+// one line on err naming the file (or standard output) and the reason.
+int ListUsers(Platform& host, const std::string& userFile, bool csv, Terminal terminal,
+              DayNumber today, std::FILE* out, std::ostream& err);
 
 }  // namespace zorbelin

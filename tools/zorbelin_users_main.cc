@@ -39,14 +39,17 @@ constexpr const char* kUsage =
     "      why a user is skipped, and for Synchronet the day/month order used.\n"
     "      --csv prints the same as CSV (record,name,birthdate,note,listed; with --users\n"
     "      user,name,birthdate,stored,note,listed, and dateorder for Synchronet).\n"
-    "      On a terminal, control characters in names are shown as ?.\n"
+    "      On a terminal, control characters in names and stored fields are shown as\n"
+    "      ?. A CSV field that a spreadsheet would run as a formula (=, +, -, @, a tab\n"
+    "      or a CR first) gets a ' in front.\n"
     "make  writes a user database from a CSV of name,birthdate rows (UTF-8; dates\n"
-    "      YYYY-MM-DD or empty; a line of at most 65536 bytes). It will not replace\n"
-    "      an existing file without --force.\n"
+    "      YYYY-MM-DD or empty; a line of at most 65536 bytes), dropping the ' that\n"
+    "      list gave a name. It will not replace an existing file without --force.\n"
     "show  prints each FILE (a bulletin, or any code page 437 text) in the terminal's\n"
-    "      character set, with this system's line ends; on a terminal, control\n"
-    "      characters other than line ends are shown as ?. A FILE that cannot be read\n"
-    "      is named on standard error and the others are still shown (status 3).\n"
+    "      character set (a terminal gets UTF-8 where the locale names none), with this\n"
+    "      system's line ends; on a terminal, control characters other than line ends\n"
+    "      are shown as ?. A FILE that cannot be read is named on standard error and\n"
+    "      the others are still shown (status 3).\n"
     "\n"
     "Exit status: 0 done, 2 wrong command line or bad CSV line (nothing written),\n"
     "3 a file could not be read or written, 4 USERFILE exists and --force was not given.\n"
@@ -99,19 +102,19 @@ int Run(int argc, char** argv, zorbelin::Platform& host) {
   }
   if (words.empty()) return Usage("no command given");
   if (words[0] == "list" && words.size() == 2 && !force)
-    return zorbelin::ListUsers(words[1], csv, host.StandardOutputIsTerminal(),
+    return zorbelin::ListUsers(host, words[1], csv, host.StandardOutputTerminal(),
                                zorbelin::ListingDay(host, date), stdout, std::cerr);
   if (date != zorbelin::BadDate) return Usage("--date belongs to list");
   if (words[0] == "show" && words.size() >= 2 && !csv && !force)
     return zorbelin::ShowFiles(
-        {words.begin() + 1, words.end()}, host.StandardOutputIsTerminal(),
+        host, {words.begin() + 1, words.end()}, host.StandardOutputTerminal(),
         [&host](std::string_view text) {
           return host.StandardOutputWriteText(reinterpret_cast<const unsigned char*>(text.data()),
                                               text.size());
         },
         std::cerr);
   if (words[0] == "make" && words.size() == 3 && !csv)
-    return zorbelin::MakeUsers(words[1], words[2], force, std::cerr);
+    return zorbelin::MakeUsers(host, words[1], words[2], force, std::cerr);
   return Usage("wrong command line");
 }
 

@@ -1,0 +1,52 @@
+#include "tools/tool_status.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "dosutil/platform.h"
+#include "tools/message_text.h"
+
+namespace zorbelin {
+
+int ErrnoOfDosError(DosError code) {
+  switch (code) {
+    case kFileNotFound:
+    case kPathNotFound:
+      return ENOENT;
+    case kTooManyOpenFiles:
+      return EMFILE;
+    case kAccessDenied:
+      return EACCES;
+    case kSharingViolation:
+    case kLockViolation:
+      return EBUSY;
+    case kDiskFull:
+      return ENOSPC;
+    case kWriteProtected:
+      return EROFS;
+    default:
+      return EIO;
+  }
+}
+
+int Cannot(std::ostream& err, const char* what, const std::string& name, int error) {
+  err << "zorbelin-users: cannot " << what << ' ' << Escaped(name) << ": "
+      << (error != 0 ? std::strerror(error) : "failed") << '\n';
+  return kToolIoError;
+}
+
+int CannotUse(Platform& host, std::ostream& err, const char* what, const std::string& name,
+              DosError code) {
+  uint16_t attributes = 0;
+  const bool known = host.QueryFileAttributes(name.c_str(), attributes);
+  if (known && (attributes & kAttrDirectory) != 0) return Cannot(err, "read", name, EISDIR);
+  if (known && (attributes & kAttrDevice) != 0 && code == kFileNotFound) {
+    err << "zorbelin-users: cannot " << what << ' ' << Escaped(name)
+        << ": no regular file (a FIFO, a device or a socket)\n";
+    return kToolIoError;
+  }
+  return Cannot(err, what, name, ErrnoOfDosError(code));
+}
+
+}  // namespace zorbelin

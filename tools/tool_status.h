@@ -1,0 +1,37 @@
+// The exit statuses of zorbelin-users and its one-line reports of a file that cannot be used,
+// shared by its commands.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "dosutil/dos_error.h"
+
+namespace zorbelin {
+
+class Platform;
+
+// Exit statuses of zorbelin-users.
+inline constexpr int kToolOk = 0;
+// Wrong input, nothing done: a wrong command line (as zorbelin's) or a CSV line that cannot
+// become a record; the message on standard error tells which.
+inline constexpr int kToolUsage = 2;
+inline constexpr int kToolBadInput = 2;
+inline constexpr int kToolIoError = 3;     // a file that cannot be read or written
+inline constexpr int kToolFileExists = 4;  // refused to replace a file without --force
+
+// One line on err, "zorbelin-users: cannot WHAT NAME: REASON" with the C library's words for
+// error ("failed" for 0), and kToolIoError.
+int Cannot(std::ostream& err, const char* what, const std::string& name, int error);
+
+// The C library's error number closest to a DOS code from the host, for its words.
+[[nodiscard]] int ErrnoOfDosError(DosError code);
+
+// The same line for a DOS code from the host (an open or read through Platform), in the C
+// library's words for the error behind it ("cannot read NAME: Is a directory" for a
+// directory, "no regular file" for a FIFO, a device or a socket that the host refused).
+// Returns kToolIoError.
+int CannotUse(Platform& host, std::ostream& err, const char* what, const std::string& name,
+              DosError code);
+
+}  // namespace zorbelin
