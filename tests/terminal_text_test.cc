@@ -178,12 +178,17 @@ TEST_F(ListOnTerminal, EveryColumnFromAFileShowsControlsAsMarks) {
       {"list", "--csv", "--users", "synchronet:sbbs/data/user/user.tab"},
   };
   for (const auto& args : commands) {
+    // A board's names lose their control characters on the way in, as every display code
+    // does (USERFILE.DAT's stay byte for byte): on a terminal and off it alike.
+    const bool board = args.size() > 2 && args[args.size() - 2] == "--users";
     const std::string shown = List(args, true);
     EXPECT_EQ(shown.find('\x1b'), std::string::npos) << args.back() << ": " << shown;
     EXPECT_EQ(shown.find('\x07'), std::string::npos) << args.back() << ": " << shown;
-    EXPECT_NE(shown.find("?]0;x?Ann"), std::string::npos) << args.back() << ": " << shown;
+    EXPECT_NE(shown.find(board ? "]0;xAnn" : "?]0;x?Ann"), std::string::npos)
+        << args.back() << ": " << shown;
     const std::string kept = List(args, false);
-    EXPECT_NE(kept.find(name), std::string::npos) << args.back() << ": " << kept;
+    EXPECT_NE(kept.find(board ? std::string("]0;xAnn") : name), std::string::npos)
+        << args.back() << ": " << kept;
   }
   // The stored field: code page 437's 0x9B is a letter (U+00A2), never a control in UTF-8.
   const std::string stored = List(commands[2], true);
