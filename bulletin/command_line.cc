@@ -77,7 +77,8 @@ const char* UsageText() {
          "  --date-order ORDER   mdy, dmy or ymd: how to read an old two-digit birth date\n"
          "                       (Synchronet); without it the board's ctrl/main.ini decides\n"
          "  --date YYYY-MM-DD    run as if that were today's date (a trial run); the\n"
-         "                       bulletins are written as on that day\n"
+         "                       bulletins are written as on that day; a week or month\n"
+         "                       reaching past 1600-01-01 or 3999-12-31 is cut there\n"
          "  -h, --help           show this text\n"
          "  --version            show the version\n";
 }

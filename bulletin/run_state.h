@@ -100,7 +100,7 @@ struct RunState {
   DayNumber MonthStart = BadDate;
   DayNumber MonthEnd = BadDate;
   DayNumber YearStart = BadDate;      // 1 January of the current year
-  DayNumber NextYearStart = BadDate;  // 1 January of the next
+  DayNumber NextYearStart = BadDate;  // 1 January of the next (in 3999: the calendar's end)
   // The windows a birth date's month and day fall in, by YearDayIndex of the birth date;
   // computed with the windows.
   WindowMatch BirthdayMatch[kYearDayIndices];
