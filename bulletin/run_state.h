@@ -105,6 +105,14 @@ struct RunState {
   // computed with the windows.
   WindowMatch BirthdayMatch[kYearDayIndices];
 
+  // The settings line that stopped the run, for its message: the line's number (0 while none
+  // did) and its length without what a file name drops at its end, 0 when it ran past what
+  // is read.
+  struct {
+    uint8_t line = 0;
+    uint32_t length = 0;
+  } SettingsLineTooLong;
+
   // The user database named on the command line; an empty path is UserFileName.
   BoardSource Source;
   // The date the run takes for today, given on the command line; year 0 when the run reads
