@@ -225,19 +225,35 @@ TEST(SettingsFile, ReadsThroughA1024ByteBuffer) {
             (std::vector<std::string>{"read 1024 at 0", "read 1024 at 1024", "read 1024 at 2006"}));
 }
 
+// Each checked operation in turn fails, the notes' console writes too (a prefix both cut and
+// holding a character code page 437 lacks).
 TEST(SettingsFile, FailuresStopWithTheirSite) {
-  const OpSite sites[] = {site::kSettingsOpen, site::kSettingsReadPrefix, site::kSettingsClose};
-  for (int n = 1; n <= 3; ++n) {
-    MemoryPlatform platform;
-    platform.files["ZORBELIN.DAT"] = ToBytes("P\r\nW\r\nM\r\n");
-    platform.failAt = n;
-    platform.failCode = kAccessDenied;
-    auto state = std::make_unique<RunState>();
-    state->SettingsFileName = "ZORBELIN.DAT";
-    const Stop s = ReadSettings(platform, *state);
-    EXPECT_EQ(s.code, kAccessDenied);
-    EXPECT_EQ(s.site, sites[n - 1]) << n;
-    EXPECT_EQ(platform.OpenHandles(), 0u);
+  const struct {
+    std::string file;
+    std::vector<OpSite> sites;
+  } cases[] = {
+      {"P\r\nW\r\nM\r\n", {site::kSettingsOpen, site::kSettingsReadPrefix, site::kSettingsClose}},
+      {"\xEF\xBB\xBF\xE2\x82\xAC" + std::string(40, 'x') + "\r\nW\r\nM\r\n",
+       {site::kSettingsOpen, site::kSettingsReadPrefix, site::kSettingsClose,
+        site::kSettingsPrefixCut, site::kSettingsPrefixUnmapped}},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t n = 1; n <= c.sites.size() + 1; ++n) {
+      MemoryPlatform platform;
+      platform.files["ZORBELIN.DAT"] = ToBytes(c.file);
+      platform.failAt = static_cast<int>(n);
+      platform.failCode = kAccessDenied;
+      auto state = std::make_unique<RunState>();
+      state->SettingsFileName = "ZORBELIN.DAT";
+      const Stop s = ReadSettings(platform, *state);
+      if (n > c.sites.size()) {
+        EXPECT_FALSE(s) << "no further operation";
+        continue;
+      }
+      EXPECT_EQ(s.code, kAccessDenied);
+      EXPECT_EQ(s.site, c.sites[n - 1]) << n;
+      EXPECT_EQ(platform.OpenHandles(), 0u);
+    }
   }
 }
 
