@@ -47,7 +47,8 @@ Prefix TakePrefix(const Line& line, const LineRead& read) {
     if (byte < 0) ++p.unmapped;
     p.text.Append(byte < 0 ? static_cast<unsigned char>('?') : static_cast<unsigned char>(byte));
   }
-  // The line keeps 255 bytes, four or more to each of its first 63 characters at the most.
+  // Bytes past the 255 the line keeps are a cut too; those 255 hold 63 characters or more, so
+  // the 32 taken are whole.
   p.cut = at < count || read.length > static_cast<uint32_t>(kMaxTextLength);
   return p;
 }
