@@ -30,6 +30,20 @@ void AddNames(RunState& state, WindowMatch match, const NameText& name) {
   if (match.month) AddName(state.MonthList, state.MonthCount, state.MonthMissed, name);
 }
 
+// The first and the last week, month and year of the calendar reach past it: the Sunday
+// before 1 January 1600 has no date, nor has 1 January 4000. Their windows end at the
+// calendar's edge instead of being emptied by a BadDate end.
+void CutAtTheCalendarsEdges(RunState& state) {
+  constexpr DayNumber kPastTheEnd = kLastValidDay + 1;
+  if (state.WeekStart < kFirstValidDay) {
+    state.WeekEnd = state.WeekStart + 7;  // the Saturday 1 January 1600 is its last day
+    state.WeekStart = kFirstValidDay;
+  }
+  if (state.WeekEnd > kPastTheEnd) state.WeekEnd = kPastTheEnd;
+  if (state.MonthEnd == BadDate) state.MonthEnd = kPastTheEnd;
+  if (state.NextYearStart == BadDate) state.NextYearStart = kPastTheEnd;
+}
+
 }  // namespace
 
 void ComputeWindows(RunState& state, DayNumber today) {
@@ -43,6 +57,7 @@ void ComputeWindows(RunState& state, DayNumber today) {
   state.MonthEnd = IncDate(state.MonthStart, 0, 1, 0);
   state.YearStart = DMYtoDayNumber(1, 1, state.TodayDate.year);
   state.NextYearStart = IncDate(state.YearStart, 0, 0, 1);
+  if (today >= kFirstValidDay && today <= kLastValidDay) CutAtTheCalendarsEdges(state);
   // Inside the calendar a birth date's match depends on its month and day alone, which its
   // day of the year and its year's leap flag give: 1600 and 1601 stand for every year.
   for (int day = 0; day < kLeapYearDays; ++day) {

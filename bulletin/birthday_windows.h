@@ -11,7 +11,9 @@
 namespace zorbelin {
 
 // Sets YearText, TodayDate, WeekStart, WeekEnd, MonthStart and MonthEnd from today, and
-// BirthdayMatch from those.
+// BirthdayMatch from those. A window that reaches past the calendar (the week of 1 January
+// 1600, December 3999 and its last week) ends at the calendar's edge; a today outside the
+// calendar gives windows that hold nothing.
 void ComputeWindows(RunState& state, DayNumber today);
 
 // The user's birthday in the current year, or BadDate: the month and day of the birth date

@@ -136,8 +136,7 @@ Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind k
   // The new bulletin takes the old one's name only once it is complete: a failure leaves
   // callers yesterday's bulletin, never half of today's (but see the host on a bulletin it
   // writes in place).
-  if (Stop s =
-          Checked(file.CreateReplacement(ZeroTerminatedName(parts.fileName).CStr()), sites.create))
+  if (Stop s = Checked(file.CreateReplacement(HostFileName(parts.fileName).CStr()), sites.create))
     return s;
   if (Stop s = Checked(file.Reserve(BulletinLength(parts.count)), sites.reserve)) return s;
   if (Stop s = WriteBox(file, state, parts)) return s;

@@ -5,6 +5,7 @@
 
 #include "boards/board_files.h"
 #include "bulletin/console_out.h"
+#include "bulletin/settings.h"
 #include "dosutil/file_name.h"
 #include "dosutil/platform.h"
 
@@ -27,14 +28,11 @@ void SetName(Failed& f, const char* name) {
   f.name[n] = '\0';
 }
 
-void SetName(Failed& f, const SettingText& name) {
-  // As the host saw it: up to a NUL byte.
-  SetName(f, ZeroTerminatedName(name).CStr());
-}
+void SetName(Failed& f, const SettingText& name) { SetName(f, HostFileName(name).CStr()); }
 
 const char* DatabasePath(const RunState& state, char (&fallback)[kMaxPathLength]) {
   if (state.Source.Named()) return state.Source.path;
-  std::strcpy(fallback, ZeroTerminatedName(state.UserFileName).CStr());
+  std::strcpy(fallback, HostFileName(state.UserFileName).CStr());
   return fallback;
 }
 
@@ -77,7 +75,9 @@ Failed Describe(const RunState& state, OpSite s) {
   const uint16_t segment = s.segment;
   if (segment == site::kSettingsOpen.segment) {
     SetName(f, state.SettingsFileName);
-    f.verb = ReadVerb(s, site::kSettingsOpen, site::kSettingsClose);
+    f.verb = s == site::kSettingsLineTooLong
+                 ? "use"
+                 : ReadVerb(s, site::kSettingsOpen, site::kSettingsClose);
   } else if (segment == site::kUserFileOpen.segment) {
     SetName(f, DatabasePath(state, path));
     f.verb = ReadVerb(s, site::kUserFileOpen, site::kUserFileClose);
@@ -169,6 +169,23 @@ void AppendReason(Line& line, DosError code, const Failed& f, uint16_t attribute
   line.Append(text);
 }
 
+// A settings line that does not fit: which line, and how long it is.
+void AppendSettingsLineReason(Line& line, const RunState& state) {
+  char text[120];
+  const auto& tooLong = state.SettingsLineTooLong;
+  if (tooLong.length == 0)
+    std::snprintf(text, sizeof text,
+                  "line %u does not end within the file's first %d bytes (invalid data)",
+                  unsigned{tooLong.line}, kSettingsReadLimit);
+  else
+    std::snprintf(text, sizeof text,
+                  "line %u is a file name of %lu characters, longer than the %d kept (invalid "
+                  "data)",
+                  unsigned{tooLong.line}, static_cast<unsigned long>(tooLong.length),
+                  kSettingMaxLength);
+  line.Append(text);
+}
+
 }  // namespace
 
 Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
@@ -179,7 +196,10 @@ Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
   const bool known = (stop.code == kFileNotFound || stop.code == kAccessDenied) &&
                      platform.QueryFileAttributes(f.name, attributes);
   Line reason;
-  AppendReason(reason, stop.code, f, attributes, known);
+  if (stop.site == site::kSettingsLineTooLong)
+    AppendSettingsLineReason(reason, state);
+  else
+    AppendReason(reason, stop.code, f, attributes, known);
   Line line = "Cannot ";
   line.Append(f.verb);
   line.Append(' ');

@@ -22,7 +22,7 @@ using Message = Text<kMaxTextLength>;
 
 constexpr unsigned char kBell = 7;
 
-Message Line(const char* a, const Message& b = {}) {
+Message Line(const char* a, TextView b = {}) {
   Message m = a;
   m.Append(b);
   m.Append('\r');
@@ -45,12 +45,6 @@ Stop ReadUsers(Platform& platform, RunState& state, const char* path) {
   // Two-digit years are read against the date the windows were computed from.
   state.Source.runYear = state.TodayDate.year;
   return ReadBoardUsers(platform, state.Source, visitor);
-}
-
-// A file name as the host saw it: up to its first NUL byte.
-SettingText HostName(const SettingText& name) {
-  const int nul = name.Find('\0');
-  return nul < 0 ? name : name.First(nul);
 }
 
 }  // namespace
@@ -94,7 +88,7 @@ Stop RunProgram(Platform& platform, RunState& state) {
   ComputeWindows(state, DayOfSystemDate(now));
 
   // A database named on the command line keeps its whole path; the default name is a text.
-  const ZeroTerminatedName defaultName(state.UserFileName);
+  const HostFileName defaultName(state.UserFileName);
   const char* path = state.Source.Named() ? state.Source.path : defaultName.CStr();
   if (!FileExists(platform, path)) {
     Message m = Line("");
@@ -118,13 +112,13 @@ Stop RunProgram(Platform& platform, RunState& state) {
   if (Stop s = WriteBulletin(platform, state, BulletinKind::kMonth)) return s;
   if (Stop s = Say(platform,
                    Line("This month's birthdays written to ",
-                        ConsoleName(platform, HostName(state.MonthFileName))),
+                        ConsoleName(platform, HostFileName(state.MonthFileName).View())),
                    site::kMonthWritten))
     return s;
   if (Stop s = WriteBulletin(platform, state, BulletinKind::kWeek)) return s;
   return Say(platform,
              Line("This week's birthdays written to ",
-                  ConsoleName(platform, HostName(state.WeekFileName))),
+                  ConsoleName(platform, HostFileName(state.WeekFileName).View())),
              site::kWeekWritten);
 }
 

@@ -100,10 +100,18 @@ struct RunState {
   DayNumber MonthStart = BadDate;
   DayNumber MonthEnd = BadDate;
   DayNumber YearStart = BadDate;      // 1 January of the current year
-  DayNumber NextYearStart = BadDate;  // 1 January of the next
+  DayNumber NextYearStart = BadDate;  // 1 January of the next (in 3999: the calendar's end)
   // The windows a birth date's month and day fall in, by YearDayIndex of the birth date;
   // computed with the windows.
   WindowMatch BirthdayMatch[kYearDayIndices];
+
+  // The settings line that stopped the run, for its message: the line's number (0 while none
+  // did) and its length without what a file name drops at its end, 0 when it ran past what
+  // is read.
+  struct {
+    uint8_t line = 0;
+    uint32_t length = 0;
+  } SettingsLineTooLong;
 
   // The user database named on the command line; an empty path is UserFileName.
   BoardSource Source;

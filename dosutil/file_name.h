@@ -8,8 +8,19 @@ namespace zorbelin {
 // A file name as DOS keeps it: up to 254 characters.
 using FileName = Text<254>;
 
-// The name's characters followed by one zero byte. Like DOS, the host sees the name only up to
-// its first NUL byte.
+// True for a character that the host drops from the end of a file name, so that a name never
+// ends in one: the blank, as DOS did (and Windows does), and on Windows the period too.
+[[nodiscard]] bool DroppedAtNameEnd(unsigned char c);
+
+// The length of name without the characters at its end that the host drops.
+[[nodiscard]] inline int LengthWithoutDroppedEnd(TextView name) {
+  int n = name.Length();
+  while (n > 0 && DroppedAtNameEnd(name[n - 1])) --n;
+  return n;
+}
+
+// The name's characters followed by one zero byte, as the DOS queries take it (FileExists):
+// the host sees the name only up to its first NUL byte, and nothing else is changed.
 class ZeroTerminatedName {
  public:
   explicit ZeroTerminatedName(TextView name) {
@@ -20,6 +31,29 @@ class ZeroTerminatedName {
 
  private:
   char chars_[kMaxTextLength + 1];
+};
+
+// The one conversion of a file name of the run's state (a bulletin's above all) to the name
+// that the run opens or creates and that its messages show, with one zero byte after it: like
+// DOS, the host sees the name only up to its first NUL byte, and what the host drops at the
+// end is dropped here too, so that a message names the file the host really used.
+class HostFileName {
+ public:
+  explicit HostFileName(TextView name) {
+    const int nul = name.Find('\0');
+    const TextView seen = nul < 0 ? name : name.First(nul);
+    length_ = LengthWithoutDroppedEnd(seen);
+    for (int i = 0; i < length_; ++i) chars_[i] = static_cast<char>(seen[i]);
+    chars_[length_] = '\0';
+  }
+  [[nodiscard]] const char* CStr() const { return chars_; }
+  [[nodiscard]] TextView View() const {
+    return {reinterpret_cast<const unsigned char*>(chars_), length_};
+  }
+
+ private:
+  char chars_[kMaxTextLength + 1];
+  int length_ = 0;
 };
 
 }  // namespace zorbelin

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "dosutil/file_name.h"
+
 namespace zorbelin {
 
 namespace {
@@ -17,7 +19,7 @@ TextFileReader::~TextFileReader() {
 DosError TextFileReader::Open(const char* name) {
   pos_ = filled_ = 0;
   offset_ = 0;
-  ended_ = false;
+  ended_ = cut_ = false;
   return platform_.OpenRead(name, kOpenReadCompatibility, handle_);
 }
 
@@ -26,7 +28,18 @@ DosError TextFileReader::Peek(int& c) {
   if (ended_) return kNoError;
   if (pos_ == filled_) {
     pos_ = filled_ = 0;
-    if (DosError e = platform_.ReadAt(handle_, offset_, buffer_, size_, filled_)) return e;
+    if (offset_ >= limit_) {
+      // One byte more tells a file that ends at the limit from one that goes on.
+      unsigned char next = 0;
+      std::size_t got = 0;
+      if (DosError e = platform_.ReadAt(handle_, offset_, &next, 1, got)) return e;
+      ended_ = true;
+      cut_ = got == 1 && next != kEndOfText;
+      return kNoError;
+    }
+    const uint64_t room = limit_ - offset_;
+    const std::size_t count = room < size_ ? static_cast<std::size_t>(room) : size_;
+    if (DosError e = platform_.ReadAt(handle_, offset_, buffer_, count, filled_)) return e;
     offset_ += filled_;
     if (filled_ == 0) {
       ended_ = true;
@@ -47,12 +60,16 @@ DosError TextFileReader::Next(int& c) {
   return kNoError;
 }
 
-DosError TextFileReader::ReadLine(Text<kMaxTextLength>& line, int max) {
+DosError TextFileReader::ReadLine(Text<kMaxTextLength>& line, int max, LineRead& read) {
   line = Text<kMaxTextLength>();
+  read = LineRead();
   for (;;) {
     int c;
     if (DosError e = Next(c)) return e;
-    if (c < 0) return kNoError;
+    if (c < 0) {
+      read.cut = cut_;
+      return kNoError;
+    }
     if (c == kCarriageReturn) {
       if (DosError e = Peek(c)) return e;
       if (c == kLineFeed) ++pos_;
@@ -61,6 +78,8 @@ DosError TextFileReader::ReadLine(Text<kMaxTextLength>& line, int max) {
     // A file written on Linux ends its lines with a lone LF; a LF inside a setting could
     // only break the bulletin's box.
     if (c == kLineFeed) return kNoError;
+    ++read.length;
+    if (!DroppedAtNameEnd(static_cast<unsigned char>(c))) read.nameLength = read.length;
     if (line.Length() < max) line.Append(static_cast<unsigned char>(c));
   }
 }

@@ -1,7 +1,8 @@
 // Text files through a buffer given by the caller, as the settings file and the bulletins use
 // them. Reading follows the line rule: a line ends at CR LF, at a lone CR and at a lone LF,
-// and code 26 ends the readable text wherever it stands. Writing is buffered; the buffer goes out
-// when full and at Flush.
+// and code 26 ends the readable text wherever it stands; a reader may be held to the first
+// bytes of its file, so that a line of any length costs no more than they do. Writing is
+// buffered; the buffer goes out when full and at Flush.
 #pragma once
 
 #include <cstddef>
@@ -13,10 +14,19 @@
 
 namespace zorbelin {
 
+// What reading a line found beyond the characters it kept.
+struct LineRead {
+  uint32_t length = 0;      // the line's characters, kept or not
+  uint32_t nameLength = 0;  // the same without the end that a file name drops (DroppedAtNameEnd)
+  bool cut = false;         // the text went on past the reader's limit before the line ended
+};
+
 class TextFileReader {
  public:
-  TextFileReader(Platform& platform, unsigned char* buffer, std::size_t size)
-      : platform_(platform), buffer_(buffer), size_(size) {}
+  // No byte at or past limit is read: the text ends there, and a line it cuts says so.
+  TextFileReader(Platform& platform, unsigned char* buffer, std::size_t size,
+                 uint64_t limit = UINT64_MAX)
+      : platform_(platform), buffer_(buffer), size_(size), limit_(limit) {}
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
   ~TextFileReader();
@@ -24,7 +34,11 @@ class TextFileReader {
   [[nodiscard]] DosError Open(const char* name);
   // Reads the next line: at most max characters are stored, the rest of the line is skipped.
   // At or after the end of the text the line is empty, which is no error.
-  [[nodiscard]] DosError ReadLine(Text<kMaxTextLength>& line, int max);
+  [[nodiscard]] DosError ReadLine(Text<kMaxTextLength>& line, int max, LineRead& read);
+  [[nodiscard]] DosError ReadLine(Text<kMaxTextLength>& line, int max) {
+    LineRead read;
+    return ReadLine(line, max, read);
+  }
   [[nodiscard]] DosError Close();
 
  private:
@@ -35,10 +49,12 @@ class TextFileReader {
   Platform& platform_;
   unsigned char* buffer_;
   std::size_t size_;
+  uint64_t limit_;
   std::size_t pos_ = 0;
   std::size_t filled_ = 0;
   uint64_t offset_ = 0;  // of the first byte not yet read from the file
   bool ended_ = false;
+  bool cut_ = false;  // ended at the limit, with more text behind it
   FileHandle handle_ = kNoFile;
 };
 

@@ -19,6 +19,8 @@ namespace site {
 inline constexpr OpSite kClearScreen{0x0001, 0x0010};
 inline constexpr OpSite kBanner{0x0001, 0x0020};
 inline constexpr OpSite kSettingsMissing{0x0001, 0x0030};
+inline constexpr OpSite kSettingsPrefixCut{0x0001, 0x0034};
+inline constexpr OpSite kSettingsPrefixUnmapped{0x0001, 0x0038};
 inline constexpr OpSite kUserFileMissing{0x0001, 0x0040};
 inline constexpr OpSite kReadingUserFile{0x0001, 0x0050};
 inline constexpr OpSite kWeekListFull{0x0001, 0x0060};
@@ -32,6 +34,9 @@ inline constexpr OpSite kSettingsReadPrefix{0x0002, 0x0020};
 inline constexpr OpSite kSettingsReadWeekName{0x0002, 0x0030};
 inline constexpr OpSite kSettingsReadMonthName{0x0002, 0x0040};
 inline constexpr OpSite kSettingsClose{0x0002, 0x0050};
+// A line that does not fit: a file name longer than a setting holds, or a line that does not
+// end within the part of the file that is read (code 13, invalid data).
+inline constexpr OpSite kSettingsLineTooLong{0x0002, 0x0060};
 
 // The user database (segment 0003).
 inline constexpr OpSite kUserFileOpen{0x0003, 0x0010};

@@ -139,7 +139,7 @@ TEST_F(Binary, WithoutATerminalTheConsoleIsStandardErrorAndNotCleared) {
 }
 
 TEST_F(Binary, SettingsFileCases) {
-  const std::string forty(40, 'W');
+  const std::string thirtyTwo(32, 'W');
   const struct {
     std::string settings;
     std::string prefix, week, month;
@@ -147,7 +147,9 @@ TEST_F(Binary, SettingsFileCases) {
       {"", "", "ZORBELIN.WEK", "ZORBELIN.MON"},
       {"OAK HILL", "OAK HILL", "ZORBELIN.WEK", "ZORBELIN.MON"},
       {"OAK HILL\r\n\r\nCLUB.MON\r\n", "OAK HILL", "ZORBELIN.WEK", "CLUB.MON"},
-      {"\r\n" + forty + "\r\nCLUB.MON\r\n", "", forty.substr(0, 32), "CLUB.MON"},
+      // Blanks after a name are none of it, as DOS had it; a longer name is a mistake.
+      {"\r\nWEEK.TXT   \r\nCLUB.MON \r\n", "", "WEEK.TXT", "CLUB.MON"},
+      {"\r\n" + thirtyTwo + "   \r\nCLUB.MON\r\n", "", thirtyTwo, "CLUB.MON"},
       {"PRE\nWEEK.TXT\nMONTH.TXT\n", "PRE", "WEEK.TXT", "MONTH.TXT"},  // written on Linux
       {"PRE\n\nMONTH.TXT", "PRE", "ZORBELIN.WEK", "MONTH.TXT"},
       {"PRE\rWEEK.TXT\nMONTH.TXT\r\n", "PRE", "WEEK.TXT", "MONTH.TXT"},

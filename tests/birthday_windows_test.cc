@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 #include "calendar/today.h"
@@ -163,6 +164,56 @@ TEST_F(BirthdayWindows, FullListsCountWhatTheyCannotHold) {
   EXPECT_EQ(state_->MonthMissed, 100u);
   EXPECT_EQ(state_->WeekList.slot[500].View(), "U499");
   EXPECT_EQ(state_->MonthList.slot[2000].View(), "U1999");
+}
+
+// The first and the last month of the calendar, as today, against the standard library's civil
+// calendar: the week is Sunday to Saturday around today and the month today's, both cut at
+// 1 January 1600 and 31 December 3999, and a birthday falls in them in today's year or a
+// neighbouring one of the calendar. Every month and day of a leap birth year is tried.
+TEST_F(BirthdayWindows, TheCalendarsEdgesCutTheWindowsAndEmptyNone) {
+  namespace chr = std::chrono;
+  const chr::sys_days first = chr::year{1600} / chr::January / 1;
+  const chr::sys_days last = chr::year{3999} / chr::December / 31;
+  const auto number = [&](chr::sys_days d) { return static_cast<DayNumber>((d - first).count()); };
+  std::vector<chr::sys_days> todays;
+  for (chr::sys_days d = first; d < first + chr::days{40}; d += chr::days{1}) todays.push_back(d);
+  for (chr::sys_days d = last - chr::days{40}; d <= last; d += chr::days{1}) todays.push_back(d);
+  for (const chr::sys_days today : todays) {
+    const chr::year_month_day t{today};
+    Today(static_cast<int>(unsigned{t.day()}), static_cast<int>(unsigned{t.month()}),
+          static_cast<int>(t.year()));
+    const chr::sys_days sunday = today - (chr::weekday{today} - chr::Sunday);
+    const chr::sys_days saturday = sunday + chr::days{6};
+    const std::string when = std::to_string(number(today));
+    ASSERT_EQ(state_->WeekStart, number(std::max(sunday, first))) << when;
+    ASSERT_EQ(state_->WeekEnd, number(std::min(saturday, last)) + 1) << when;
+    ASSERT_EQ(state_->MonthStart, number(t.year() / t.month() / 1)) << when;
+    ASSERT_EQ(state_->MonthEnd, number(chr::sys_days{t.year() / t.month() / chr::last}) + 1)
+        << when;
+    for (chr::sys_days b = chr::year{1980} / chr::January / 1;
+         b <= chr::sys_days{chr::year{1980} / chr::December / 31}; b += chr::days{1}) {
+      const chr::year_month_day birth{b};
+      bool week = false, month = false;
+      for (int y = static_cast<int>(t.year()) - 1; y <= static_cast<int>(t.year()) + 1; ++y) {
+        const chr::year_month_day birthday{chr::year{y}, birth.month(), birth.day()};
+        if (y < 1600 || y > 3999 || !birthday.ok()) continue;
+        const chr::sys_days d{birthday};
+        week = week || (d >= sunday && d <= saturday);
+        month = month || (d >= first && d <= last && y == static_cast<int>(t.year()) &&
+                          birth.month() == t.month());
+      }
+      const WindowMatch expected{week, month};
+      ASSERT_EQ(MatchWindows(*state_, number(b)), expected) << when << " " << number(b);
+      ASSERT_EQ(MatchWindowsByCalendar(*state_, number(b)), expected) << when << " " << number(b);
+    }
+  }
+  // The two days that had empty windows: a month of December 3999, the week of 1 January 1600.
+  Today(15, 12, 3999);
+  EXPECT_TRUE(Test(Day(1, 12, 1970)).month);
+  EXPECT_TRUE(Test(Day(31, 12, 1970)).month);
+  Today(1, 1, 1600);
+  EXPECT_TRUE(Test(Day(1, 1, 1970)).week);
+  EXPECT_FALSE(Test(Day(31, 12, 1970)).week);
 }
 
 // The direct conversion gives what the date pictures give, for every birth date of the

@@ -101,5 +101,33 @@ TEST(FailureLine, ALongNameIsCutSoThatTheReasonAndTheLineEndFit) {
   EXPECT_TRUE(line.ends_with(": a directory on its path is missing (path not found).\r\n"));
 }
 
+// A settings line that does not fit: which line, and how long it is. The names the line shows
+// are the ones the host took.
+TEST(FailureLine, SaysWhichSettingsLineDoesNotFit) {
+  auto state = DefaultNames();
+  const struct {
+    uint8_t line;
+    uint32_t length;
+    std::string text;
+  } cases[] = {
+      {3, 34,
+       "Cannot use ZORBELIN.DAT: line 3 is a file name of 34 characters, longer than the 32 "
+       "kept (invalid data).\r\n"},
+      {1, 0,
+       "Cannot use ZORBELIN.DAT: line 1 does not end within the file's first 4096 bytes "
+       "(invalid data).\r\n"},
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform p;
+    state->SettingsLineTooLong = {c.line, c.length};
+    EXPECT_EQ(LineFor(p, *state, kInvalidData, site::kSettingsLineTooLong), c.text);
+  }
+  MemoryPlatform p;
+  state->MonthFileName =
+      SettingText::FromBytes(reinterpret_cast<const unsigned char*>("M.MON \0X"), 8);
+  EXPECT_EQ(LineFor(p, *state, 5, kMonthBulletinSites.create),
+            "Cannot create M.MON: access denied.\r\n");
+}
+
 }  // namespace
 }  // namespace zorbelin::testing

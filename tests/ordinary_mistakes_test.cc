@@ -85,6 +85,29 @@ TEST(OrdinaryMistakes, EndInAClearMessageAndAFailingStatus) {
        11,
        "Runtime error 011 at 0003:0070.\r\n",
        "Cannot read USERS.DAT: it is no USERFILE.DAT (not of the format named).\r\n"},
+      // Cut to 32, the name would be yesterday's ZORBELIN.MON: the wrong bulletin replaced.
+      {"a month bulletin's name of 34 characters",
+       {},
+       [](const ScratchDirectory& d) {
+         d.Write("USERFILE.DAT", Users());
+         d.Write("ZORBELIN.DAT", "OAK HILL\r\n\r\n././././././././././ZORBELIN.MONTH\r\n");
+       },
+       13,
+       "Runtime error 013 at 0002:0060.\r\n",
+       "Cannot use ZORBELIN.DAT: line 3 is a file name of 34 characters, longer than the 32 kept "
+       "(invalid data).\r\n"},
+      // Made sparse: reading it through would take seconds.
+      {"a settings file of 4 GiB with no line end",
+       {},
+       [](const ScratchDirectory& d) {
+         d.Write("USERFILE.DAT", Users());
+         d.Write("ZORBELIN.DAT", "");
+         fs::resize_file(d.Path() / "ZORBELIN.DAT", std::uintmax_t{4} << 30);
+       },
+       13,
+       "Runtime error 013 at 0002:0060.\r\n",
+       "Cannot use ZORBELIN.DAT: line 1 does not end within the file's first 4096 bytes (invalid "
+       "data).\r\n"},
       {"a directory where the month bulletin goes",
        {},
        [](const ScratchDirectory& d) {
@@ -117,6 +140,34 @@ TEST(OrdinaryMistakes, EndInAClearMessageAndAFailingStatus) {
       EXPECT_NE(r.console.find("\aUser data file missing! "), std::string::npos);
     }
   }
+}
+
+// What an editor or a DOS habit leaves in ZORBELIN.DAT is no mistake: a byte order mark and
+// UTF-8 (the prefix in code page 437, with a note for what it lacks), blanks after a name.
+TEST(OrdinaryMistakes, SettingsAsAnEditorOrDosLeftThem) {
+  ScratchDirectory dir;
+  dir.Write("USERFILE.DAT", Users());
+  dir.Write("ZORBELIN.DAT",
+            "\xEF\xBB\xBF"
+            "CAF\xC3\x89 \xE2\x82\xAC BBS\r\nBULLETIN.WEK \r\nCLUB.MON  \r\n");
+  const RunResult r = RunZorbelin(dir.Path());
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(r.standardOutput, "");
+  EXPECT_NE(r.console.find("Note: ZORBELIN.DAT is UTF-8, and its title prefix shows 1 character "
+                           "that code page 437 lacks (or bytes that are no UTF-8) as '?'.\r\n"),
+            std::string::npos)
+      << r.console;
+  EXPECT_TRUE(
+      r.console.ends_with("This month's birthdays written to CLUB.MON\r\n"
+                          "This week's birthdays written to BULLETIN.WEK\r\n"))
+      << r.console;
+  EXPECT_FALSE(dir.Exists("BULLETIN.WEK "));
+  EXPECT_FALSE(dir.Exists("CLUB.MON  "));
+  const std::string week = dir.Read("BULLETIN.WEK");
+  EXPECT_NE(week.find("CAF\x90 ? BBS USER BIRTHDAYS THIS WEEK"), std::string::npos) << week;
+  EXPECT_EQ(week.find("\xEF\xBB\xBF"), std::string::npos);
+  EXPECT_NE(dir.Read("CLUB.MON").find("CAF\x90 ? BBS USER BIRTHDAYS THIS MONTH"),
+            std::string::npos);
 }
 
 // The default database may be missing: the orderly end, no failure line, no report.

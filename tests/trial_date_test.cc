@@ -62,14 +62,30 @@ INSTANTIATE_TEST_SUITE_P(EdgeDays, TrialDate,
                          ::testing::Values("2024-02-29", "2023-02-28", "2024-01-31", "2024-04-30",
                                            "2024-12-30", "2025-01-02", "2021-12-31"));
 
+// At the calendar's ends the windows are cut there, not emptied: December 3999 holds all its
+// birthdays, and the week of Saturday 1 January 1600 is that one day.
 TEST(TrialDate, BothFormsOfTheOptionAndTheCalendarsEnds) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--date=2024-02-29"},
-                                               {"--date", "1600-01-01"},
-                                               {"--date", "3999-12-31"}}) {
+  const struct {
+    std::vector<std::string> args;
+    const char* bulletin;
+    std::vector<std::string> listed, notListed;
+  } cases[] = {
+      {{"--date=2024-02-29"}, "ZORBELIN.WEK", {"Born 2/25", "Born 3/2"}, {"Born 3/3"}},
+      {{"--date", "1600-01-01"}, "ZORBELIN.WEK", {"Born 1/1 "}, {"Born 12/31", "Born 1/2 "}},
+      {{"--date", "1600-01-01"}, "ZORBELIN.MON", {"Born 1/1 ", "Born 1/31"}, {"Born 2/1 "}},
+      {{"--date", "3999-12-15"}, "ZORBELIN.MON", {"Born 12/1 ", "Born 12/31"}, {"Born 11/30"}},
+      {{"--date", "3999-12-31"}, "ZORBELIN.WEK", {"Born 12/26", "Born 12/31"}, {"Born 1/1 "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back() + " " + c.bulletin);
     Board board;
-    const RunResult r = RunOn(board, "1990-07-15", args);
-    EXPECT_EQ(r.status, 0) << args.back() << ": " << r.standardError;
-    EXPECT_TRUE(board.dir.Exists("ZORBELIN.WEK")) << args.back();
+    const RunResult r = RunOn(board, "1990-07-15", c.args);
+    EXPECT_EQ(r.status, 0) << r.standardError;
+    const std::string bulletin = board.dir.Read(c.bulletin);
+    for (const std::string& name : c.listed)
+      EXPECT_NE(bulletin.find(name), std::string::npos) << name;
+    for (const std::string& name : c.notListed)
+      EXPECT_EQ(bulletin.find(name), std::string::npos) << name;
   }
 }
 
