@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "dosutil/chase-posix.h"
 #include "dosutil/console_bytes.h"
 #include "dosutil/error_map-posix.h"
 #include "dosutil/local_time.h"
@@ -151,19 +152,20 @@ DosError PosixPlatform::OpenRead(const char* name, uint8_t /*mode*/, FileHandle&
   // waits: not for a FIFO's writer, a device or a lease that another program holds. What
   // the name holds by then is only known after the open, since anyone who may write the
   // directory can put a FIFO or a device there after FileExists looked.
-  const int fd = sys::Open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
+  // The name is walked as a replacement's is (chase-posix.h): a link of one unprivileged user
+  // never leads a privileged run to another owner's file.
+  int fd = -1;
+  struct stat st;
+  if (const int err = chase::OpenChased(name, sys::Geteuid(),
+                                        O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, fd, st)) {
     // A lease held by another program: busy, as a file in a sharing mode that keeps readers
     // out is; the board readers try again a while.
-    if (errno == EWOULDBLOCK) return kSharingViolation;
-    if (errno == ENXIO) return kFileNotFound;  // a socket, or a device without its driver
-    return DosErrorFromErrno(errno, name, IoContext::kOther);
+    if (err == EWOULDBLOCK) return kSharingViolation;
+    if (err == ENXIO) return kFileNotFound;  // a socket, or a device without its driver
+    return DosErrorFromErrno(err, name, IoContext::kOther);
   }
-  struct stat st;
   DosError e = kNoError;
-  if (sys::Fstat(fd, &st) != 0)
-    e = DosErrorFromErrno(errno, name, IoContext::kOther);
-  else if (S_ISDIR(st.st_mode))
+  if (S_ISDIR(st.st_mode))
     e = DosErrorFromErrno(EISDIR, name, IoContext::kOther);
   else if (!S_ISREG(st.st_mode))
     e = kFileNotFound;  // what FileExists calls missing: no file, never read or waited on
