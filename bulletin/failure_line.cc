@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "boards/board_files.h"
+#include "bulletin/confined_name.h"
 #include "dosutil/file_name.h"
 #include "dosutil/platform.h"
 
@@ -17,6 +18,7 @@ using Line = Text<kMaxTextLength>;
 struct Failed {
   const char* verb = nullptr;    // nullptr: no line
   const char* format = nullptr;  // the format a code 11 names
+  bool confined = false;         // a bulletin name kept inside the run's directory
   char name[kMaxPathLength] = {};
 };
 
@@ -90,6 +92,8 @@ Failed Describe(const RunState& state, OpSite s) {
     const bool month = segment == kMonthBulletinSites.create.segment;
     SetName(f, month ? state.MonthFileName : state.WeekFileName);
     f.verb = BulletinVerb(s, month ? kMonthBulletinSites : kWeekBulletinSites);
+    f.confined = s == (month ? kMonthBulletinSites : kWeekBulletinSites).create &&
+                 state.NamesConfined && !StaysInRunDirectory(f.name);
   } else if (const BoardFormatSites* board = BoardFormatOf(segment)) {
     const BoardSites& b = *board->sites;
     const char* database = DatabasePath(state, path);
@@ -192,7 +196,12 @@ Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
   const bool known = (stop.code == kFileNotFound || stop.code == kAccessDenied) &&
                      platform.QueryFileAttributes(f.name, attributes);
   Line reason;
-  AppendReason(reason, stop.code, f, attributes, known);
+  if (f.confined && stop.code == kAccessDenied)
+    reason =
+        "ZORBELIN.DAT is another user's, and root writes for them only inside this "
+        "directory (access denied)";
+  else
+    AppendReason(reason, stop.code, f, attributes, known);
   Line line = "Cannot ";
   line.Append(f.verb);
   line.Append(' ');

@@ -11,6 +11,7 @@ Stop ReadSettings(Platform& platform, RunState& state) {
   if (Stop s = Checked(file.Open(ZeroTerminatedName(state.SettingsFileName).CStr()),
                        site::kSettingsOpen))
     return s;
+  state.NamesConfined = !platform.NamesOfFileTrusted(file.Handle());
   struct Line {
     SettingText& value;
     OpSite site;

@@ -13,7 +13,8 @@ class Platform;
 inline constexpr int kSettingsBufferSize = 1024;
 inline constexpr int kSettingMaxLength = 32;
 
-// Reads the three lines of SettingsFileName into TitlePrefix, WeekFileName and MonthFileName.
+// Reads the three lines of SettingsFileName into TitlePrefix, WeekFileName and MonthFileName,
+// and sets NamesConfined when the host does not trust the file's writer with the run's reach.
 [[nodiscard]] Stop ReadSettings(Platform& platform, RunState& state);
 
 }  // namespace zorbelin

@@ -248,6 +248,13 @@ DosError PosixPlatform::Close(FileHandle handle) {
   return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
 }
 
+bool PosixPlatform::NamesOfFileTrusted(FileHandle handle) {
+  if (sys::Geteuid() != 0) return true;
+  struct stat st;
+  // A file that cannot be asked after is not trusted: its names stay inside.
+  return sys::Fstat(handle, &st) == 0 && st.st_uid == 0;
+}
+
 bool PosixPlatform::QueryFileAttributes(const char* name, uint16_t& attributes) {
   struct stat st;
   if (sys::Stat(name, &st) != 0) return false;

@@ -26,6 +26,8 @@ class TextFileReader {
   // At or after the end of the text the line is empty, which is no error.
   [[nodiscard]] DosError ReadLine(Text<kMaxTextLength>& line, int max);
   [[nodiscard]] DosError Close();
+  // The open file's handle (kNoFile when none is open).
+  [[nodiscard]] FileHandle Handle() const { return handle_; }
 
  private:
   // The next byte of the text, or -1 at its end; Peek leaves it to be read again.

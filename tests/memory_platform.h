@@ -87,6 +87,9 @@ class MemoryPlatform : public Platform {
   // many more attempts fail before the lock goes away (-1: never).
   std::map<std::string, int> exclusiveLocks;
   std::set<FileHandle> sharedLocks;
+  // As a privileged run finds a file of an unprivileged user when false.
+  bool NamesOfFileTrusted(FileHandle) override { return namesTrusted; }
+  bool namesTrusted = true;
   bool QueryFileAttributes(const char* name, uint16_t& attributes) override;
   uint16_t GetDosVersion() override { return dosVersion; }
   SystemDate GetSystemDate() override { return date; }
