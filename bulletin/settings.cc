@@ -11,7 +11,10 @@ Stop ReadSettings(Platform& platform, RunState& state) {
   if (Stop s = Checked(file.Open(ZeroTerminatedName(state.SettingsFileName).CStr()),
                        site::kSettingsOpen))
     return s;
-  state.NamesConfined = !platform.NamesOfFileTrusted(file.Handle());
+  bool trusted = true;
+  if (Stop s = Checked(platform.NamesOfFileTrusted(file.Handle(), trusted), site::kSettingsOpen))
+    return s;
+  state.NamesConfined = !trusted;
   struct Line {
     SettingText& value;
     OpSite site;

@@ -234,12 +234,15 @@ int OpenChased(const char* name, uid_t euid, int flags, int& fd, struct stat& st
     (void)sys::Close(fd);
     return e;
   }
+  // Another user's file in a directory of an unprivileged user is read only where that user
+  // cannot have linked it there: a file of one link, or the kernel's rule on.
+  const auto planted = [&c](const struct stat& file) {
+    return c.foreign && file.st_nlink > 1 && !KernelRule("protected_hardlinks", 1);
+  };
   int e = 0;
   if (!c.exists) {
     e = ENOENT;
-  } else if (c.foreign && c.st.st_nlink > 1 && !KernelRule("protected_hardlinks", 1)) {
-    // Another user's file in a directory of an unprivileged user is read only where that
-    // user cannot have linked it there: a file of one link, or the kernel's rule on.
+  } else if (planted(c.st)) {
     e = EACCES;
   } else {
     fd = sys::Openat(c.dir, c.base, flags | O_NOFOLLOW);
@@ -247,8 +250,11 @@ int OpenChased(const char* name, uid_t euid, int flags, int& fd, struct stat& st
       e = errno;
     } else if (sys::Fstat(fd, &st) != 0) {
       e = errno;
-    } else if (st.st_dev != c.st.st_dev || st.st_ino != c.st.st_ino) {
-      e = EACCES;  // put there since it was looked at
+    } else if ((st.st_dev != c.st.st_dev || st.st_ino != c.st.st_ino) && S_ISREG(st.st_mode) &&
+               (st.st_uid != c.st.st_uid || planted(st))) {
+      // Put there since it was looked at, and not as the walk allowed (what is no regular
+      // file is the caller's to refuse, unread).
+      e = EACCES;
     }
     if (e != 0 && fd >= 0) (void)sys::Close(fd);
   }

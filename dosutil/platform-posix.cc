@@ -248,11 +248,13 @@ DosError PosixPlatform::Close(FileHandle handle) {
   return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
 }
 
-bool PosixPlatform::NamesOfFileTrusted(FileHandle handle) {
-  if (sys::Geteuid() != 0) return true;
+DosError PosixPlatform::NamesOfFileTrusted(FileHandle handle, bool& trusted) {
+  trusted = true;
+  if (sys::Geteuid() != 0) return kNoError;
   struct stat st;
-  // A file that cannot be asked after is not trusted: its names stay inside.
-  return sys::Fstat(handle, &st) == 0 && st.st_uid == 0;
+  if (sys::Fstat(handle, &st) != 0) return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
+  trusted = st.st_uid == 0;
+  return kNoError;
 }
 
 bool PosixPlatform::QueryFileAttributes(const char* name, uint16_t& attributes) {

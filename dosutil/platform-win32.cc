@@ -320,7 +320,10 @@ class Win32Platform final : public Platform {
   DosError Unlock(FileHandle /*handle*/) override { return kNoError; }
 
   // Windows grants by ACL, not by an owner's privilege over a run: nothing to keep inside.
-  bool NamesOfFileTrusted(FileHandle) override { return true; }
+  DosError NamesOfFileTrusted(FileHandle, bool& trusted) override {
+    trusted = true;
+    return kNoError;
+  }
 
   bool QueryFileAttributes(const char* name, uint16_t& attributes) override {
     const DWORD a = ::GetFileAttributesA(name);

@@ -88,7 +88,10 @@ class MemoryPlatform : public Platform {
   std::map<std::string, int> exclusiveLocks;
   std::set<FileHandle> sharedLocks;
   // As a privileged run finds a file of an unprivileged user when false.
-  bool NamesOfFileTrusted(FileHandle) override { return namesTrusted; }
+  DosError NamesOfFileTrusted(FileHandle, bool& trusted) override {
+    trusted = namesTrusted;
+    return kNoError;
+  }
   bool namesTrusted = true;
   bool QueryFileAttributes(const char* name, uint16_t& attributes) override;
   uint16_t GetDosVersion() override { return dosVersion; }
