@@ -68,6 +68,12 @@ class Walk {
   int EnterDirectory(const Component& c, const struct stat& st);
   int FollowLink(const Component& c, const struct stat& st, Chased& out);
   int FollowProcLink(const Component& c, const struct stat& st, Chased& out);
+  // A read follows root's own link in another user's directory: only root can have made it
+  // (or linked it there, where fs.protected_hardlinks is off and it has more than one name).
+  [[nodiscard]] bool RootsLinkRead(const struct stat& st) const {
+    return use_ == Use::kRead && S_ISLNK(st.st_mode) && st.st_uid == 0 &&
+           (st.st_nlink == 1 || KernelRule("protected_hardlinks", 1));
+  }
   void Found(const Component& c, Chased& out) {
     out.dirSt = dirSt_;
     std::memcpy(out.base, c.name, sizeof c.name);
@@ -186,7 +192,7 @@ int Walk::Run(const char* name, Chased& out) {
     }
     const bool unsafe = Unsafe(previous_, st, euid_);
     const bool finalFile = c.FinalName() && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode);
-    if (unsafe && (S_ISLNK(previous_.st_mode) || !finalFile)) return EACCES;
+    if (unsafe && (S_ISLNK(previous_.st_mode) || !(finalFile || RootsLinkRead(st)))) return EACCES;
     if (S_ISLNK(st.st_mode)) {
       if (int e = FollowLink(c, st, out)) return e;
       if (out.opened >= 0) return 0;
