@@ -350,6 +350,15 @@ INSTANTIATE_TEST_SUITE_P(
             .args = {"--users", "enigma:db/user.sqlite3"},
             .status = 5,
             .report = "Runtime error 005 at 0008:0010.\r\n"},
+        TrustCase{.what = "an ENiGMA database's DB-wal a link to root's file",
+                  .setup =
+                      [](const Layout& l) {
+                        EnigmaDatabase(l.board / "db/user.sqlite3", "");
+                        UserLink(l, "../../root/user.sqlite3", "db/user.sqlite3-wal");
+                      },
+                  .args = {"--users", "enigma:db/user.sqlite3"},
+                  .status = 5,
+                  .report = "Runtime error 005 at 0008:0010.\r\n"},
         TrustCase{
             .what = "zorbelin-users listing db/user.sqlite3 a link to root's database",
             .setup =
