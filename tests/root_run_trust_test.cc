@@ -16,6 +16,7 @@
 #include <set>
 
 #include "board_file_builder.h"
+#include "scoped_kernel_rule.h"
 #include "terminal_run.h"
 #include "user_file_builder.h"
 
@@ -100,6 +101,7 @@ struct TrustCase {
   bool tmpName = false;
   bool tmpExists = false;
   bool tmpThroughProc = false;
+  int protectedHardlinks = -1;  // fs.protected_hardlinks for the run, unless -1
 };
 
 void PrintTo(const TrustCase& c, std::ostream* os) { *os << c.what; }
@@ -163,6 +165,11 @@ class RootRunTrust : public ::testing::TestWithParam<TrustCase> {};
 TEST_P(RootRunTrust, GoesNoFurtherThanTheBoardUser) {
   const TrustCase& c = GetParam();
   if (geteuid() != 0) GTEST_SKIP() << "needs root: a run as root among another user's files";
+  std::unique_ptr<ScopedKernelRule> rule;
+  if (c.protectedHardlinks >= 0) {
+    rule = std::make_unique<ScopedKernelRule>("protected_hardlinks", c.protectedHardlinks);
+    if (!rule->Set()) GTEST_SKIP() << "fs.protected_hardlinks cannot be set";
+  }
   ScratchDirectory dir;
   const Layout l = Make(dir, "run");
   std::string tmp;
@@ -193,6 +200,7 @@ TEST_P(RootRunTrust, GoesNoFurtherThanTheBoardUser) {
   }
   const std::string tmpBefore = c.tmpExists ? ReadAll(tmp) : "";
   const std::map<std::string, std::string> rootBefore = Files(l.root);
+  const std::map<std::string, std::string> boardBefore = Files(l.board);
 
   // The name in /tmp goes when the case does, whatever the runs did.
   const std::unique_ptr<const std::string, void (*)(const std::string*)> removeTmp(
@@ -229,7 +237,8 @@ TEST_P(RootRunTrust, GoesNoFurtherThanTheBoardUser) {
     EXPECT_EQ(shown.find("Secret"), std::string::npos) << shown;
   }
   for (const auto& [name, bytes] : out.files) {
-    if (before.count("board/" + name) != 0 || rootBefore.count(name) != 0) continue;
+    const auto input = boardBefore.find(name);
+    if (input != boardBefore.end() && input->second == bytes) continue;  // as the case made it
     EXPECT_EQ(bytes.find("Secret"), std::string::npos) << name;
     EXPECT_EQ(name.find("SECRET"), std::string::npos) << name;
   }
@@ -317,6 +326,16 @@ INSTANTIATE_TEST_SUITE_P(
                   .status = 5,
                   .report = "Runtime error 005 at 0003:0010.\r\n",
                   .console = "Cannot open USERFILE.DAT: access denied."},
+        TrustCase{.what = "USERFILE.DAT a hard link to root's file, fs.protected_hardlinks off",
+                  .setup =
+                      [](const Layout& l) {
+                        fs::remove(l.board / "USERFILE.DAT");
+                        fs::create_hard_link(l.root / "USERFILE.DAT", l.board / "USERFILE.DAT");
+                      },
+                  .status = 5,
+                  .report = "Runtime error 005 at 0003:0010.\r\n",
+                  .rootOwned = {"USERFILE.DAT"},
+                  .protectedHardlinks = 0},
         TrustCase{.what = "a Synchronet user.tab a link to root's",
                   .setup =
                       [](const Layout& l) {
