@@ -199,11 +199,12 @@ Stop ProbeSideFiles(Platform& platform, const char* path) {
       continue;
     FileHandle file = kNoFile;
     const DosError e = platform.OpenRead(side, kOpenReadDenyNone, file);
+    if (e == kNoError) (void)platform.Close(file);
+    if (e != kAccessDenied) continue;
     uint16_t attributes = 0;
     const bool directory = platform.QueryFileAttributes(side, attributes) &&
                            (attributes & kAttrDirectory) != 0;  // SQLite's to refuse
-    if (e == kAccessDenied && !directory) return Checked(e, site::kEnigmaOpen);
-    if (e == kNoError) (void)platform.Close(file);
+    if (!directory) return Checked(e, site::kEnigmaOpen);
   }
   return {};
 }
