@@ -104,8 +104,7 @@ TEST_F(ProgramRun, UntrustedSettingsKeepTheirNamesInside) {
       {"\r\n../W.WEK\r\nM.MON\r\n", false, 5,
        "This month's birthdays written to M.MON\r\nCannot create ../W.WEK: ZORBELIN.DAT is "
        "another user's, and root writes for them only inside this directory (access denied).\r\n"},
-      {"\r\nout/W.WEK\r\nM.MON\r\n", false, 0,
-       "This week's birthdays written to out/W.WEK\r\n"},
+      {"\r\nout/W.WEK\r\nM.MON\r\n", false, 0, "This week's birthdays written to out/W.WEK\r\n"},
       {"\r\nW.WEK\r\n/etc/cron.d/x\r\n", true, 0,
        "This month's birthdays written to /etc/cron.d/x\r\n"},
   };
