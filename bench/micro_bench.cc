@@ -185,6 +185,10 @@ class NullPlatform final : public Platform {
   }
   DosError LockShared(FileHandle) override { return kNoError; }
   DosError Unlock(FileHandle) override { return kNoError; }
+  DosError NamesOfFileTrusted(FileHandle, bool& trusted) override {
+    trusted = true;
+    return kNoError;
+  }
   bool QueryFileAttributes(const char*, uint16_t&) override { return false; }
   uint16_t GetDosVersion() override { return 0x0500; }
   SystemDate GetSystemDate() override { return {2026, 12, 23}; }

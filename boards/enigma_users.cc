@@ -186,6 +186,29 @@ Stop ProbeFile(Platform& platform, const char* path) {
   return Checked(platform.Close(file), site::kEnigmaOpen);
 }
 
+// DB-wal and DB-shm beside the database's name, where they are there, are looked at by the
+// host's own open before SQLite opens them: a link to a file that the run may not follow
+// (another owner's, by a board user's link) is refused as the database itself would be. A
+// side file missing, or no regular file, is SQLite's own to take as it does. (SQLite names
+// them after the end of the database's links; where the name given is a link, what lies
+// beside its end is SQLite's own open's to check.)
+Stop ProbeSideFiles(Platform& platform, const char* path) {
+  for (const char* suffix : {"-wal", "-shm"}) {
+    char side[kMaxPathLength];
+    if (std::snprintf(side, sizeof side, "%s%s", path, suffix) >= static_cast<int>(sizeof side))
+      continue;
+    FileHandle file = kNoFile;
+    const DosError e = platform.OpenRead(side, kOpenReadDenyNone, file);
+    if (e == kNoError) (void)platform.Close(file);
+    if (e != kAccessDenied) continue;
+    uint16_t attributes = 0;
+    const bool directory = platform.QueryFileAttributes(side, attributes) &&
+                           (attributes & kAttrDirectory) != 0;  // SQLite's to refuse
+    if (!directory) return Checked(e, site::kEnigmaOpen);
+  }
+  return {};
+}
+
 // "file:" and the path with the characters a URI gives a meaning to escaped, then the query.
 bool UriOf(const char* path, const char* query, char* uri, std::size_t size) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -349,6 +372,7 @@ Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVis
 Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor,
                      const EnigmaLimits& limits) {
   if (Stop s = ProbeFile(platform, source.path)) return s;
+  if (Stop s = ProbeSideFiles(platform, source.path)) return s;
   // The WAL, the shared memory and the journal hold committed users too: no bulletin may
   // take their place.
   platform.NeverReplaceSideFiles(source.path);

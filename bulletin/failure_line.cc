@@ -6,6 +6,7 @@
 #include "boards/board_files.h"
 #include "bulletin/console_out.h"
 #include "bulletin/settings.h"
+#include "bulletin/confined_name.h"
 #include "dosutil/file_name.h"
 #include "dosutil/platform.h"
 
@@ -19,6 +20,7 @@ using Line = Text<kMaxTextLength>;
 struct Failed {
   const char* verb = nullptr;    // nullptr: no line
   const char* format = nullptr;  // the format a code 11 names
+  bool confined = false;         // a bulletin name kept inside the run's directory
   char name[kMaxPathLength] = {};
 };
 
@@ -91,6 +93,8 @@ Failed Describe(const RunState& state, OpSite s) {
     const bool month = segment == kMonthBulletinSites.create.segment;
     SetName(f, month ? state.MonthFileName : state.WeekFileName);
     f.verb = BulletinVerb(s, month ? kMonthBulletinSites : kWeekBulletinSites);
+    f.confined = s == (month ? kMonthBulletinSites : kWeekBulletinSites).create &&
+                 state.NamesConfined && !StaysInRunDirectory(f.name);
   } else if (const BoardFormatSites* board = BoardFormatOf(segment)) {
     const BoardSites& b = *board->sites;
     const char* database = DatabasePath(state, path);
@@ -198,6 +202,10 @@ Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
   Line reason;
   if (stop.site == site::kSettingsLineTooLong)
     AppendSettingsLineReason(reason, state);
+  else if (f.confined && stop.code == kAccessDenied)
+    reason =
+        "ZORBELIN.DAT is another user's, and root writes for them only inside this "
+        "directory (access denied)";
   else
     AppendReason(reason, stop.code, f, attributes, known);
   Line line = "Cannot ";

@@ -113,6 +113,10 @@ struct RunState {
     uint32_t length = 0;
   } SettingsLineTooLong;
 
+  // The bulletins' names come from a settings file whose writer the host does not trust with
+  // the run's reach: they must stay inside the run's directory (see StaysInRunDirectory).
+  bool NamesConfined = false;
+
   // The user database named on the command line; an empty path is UserFileName.
   BoardSource Source;
   // The date the run takes for today, given on the command line; year 0 when the run reads

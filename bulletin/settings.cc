@@ -78,6 +78,12 @@ Stop ReadSettings(Platform& platform, RunState& state) {
   TextFileReader file(platform, buffer, sizeof buffer, kSettingsReadLimit);
   if (Stop s = Checked(file.Open(HostFileName(state.SettingsFileName).CStr()), site::kSettingsOpen))
     return s;
+  // The names of a file whose writer the host does not trust with the run's reach must stay
+  // inside the run's directory.
+  bool trusted = true;
+  if (Stop s = Checked(platform.NamesOfFileTrusted(file.Handle(), trusted), site::kSettingsOpen))
+    return s;
+  state.NamesConfined = !trusted;
 
   Line text;
   LineRead read;

@@ -26,8 +26,9 @@ inline constexpr int kSettingMaxLength = 32;
 inline constexpr int kSettingsReadLimit = 4 * kSettingsBufferSize;
 
 // Reads the three lines of SettingsFileName into TitlePrefix, WeekFileName and MonthFileName,
-// and says on the console what became of a prefix that did not fit as it stood. A line that
-// does not fit is the stop at site::kSettingsLineTooLong, with SettingsLineTooLong set.
+// says on the console what became of a prefix that did not fit as it stood, and sets
+// NamesConfined when the host does not trust the file's writer with the run's reach. A line
+// that does not fit is the stop at site::kSettingsLineTooLong, with SettingsLineTooLong set.
 [[nodiscard]] Stop ReadSettings(Platform& platform, RunState& state);
 
 }  // namespace zorbelin

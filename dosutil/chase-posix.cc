@@ -28,14 +28,33 @@ bool RefusedByProtectedSymlinks(const struct stat& dir, const struct stat& link,
   return KernelRule("protected_symlinks", 1);
 }
 
+// One component of the name still to walk, as ReadComponent cut it off.
+struct Component {
+  char name[NAME_MAX + 1];
+  bool slashAfter;  // a slash follows it: it must be a directory
+  bool last;        // nothing but slashes follows it
+  [[nodiscard]] bool FinalName() const { return last && !slashAfter; }
+};
+
+// The state of one walk: the directory it stands in (O_PATH), what the next step starts
+// from, and the rest of the name, into which the links' texts are spliced.
 class Walk {
  public:
+  Walk(uid_t euid, Use use) : euid_(euid), use_(use) {}
   ~Walk() {
     if (dir_ >= 0) (void)sys::Close(dir_);
   }
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+
+  int Run(const char* name, Chased& out);
+
+ private:
   int Start(bool root) {
-    const int fd = sys::Openat(AT_FDCWD, root ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    return Enter(fd);
+    if (int e = Enter(sys::Openat(AT_FDCWD, root ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC)))
+      return e;
+    previous_ = dirSt_;
+    return 0;
   }
   // Makes fd (a directory, or -1 with errno set) the current directory.
   int Enter(int fd) {
@@ -44,18 +63,153 @@ class Walk {
     dir_ = fd;
     return sys::Fstat(dir_, &dirSt_) == 0 ? 0 : errno;
   }
-  [[nodiscard]] int Dir() const { return dir_; }
-  [[nodiscard]] const struct stat& DirSt() const { return dirSt_; }
-  int Release() {
-    const int fd = dir_;
+  int ReadComponent(Component& c);
+  int EnterParent(const Component& c);
+  int EnterDirectory(const Component& c, const struct stat& st);
+  int FollowLink(const Component& c, const struct stat& st, Chased& out);
+  int FollowProcLink(const Component& c, const struct stat& st, Chased& out);
+  // A read follows root's own link in another user's directory: only root can have made it
+  // (or linked it there, where fs.protected_hardlinks is off and it has more than one name).
+  [[nodiscard]] bool RootsLinkRead(const struct stat& st) const {
+    return use_ == Use::kRead && S_ISLNK(st.st_mode) && st.st_uid == 0 &&
+           (st.st_nlink == 1 || KernelRule("protected_hardlinks", 1));
+  }
+  void Found(const Component& c, Chased& out) {
+    out.dirSt = dirSt_;
+    std::memcpy(out.base, c.name, sizeof c.name);
+    out.dir = dir_;
     dir_ = -1;
-    return fd;
   }
 
- private:
+  const uid_t euid_;
+  const Use use_;
   int dir_ = -1;
   struct stat dirSt_ {};
+  struct stat previous_ {};  // the directory or link the next step starts from
+  char todo_[kMaxPathLength] = {};
+  std::size_t pos_ = 0;
+  int links_ = 0;
 };
+
+// Cuts the next component off the name; EISDIR when the name ends in a directory.
+int Walk::ReadComponent(Component& c) {
+  while (todo_[pos_] == '/') ++pos_;
+  if (todo_[pos_] == '\0') return EISDIR;
+  std::size_t end = pos_;
+  while (todo_[end] != '\0' && todo_[end] != '/') ++end;
+  if (end - pos_ > NAME_MAX) return ENAMETOOLONG;
+  std::memcpy(c.name, todo_ + pos_, end - pos_);
+  c.name[end - pos_] = '\0';
+  c.slashAfter = todo_[end] == '/';
+  pos_ = end;
+  while (todo_[pos_] == '/') ++pos_;
+  c.last = todo_[pos_] == '\0';
+  return 0;
+}
+
+int Walk::EnterParent(const Component& c) {
+  if (int e = Enter(sys::Openat(dir_, "..", O_PATH | O_DIRECTORY | O_CLOEXEC))) return e;
+  if (Unsafe(previous_, dirSt_, euid_)) return EACCES;
+  if (c.last) return EISDIR;
+  previous_ = dirSt_;
+  return 0;
+}
+
+int Walk::EnterDirectory(const Component& c, const struct stat& st) {
+  if (c.last) return EISDIR;
+  if (int e = Enter(sys::Openat(dir_, c.name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)))
+    return e;
+  // Changed since it was looked at: refuse rather than trust what was checked.
+  if (dirSt_.st_ino != st.st_ino || dirSt_.st_dev != st.st_dev) return EACCES;
+  previous_ = st;
+  return 0;
+}
+
+// /proc's links name open files and processes, not paths: the kernel follows them.
+int Walk::FollowProcLink(const Component& c, const struct stat& st, Chased& out) {
+  if (c.last) {
+    const int access = use_ == Use::kRead ? O_RDONLY : O_WRONLY;
+    const int fd = sys::Openat(dir_, c.name, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    out.opened = fd;
+    return 0;
+  }
+  if (int e = Enter(sys::Openat(dir_, c.name, O_PATH | O_DIRECTORY | O_CLOEXEC))) return e;
+  if (Unsafe(st, dirSt_, euid_)) return EACCES;
+  previous_ = dirSt_;
+  return 0;
+}
+
+// What is left of the name becomes the link's text followed by the rest.
+int Walk::FollowLink(const Component& c, const struct stat& st, Chased& out) {
+  if (++links_ > kMaxLinks) return ELOOP;
+  if (RefusedByProtectedSymlinks(dirSt_, st, euid_)) return EACCES;
+  struct statfs fs;
+  if (sys::Fstatfs(dir_, &fs) != 0) return errno;
+  if (fs.f_type == PROC_SUPER_MAGIC) return FollowProcLink(c, st, out);
+  char target[kMaxPathLength];
+  const ssize_t n = sys::Readlinkat(dir_, c.name, target, sizeof target - 1);
+  if (n < 0) return errno;
+  if (n == 0) return ENOENT;
+  const std::size_t t = static_cast<std::size_t>(n);
+  const std::size_t rest = std::strlen(todo_ + pos_);
+  if (t + 1 + rest >= sizeof todo_) return ENAMETOOLONG;
+  std::memmove(todo_ + t + 1, todo_ + pos_, rest + 1);
+  std::memcpy(todo_, target, t);
+  todo_[t] = c.FinalName() ? '\0' : '/';
+  pos_ = 0;
+  if (target[0] == '/') {
+    if (int e = Enter(sys::Openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY | O_CLOEXEC))) return e;
+    if (Unsafe(st, dirSt_, euid_)) return EACCES;
+  }
+  previous_ = st;
+  return 0;
+}
+
+int Walk::Run(const char* name, Chased& out) {
+  const std::size_t length = std::strlen(name);
+  if (length == 0) return ENOENT;
+  if (length >= sizeof todo_) return ENAMETOOLONG;
+  std::memcpy(todo_, name, length + 1);
+  if (int e = Start(todo_[0] == '/')) return e;
+  for (;;) {
+    Component c;
+    if (int e = ReadComponent(c)) return e;
+    if (std::strcmp(c.name, ".") == 0) {
+      if (c.last) return EISDIR;
+      continue;
+    }
+    if (std::strcmp(c.name, "..") == 0) {
+      if (int e = EnterParent(c)) return e;
+      continue;
+    }
+    struct stat st;
+    if (sys::Fstatat(dir_, c.name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      const int e = errno;
+      if (e != ENOENT || !c.FinalName()) return e;
+      Found(c, out);  // a new file: its directory is where the walk stands
+      return 0;
+    }
+    const bool unsafe = Unsafe(previous_, st, euid_);
+    const bool finalFile = c.FinalName() && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode);
+    if (unsafe && (S_ISLNK(previous_.st_mode) || !(finalFile || RootsLinkRead(st)))) return EACCES;
+    if (S_ISLNK(st.st_mode)) {
+      if (int e = FollowLink(c, st, out)) return e;
+      if (out.opened >= 0) return 0;
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      if (int e = EnterDirectory(c, st)) return e;
+      continue;
+    }
+    if (!c.FinalName()) return ENOTDIR;
+    out.exists = true;
+    out.foreign = unsafe;
+    out.st = st;
+    Found(c, out);
+    return 0;
+  }
+}
 
 }  // namespace
 
@@ -70,117 +224,48 @@ bool KernelRule(const char* name, int level) {
   return n <= 0 || text[0] - '0' >= level;
 }
 
-int Chase(const char* name, uid_t euid, Chased& out) {
+int Chase(const char* name, uid_t euid, Use use, Chased& out) {
   out = Chased{};
-  char todo[kMaxPathLength];
-  const std::size_t length = std::strlen(name);
-  if (length == 0) return ENOENT;
-  if (length >= sizeof todo) return ENAMETOOLONG;
-  std::memcpy(todo, name, length + 1);
+  Walk walk(euid, use);
+  return walk.Run(name, out);
+}
 
-  Walk walk;
-  if (int e = walk.Start(todo[0] == '/')) return e;
-  struct stat previous = walk.DirSt();  // the directory or link the next step starts from
-  std::size_t pos = 0;
-  int links = 0;
-  for (;;) {
-    while (todo[pos] == '/') ++pos;
-    if (todo[pos] == '\0') return EISDIR;  // the name ends in a directory
-    std::size_t end = pos;
-    while (todo[end] != '\0' && todo[end] != '/') ++end;
-    if (end - pos > NAME_MAX) return ENAMETOOLONG;
-    char part[NAME_MAX + 1];
-    std::memcpy(part, todo + pos, end - pos);
-    part[end - pos] = '\0';
-    const bool slashAfter = todo[end] == '/';
-    pos = end;
-    while (todo[pos] == '/') ++pos;
-    const bool last = todo[pos] == '\0';
-
-    if (std::strcmp(part, ".") == 0) {
-      if (last) return EISDIR;
-      continue;
-    }
-    struct stat st;
-    if (std::strcmp(part, "..") == 0) {
-      if (int e = walk.Enter(sys::Openat(walk.Dir(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC)))
-        return e;
-      if (Unsafe(previous, walk.DirSt(), euid)) return EACCES;
-      if (last) return EISDIR;
-      previous = walk.DirSt();
-      continue;
-    }
-    if (sys::Fstatat(walk.Dir(), part, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      const int e = errno;
-      if (e != ENOENT || !last || slashAfter) return e;
-      out.dirSt = walk.DirSt();
-      out.dir = walk.Release();  // a new file: its directory is where the walk stands
-      std::memcpy(out.base, part, sizeof part);
-      return 0;
-    }
-    const bool afterLink = S_ISLNK(previous.st_mode);
-    const bool unsafe = Unsafe(previous, st, euid);
-    const bool finalFile = last && !slashAfter && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode);
-    if (unsafe && (afterLink || !finalFile)) return EACCES;
-
-    if (S_ISLNK(st.st_mode)) {
-      if (++links > kMaxLinks) return ELOOP;
-      if (RefusedByProtectedSymlinks(walk.DirSt(), st, euid)) return EACCES;
-      struct statfs fs;
-      if (sys::Fstatfs(walk.Dir(), &fs) != 0) return errno;
-      if (fs.f_type == PROC_SUPER_MAGIC) {
-        // /proc's links name open files and processes, not paths: the kernel follows them.
-        if (last) {
-          const int fd =
-              sys::Openat(walk.Dir(), part, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-          if (fd < 0) return errno;
-          out.opened = fd;
-          return 0;
-        }
-        if (int e = walk.Enter(sys::Openat(walk.Dir(), part, O_PATH | O_DIRECTORY | O_CLOEXEC)))
-          return e;
-        if (Unsafe(st, walk.DirSt(), euid)) return EACCES;
-        previous = walk.DirSt();
-        continue;
-      }
-      char target[kMaxPathLength];
-      const ssize_t n = sys::Readlinkat(walk.Dir(), part, target, sizeof target - 1);
-      if (n < 0) return errno;
-      if (n == 0) return ENOENT;
-      const std::size_t t = static_cast<std::size_t>(n);
-      const std::size_t rest = std::strlen(todo + pos);
-      if (t + 1 + rest >= sizeof todo) return ENAMETOOLONG;
-      // What is left becomes the link's text followed by the rest of the name.
-      std::memmove(todo + t + 1, todo + pos, rest + 1);
-      std::memcpy(todo, target, t);
-      todo[t] = last && !slashAfter ? '\0' : '/';
-      pos = 0;
-      if (target[0] == '/') {
-        if (int e = walk.Start(true)) return e;
-        if (Unsafe(st, walk.DirSt(), euid)) return EACCES;
-      }
-      previous = st;
-      continue;
-    }
-    if (S_ISDIR(st.st_mode)) {
-      if (last) return EISDIR;
-      if (int e = walk.Enter(
-              sys::Openat(walk.Dir(), part, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)))
-        return e;
-      // Changed since it was looked at: refuse rather than trust what was checked.
-      if (walk.DirSt().st_ino != st.st_ino || walk.DirSt().st_dev != st.st_dev) return EACCES;
-      previous = st;
-      continue;
-    }
-    if (!last || slashAfter) return ENOTDIR;
-    out.exists = true;
-    out.foreign = unsafe;
-    out.st = st;
-    out.dirSt = walk.DirSt();
-    std::memcpy(out.base, part, sizeof part);
-    out.dir = walk.Release();
-    return 0;
+int OpenChased(const char* name, uid_t euid, int flags, int& fd, struct stat& st) {
+  Chased c;
+  if (int e = Chase(name, euid, Use::kRead, c)) return e;
+  if (c.opened >= 0) {
+    fd = c.opened;
+    if (sys::Fstat(fd, &st) == 0) return 0;
+    const int e = errno;
+    (void)sys::Close(fd);
+    return e;
   }
+  // Another user's file in a directory of an unprivileged user is read only where that user
+  // cannot have linked it there: a file of one link, or the kernel's rule on.
+  const auto planted = [&c](const struct stat& file) {
+    return c.foreign && file.st_nlink > 1 && !KernelRule("protected_hardlinks", 1);
+  };
+  int e = 0;
+  if (!c.exists) {
+    e = ENOENT;
+  } else if (planted(c.st)) {
+    e = EACCES;
+  } else {
+    fd = sys::Openat(c.dir, c.base, flags | O_NOFOLLOW);
+    if (fd < 0) {
+      e = errno;
+    } else if (sys::Fstat(fd, &st) != 0) {
+      e = errno;
+    } else if ((st.st_dev != c.st.st_dev || st.st_ino != c.st.st_ino) && S_ISREG(st.st_mode) &&
+               (st.st_uid != c.st.st_uid || planted(st))) {
+      // Put there since it was looked at, and not as the walk allowed (what is no regular
+      // file is the caller's to refuse, unread).
+      e = EACCES;
+    }
+    if (e != 0 && fd >= 0) (void)sys::Close(fd);
+  }
+  (void)sys::Close(c.dir);
+  return e;
 }
 
 }  // namespace zorbelin::chase

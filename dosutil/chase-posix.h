@@ -1,13 +1,16 @@
-// Resolving a name to the file a replacement writes, the way systemd's chase() does with
-// CHASE_SAFE: component by component from the current (or root) directory, links read and
-// followed here rather than by the kernel, so that every step can be checked. Only the POSIX
-// host includes it.
+// Resolving a name to the file a replacement writes or a read opens, the way systemd's chase()
+// does with CHASE_SAFE: component by component from the current (or root) directory, links
+// read and followed here rather than by the kernel, so that every step can be checked. Only
+// the POSIX host includes it.
 #pragma once
 
 #include <limits.h>
 #include <sys/stat.h>
 
 namespace zorbelin::chase {
+
+// What the chased name is for: how a link of /proc at its end is opened.
+enum class Use : unsigned char { kRead, kWrite };
 
 struct Chased {
   int dir = -1;  // the directory that holds the name, or is to hold it (O_PATH; caller closes)
@@ -19,16 +22,25 @@ struct Chased {
   struct stat st {};
   struct stat dirSt {};
   // A file opened by the kernel through a link of /proc (/dev/stdout and the like), which has
-  // no name to replace: written in place. -1 otherwise, and then dir is open.
+  // no name to replace: written in place, or read (opened non-blocking, for the use named).
+  // -1 otherwise, and then dir is open.
   int opened = -1;
 };
 
 // Follows name to its final target; 0, or the errno value of the refusal. A step from a
 // directory or link owned by an unprivileged user other than the run's own to an entry owned
 // by a different user is refused with EACCES (for the final entry of a directory, foreign is
-// set instead), and so is a link the kernel's protected_symlinks rule would not follow.
+// set instead; for a read, root's own link there is followed too), and so is a link the
+// kernel's protected_symlinks rule would not follow.
 // euid is the run's effective user id.
-int Chase(const char* name, uid_t euid, Chased& out);
+int Chase(const char* name, uid_t euid, Use use, Chased& out);
+
+// Opens the file that name leads to, walked as Chase does, with open flags flags (O_NOFOLLOW
+// added) and its status in st; 0, or the errno value of the refusal. A link of an
+// unprivileged user to another owner's object is refused before anything is opened, and so
+// is another user's file in an unprivileged user's directory that may be a hard link planted
+// there (more than one link, fs.protected_hardlinks off). Nothing of the file is read.
+int OpenChased(const char* name, uid_t euid, int flags, int& fd, struct stat& st);
 
 // Whether the kernel rule in /proc/sys/fs/<name> is on (at least level); unreadable counts
 // as on.

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+#include "dosutil/chase-posix.h"
 #include "dosutil/console_bytes.h"
 #include "dosutil/error_map-posix.h"
 #include "dosutil/local_time.h"
@@ -161,19 +162,20 @@ DosError PosixPlatform::OpenRead(const char* name, uint8_t /*mode*/, FileHandle&
   // waits: not for a FIFO's writer, a device or a lease that another program holds. What
   // the name holds by then is only known after the open, since anyone who may write the
   // directory can put a FIFO or a device there after FileExists looked.
-  const int fd = sys::Open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
+  // The name is walked as a replacement's is (chase-posix.h): a link of one unprivileged user
+  // never leads a privileged run to another owner's file.
+  int fd = -1;
+  struct stat st;
+  if (const int err = chase::OpenChased(name, sys::Geteuid(),
+                                        O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, fd, st)) {
     // A lease held by another program: busy, as a file in a sharing mode that keeps readers
     // out is; the board readers try again a while.
-    if (errno == EWOULDBLOCK) return kSharingViolation;
-    if (errno == ENXIO) return kFileNotFound;  // a socket, or a device without its driver
-    return DosErrorFromErrno(errno, name, IoContext::kOther);
+    if (err == EWOULDBLOCK) return kSharingViolation;
+    if (err == ENXIO) return kFileNotFound;  // a socket, or a device without its driver
+    return DosErrorFromErrno(err, name, IoContext::kOther);
   }
-  struct stat st;
   DosError e = kNoError;
-  if (sys::Fstat(fd, &st) != 0)
-    e = DosErrorFromErrno(errno, name, IoContext::kOther);
-  else if (S_ISDIR(st.st_mode))
+  if (S_ISDIR(st.st_mode))
     e = DosErrorFromErrno(EISDIR, name, IoContext::kOther);
   else if (!S_ISREG(st.st_mode))
     e = kFileNotFound;  // what FileExists calls missing: no file, never read or waited on
@@ -254,6 +256,15 @@ DosError PosixPlatform::Close(FileHandle handle) {
   // another file, so EINTR counts as done.
   if (sys::Close(handle) == 0 || errno == EINTR) return kNoError;
   return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
+}
+
+DosError PosixPlatform::NamesOfFileTrusted(FileHandle handle, bool& trusted) {
+  trusted = true;
+  if (sys::Geteuid() != 0) return kNoError;
+  struct stat st;
+  if (sys::Fstat(handle, &st) != 0) return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
+  trusted = st.st_uid == 0;
+  return kNoError;
 }
 
 bool PosixPlatform::QueryFileAttributes(const char* name, uint16_t& attributes) {

@@ -319,6 +319,12 @@ class Win32Platform final : public Platform {
   DosError LockShared(FileHandle /*handle*/) override { return kNoError; }
   DosError Unlock(FileHandle /*handle*/) override { return kNoError; }
 
+  // Windows grants by ACL, not by an owner's privilege over a run: nothing to keep inside.
+  DosError NamesOfFileTrusted(FileHandle, bool& trusted) override {
+    trusted = true;
+    return kNoError;
+  }
+
   bool QueryFileAttributes(const char* name, uint16_t& attributes) override {
     const DWORD a = ::GetFileAttributesA(name);
     if (a == INVALID_FILE_ATTRIBUTES) return false;

@@ -432,7 +432,7 @@ DosError Replacer::Create(const char* name, int& fd) {
   Steps steps{r, seedCounter_};
 
   chase::Chased c;
-  if (int err = chase::Chase(name, EffectiveUser(), c))
+  if (int err = chase::Chase(name, EffectiveUser(), chase::Use::kWrite, c))
     return DosErrorFromErrno(err, name, IoContext::kOther);
   if (c.opened >= 0) {  // through a /proc link: whatever it is, in place
     r.fd = c.opened;

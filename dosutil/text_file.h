@@ -40,6 +40,8 @@ class TextFileReader {
     return ReadLine(line, max, read);
   }
   [[nodiscard]] DosError Close();
+  // The open file's handle (kNoFile when none is open).
+  [[nodiscard]] FileHandle Handle() const { return handle_; }
 
  private:
   // The next byte of the text, or -1 at its end; Peek leaves it to be read again.

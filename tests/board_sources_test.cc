@@ -567,13 +567,17 @@ namespace {
 // A system call of a board's reader failed by strace: the run stops at that read's or lock's
 // address with the DOS code of the failure, and no bulletin is written. The call to fail is
 // found in a clean traced run: the first of its kind on the named file's descriptor (the
-// loader makes calls of the same kinds before).
+// loader makes calls of the same kinds before; the file is opened in its directory, by its
+// last name).
 int CallOnFile(const std::string& trace, const std::string& call, const std::string& file) {
   std::ifstream in(trace);
   std::set<std::string> fds;
   int count = 0;
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("openat(", 0) == 0 && line.find("/" + file + "\"") != std::string::npos) {
+    // The name is the last part of a path, or (opened beside its directory) all of it.
+    const bool named = line.find("/" + file + "\"") != std::string::npos ||
+                       line.find(", \"" + file + "\"") != std::string::npos;
+    if (line.rfind("openat(", 0) == 0 && named) {
       const std::size_t eq = line.rfind("= ");
       if (eq != std::string::npos) fds.insert(line.substr(eq + 2, line.find(' ', eq + 2) - eq - 2));
     } else if (line.rfind(call + "(", 0) == 0) {

@@ -87,6 +87,12 @@ class MemoryPlatform : public Platform {
   // many more attempts fail before the lock goes away (-1: never).
   std::map<std::string, int> exclusiveLocks;
   std::set<FileHandle> sharedLocks;
+  // As a privileged run finds a file of an unprivileged user when false.
+  DosError NamesOfFileTrusted(FileHandle, bool& trusted) override {
+    trusted = namesTrusted;
+    return kNoError;
+  }
+  bool namesTrusted = true;
   bool QueryFileAttributes(const char* name, uint16_t& attributes) override;
   uint16_t GetDosVersion() override { return dosVersion; }
   SystemDate GetSystemDate() override { return date; }

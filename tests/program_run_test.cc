@@ -89,6 +89,41 @@ TEST_F(ProgramRun, SettingsGivePrefixAndNames) {
             box::Title(20, "OAK HILL USER BIRTHDAYS THIS MONTH", 21));
 }
 
+// Settings of a user the host does not trust with the run's reach (root's run, another
+// user's file): a name that would leave the run's directory is refused before it is touched,
+// in plain words; the names that stay inside are written as any.
+TEST_F(ProgramRun, UntrustedSettingsKeepTheirNamesInside) {
+  const struct {
+    const char* settings;
+    bool trusted;
+    int status;
+    const char* console;
+  } cases[] = {
+      {"\r\nW.WEK\r\n/etc/cron.d/x\r\n", false, 5,
+       "Cannot create /etc/cron.d/x: ZORBELIN.DAT is another user's, and root writes for them "
+       "only inside this directory (access denied).\r\n"},
+      {"\r\n../W.WEK\r\nM.MON\r\n", false, 5,
+       "This month's birthdays written to M.MON\r\nCannot create ../W.WEK: ZORBELIN.DAT is "
+       "another user's, and root writes for them only inside this directory (access denied).\r\n"},
+      {"\r\nout/W.WEK\r\nM.MON\r\n", false, 0, "This week's birthdays written to out/W.WEK\r\n"},
+      {"\r\nW.WEK\r\n/etc/cron.d/x\r\n", true, 0,
+       "This month's birthdays written to /etc/cron.d/x\r\n"},
+  };
+  for (const auto& c : cases) {
+    platform_ = MemoryPlatform();
+    Board();
+    platform_.directories = {"out", "/etc/cron.d"};
+    platform_.files["ZORBELIN.DAT"] = ToBytes(c.settings);
+    platform_.namesTrusted = c.trusted;
+    EXPECT_EQ(Run(), c.status) << c.settings;
+    EXPECT_NE(AfterBanner().find(c.console), std::string::npos) << AfterBanner();
+    if (c.status != 0) {
+      EXPECT_FALSE(platform_.files.count("/etc/cron.d/x"));
+      EXPECT_FALSE(platform_.files.count("../W.WEK"));
+    }
+  }
+}
+
 TEST_F(ProgramRun, SettingsNameThatIsADirectoryCountsAsMissing) {
   Board();
   platform_.directories = {"ZORBELIN.DAT"};

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "mount_namespace.h"
+#include "scoped_kernel_rule.h"
 #include "terminal_run.h"
 #include "user_file_builder.h"
 
@@ -121,37 +122,6 @@ struct RuleCase {
   std::string console = "";                 // a text the console must show
   // Kernel rules (/proc/sys/fs/NAME) set to a level for the run, and back afterwards.
   std::vector<std::pair<std::string, int>> kernelRules = {};
-};
-
-// A kernel rule at a level for the life of the object, where it can be set (as root); the
-// rest of the suite holds either way, so tests running beside it are not disturbed. The rule
-// is the whole machine's: tests that set it (ctest runs them side by side) take turns, by a
-// lock of their own on a file named after it.
-class ScopedKernelRule {
- public:
-  ScopedKernelRule(const std::string& name, int level)
-      : setting_("/proc/sys/fs/" + name),
-        lock_(::open(("/tmp/zorbelin-tests-fs." + name + ".lock").c_str(),
-                     O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (lock_ >= 0) (void)flock(lock_, LOCK_EX);
-    std::ifstream(setting_) >> old_;
-    set_ = old_ == level || (std::ofstream(setting_) << level).flush();
-    changed_ = set_ && old_ != level;
-  }
-  ~ScopedKernelRule() {
-    if (changed_) std::ofstream(setting_) << old_;
-    if (lock_ >= 0) ::close(lock_);
-  }
-  ScopedKernelRule(const ScopedKernelRule&) = delete;
-  ScopedKernelRule& operator=(const ScopedKernelRule&) = delete;
-  [[nodiscard]] bool Set() const { return set_; }
-
- private:
-  std::string setting_;
-  int lock_;
-  int old_ = -1;
-  bool set_ = false;
-  bool changed_ = false;
 };
 
 void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.what; }

@@ -1,0 +1,441 @@
+// A run as root in a board whose directory and files belong to an unprivileged user (a cron
+// line in root's crontab): what that user's files name, and the links that user makes, lead
+// root no further than the user could go. Each attack names the file of root's it must not
+// touch or reveal; the user's own board, in every shape it may take, reads as it does when
+// root owns it all, byte for byte.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+
+#include "board_file_builder.h"
+#include "scoped_kernel_rule.h"
+#include "terminal_run.h"
+#include "user_file_builder.h"
+
+namespace zorbelin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+const std::string kSecret = "Secret Sam";  // only in root's files
+const std::string kWeekFailed = "Runtime error 005 at 0005:0010.\r\n";
+const std::string kMonthFailed = "Runtime error 005 at 0004:0010.\r\n";
+const std::string kConfined =
+    "ZORBELIN.DAT is another user's, and root writes for them only "
+    "inside this directory (access denied).";
+
+// The scratch directory of one case: top/board is the board user's (the run's directory),
+// top/root stands for a directory of root's, with a file only root may read.
+struct Layout {
+  fs::path top;
+  fs::path board;
+  fs::path root;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Put(const fs::path& path, const std::string& bytes, mode_t mode = 0644) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+  ASSERT_EQ(chmod(path.c_str(), mode), 0);
+}
+
+std::string Users(const std::string& name) {
+  return ToString(UserFile({{name, Day(8, 3, 1970)}, {"Bea", Day(20, 3, 1971)}}));
+}
+
+std::string SynchronetTab(const std::string& name) {
+  return ToString(SbbsTab({{name, "", "19700308", 0, ""}, {"Bea", "", "19710320", 0, ""}}));
+}
+
+// An ENiGMA½ database as the board's fixture has it, every user's name beginning with prefix.
+void EnigmaDatabase(const fs::path& path, const std::string& prefix) {
+  fs::create_directories(path.parent_path());
+  fs::copy_file(FIXTURES_DIR "/enigma/user.sqlite3", path);
+  if (prefix.empty()) return;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const std::string sql = "UPDATE user SET user_name = '" + prefix + "' || user_name";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+// A name of its own in /tmp, a directory of root's, short enough for a settings line.
+std::string FreshTmpName(const std::string& under = "/tmp/") {
+  std::random_device random;
+  for (;;) {
+    const std::string name = under + "zt-" + std::to_string(random() % 900000 + 100000) + ".sh";
+    if (!fs::exists(fs::symlink_status(name))) return name;
+  }
+}
+
+struct TrustCase {
+  const char* what = "";
+  // Arranges the board and root's files. The board's files are given to the board user
+  // afterwards, all but the names in rootOwned.
+  std::function<void(const Layout&)> setup = {};
+  std::vector<std::string> args = {};
+  int status = 0;
+  std::string report = "";   // standard output (zorbelin-users: a part of its standard error)
+  std::string console = "";  // a text the console shows
+  // Files (under top) that must stay as they were, or stay missing.
+  std::vector<std::string> untouched = {};
+  std::vector<std::string> rootOwned = {};  // under board
+  bool usersTool = false;                   // zorbelin-users list --users instead of zorbelin
+  // A name in /tmp the case's settings use, removed afterwards; made as root's file first
+  // when it must stay as it is.
+  bool tmpName = false;
+  bool tmpExists = false;
+  bool tmpThroughProc = false;
+  int protectedHardlinks = -1;  // fs.protected_hardlinks for the run, unless -1
+};
+
+void PrintTo(const TrustCase& c, std::ostream* os) { *os << c.what; }
+
+// Every regular file under dir, links not followed, as name and bytes.
+std::map<std::string, std::string> Files(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+       ++it) {
+    if (fs::is_regular_file(it->symlink_status()))
+      files[it->path().lexically_relative(dir).string()] = ReadAll(it->path());
+  }
+  return files;
+}
+
+struct Outcome {
+  RunResult run;
+  std::map<std::string, std::string> files;  // the board's, after the run
+};
+
+Outcome RunCase(const TrustCase& c, const Layout& l) {
+  RunOptions o;
+  o.args = c.args;
+  if (c.usersTool) {
+    o.program = ZORBELIN_USERS_BINARY;
+    o.args.insert(o.args.begin(), "list");
+  }
+  Outcome out;
+  out.run = RunZorbelin(l.board, o);
+  out.files = Files(l.board);
+  return out;
+}
+
+void Own(const fs::path& path, uid_t uid, gid_t gid) {
+  ASSERT_EQ(lchown(path.c_str(), uid, gid), 0) << path;
+}
+
+// Gives the board's directory and all in it to the board user, but the names kept root's.
+void GiveToBoardUser(const Layout& l, const std::vector<std::string>& rootOwned) {
+  const std::set<std::string> kept(rootOwned.begin(), rootOwned.end());
+  Own(l.board, kNobody, kNogroup);
+  for (auto it = fs::recursive_directory_iterator(l.board);
+       it != fs::recursive_directory_iterator(); ++it) {
+    const std::string name = it->path().lexically_relative(l.board).string();
+    if (kept.count(name) == 0) Own(it->path(), kNobody, kNogroup);
+  }
+}
+
+Layout Make(const ScratchDirectory& dir, const std::string& name) {
+  Layout l{dir.Path() / name, dir.Path() / name / "board", dir.Path() / name / "root"};
+  fs::create_directories(l.board);
+  fs::create_directories(l.root);
+  fs::permissions(dir.Path(), static_cast<fs::perms>(0755));
+  fs::permissions(l.top, static_cast<fs::perms>(0755));
+  fs::permissions(l.root, static_cast<fs::perms>(0700));
+  return l;
+}
+
+class RootRunTrust : public ::testing::TestWithParam<TrustCase> {};
+
+TEST_P(RootRunTrust, GoesNoFurtherThanTheBoardUser) {
+  const TrustCase& c = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: a run as root among another user's files";
+  std::unique_ptr<ScopedKernelRule> rule;
+  if (c.protectedHardlinks >= 0) {
+    rule = std::make_unique<ScopedKernelRule>("protected_hardlinks", c.protectedHardlinks);
+    if (!rule->Set()) GTEST_SKIP() << "fs.protected_hardlinks cannot be set";
+  }
+  ScratchDirectory dir;
+  const Layout l = Make(dir, "run");
+  std::string tmp;
+  if (c.tmpName) {
+    tmp = FreshTmpName();
+    if (c.tmpExists) Put(tmp, "root's own file in /tmp\n", 0644);
+  }
+  const std::string named = c.tmpThroughProc ? "/proc/self/root" + tmp : tmp;
+  ASSERT_LE(named.size(), 32u);
+  Put(l.board / "USERFILE.DAT", Users("Ann"));
+  Put(l.board / "ZORBELIN.DAT", "Oak Hill\r\nW.WEK\r\n" + (tmp.empty() ? "M.MON" : named) + "\r\n");
+  Put(l.root / "secret", "Secret settings\r\nSECRET.WEK\r\nSECRET.MON\r\n" + kSecret + "\r\n",
+      0600);
+  Put(l.root / "USERFILE.DAT", Users(kSecret), 0600);
+  Put(l.root / "user.tab", SynchronetTab(kSecret), 0600);
+  EnigmaDatabase(l.root / "user.sqlite3", "Secret ");
+  if (c.setup) c.setup(l);
+  GiveToBoardUser(l, c.rootOwned);
+
+  std::map<std::string, std::string> before;
+  std::set<std::string> missing;
+  for (const std::string& name : c.untouched) {
+    const fs::path p = l.top / name;
+    if (fs::exists(fs::symlink_status(p)))
+      before[name] = ReadAll(p);
+    else
+      missing.insert(name);
+  }
+  const std::string tmpBefore = c.tmpExists ? ReadAll(tmp) : "";
+  const std::map<std::string, std::string> rootBefore = Files(l.root);
+  const std::map<std::string, std::string> boardBefore = Files(l.board);
+
+  // The name in /tmp goes when the case does, whatever the runs did.
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> removeTmp(
+      &tmp, [](const std::string* name) {
+        if (!name->empty()) fs::remove(*name);
+      });
+  const Outcome out = RunCase(c, l);
+
+  EXPECT_EQ(out.run.status, c.status)
+      << out.run.standardOutput << out.run.console << out.run.standardError;
+  if (c.usersTool) {
+    // Its standard error is the terminal, where the console text is.
+    EXPECT_NE(out.run.console.find(c.report), std::string::npos) << out.run.console;
+  } else {
+    EXPECT_EQ(out.run.standardOutput, c.report);
+  }
+  if (!c.console.empty()) {
+    EXPECT_NE(out.run.console.find(c.console), std::string::npos) << out.run.console;
+  }
+  for (const auto& [name, bytes] : before) EXPECT_EQ(ReadAll(l.top / name), bytes) << name;
+  for (const std::string& name : missing)
+    EXPECT_FALSE(fs::exists(fs::symlink_status(l.top / name))) << name;
+  EXPECT_EQ(Files(l.root), rootBefore) << "root's directory stays as it was";
+  if (c.tmpName) {
+    if (c.tmpExists) {
+      EXPECT_EQ(ReadAll(tmp), tmpBefore) << tmp;
+    } else if (c.status != 0) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(tmp))) << tmp;
+    }
+  }
+  // Nothing of root's files reaches what the run shows or writes.
+  for (const std::string& shown :
+       {out.run.console, out.run.standardOutput, out.run.standardError}) {
+    EXPECT_EQ(shown.find("Secret"), std::string::npos) << shown;
+  }
+  for (const auto& [name, bytes] : out.files) {
+    const auto input = boardBefore.find(name);
+    if (input != boardBefore.end() && input->second == bytes) continue;  // as the case made it
+    EXPECT_EQ(bytes.find("Secret"), std::string::npos) << name;
+    EXPECT_EQ(name.find("SECRET"), std::string::npos) << name;
+  }
+  if (c.status != 0 || c.usersTool) return;
+
+  // The board's own files: what root writes from them is what it writes when it owns them.
+  const Layout ref = Make(dir, "reference");
+  fs::remove_all(ref.top);
+  ASSERT_EQ(std::system(("cp -a '" + l.top.string() + "' '" + ref.top.string() +
+                         "' && chown -hR 0:0 '" + ref.top.string() + "'")
+                            .c_str()),
+            0);
+  for (const auto& [name, bytes] : out.files)
+    if (name.ends_with(".WEK") || name.ends_with(".MON")) fs::remove(ref.board / name);
+  const Outcome expected = RunCase(c, ref);
+  EXPECT_EQ(expected.run.status, 0) << expected.run.standardOutput;
+  EXPECT_EQ(out.files, expected.files);
+  EXPECT_EQ(out.run.console, expected.run.console);
+}
+
+// A link of the board user's, from board/link to target.
+void UserLink(const Layout& l, const std::string& target, const std::string& link) {
+  fs::create_directories((l.board / link).parent_path());
+  fs::create_symlink(target, l.board / link);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attacks, RootRunTrust,
+    ::testing::Values(
+        // Names in the board user's ZORBELIN.DAT.
+        TrustCase{.what = "settings naming a new file in a directory of root's",
+                  .status = 5,
+                  .report = kMonthFailed,
+                  .console = kConfined,
+                  .tmpName = true},
+        TrustCase{.what = "settings naming a file of root's by its absolute name",
+                  .status = 5,
+                  .report = kMonthFailed,
+                  .console = kConfined,
+                  .tmpName = true,
+                  .tmpExists = true},
+        TrustCase{.what = "settings naming a file of root's through /proc/self/root",
+                  .status = 5,
+                  .report = kMonthFailed,
+                  .console = kConfined,
+                  .tmpName = true,
+                  .tmpExists = true,
+                  .tmpThroughProc = true},
+        TrustCase{.what = "settings climbing out of the board's directory",
+                  .setup =
+                      [](const Layout& l) {
+                        Put(l.board / "ZORBELIN.DAT", "Oak Hill\r\nW.WEK\r\n../M.MON\r\n");
+                      },
+                  .status = 5,
+                  .report = kMonthFailed,
+                  .console = kConfined,
+                  .untouched = {"M.MON"}},
+        TrustCase{.what = "settings climbing out through a directory of the user's",
+                  .setup =
+                      [](const Layout& l) {
+                        fs::create_directory(l.board / "sub");
+                        Put(l.board / "ZORBELIN.DAT", "Oak Hill\r\nsub/../../W.WEK\r\nM.MON\r\n");
+                      },
+                  .status = 5,
+                  .report = kWeekFailed,
+                  .console = kConfined,
+                  .untouched = {"W.WEK"}},
+
+        // Links of the board user's to files only root may read.
+        TrustCase{.what = "ZORBELIN.DAT a link to root's file",
+                  .setup =
+                      [](const Layout& l) {
+                        fs::remove(l.board / "ZORBELIN.DAT");
+                        UserLink(l, "../root/secret", "ZORBELIN.DAT");
+                      },
+                  .status = 5,
+                  .report = "Runtime error 005 at 0002:0010.\r\n",
+                  .console = "Cannot open ZORBELIN.DAT: access denied."},
+        TrustCase{.what = "USERFILE.DAT an absolute link to root's user file",
+                  .setup =
+                      [](const Layout& l) {
+                        fs::remove(l.board / "USERFILE.DAT");
+                        UserLink(l, (l.root / "USERFILE.DAT").string(), "USERFILE.DAT");
+                      },
+                  .status = 5,
+                  .report = "Runtime error 005 at 0003:0010.\r\n",
+                  .console = "Cannot open USERFILE.DAT: access denied."},
+        TrustCase{.what = "USERFILE.DAT a hard link to root's file, fs.protected_hardlinks off",
+                  .setup =
+                      [](const Layout& l) {
+                        fs::remove(l.board / "USERFILE.DAT");
+                        fs::create_hard_link(l.root / "USERFILE.DAT", l.board / "USERFILE.DAT");
+                      },
+                  .status = 5,
+                  .report = "Runtime error 005 at 0003:0010.\r\n",
+                  .rootOwned = {"USERFILE.DAT"},
+                  .protectedHardlinks = 0},
+        TrustCase{.what = "a Synchronet user.tab a link to root's",
+                  .setup =
+                      [](const Layout& l) {
+                        UserLink(l, "../../../../root/user.tab", "sbbs/data/user/user.tab");
+                      },
+                  .args = {"--users", "synchronet:sbbs/data/user/user.tab"},
+                  .status = 5,
+                  .report = "Runtime error 005 at 0006:0010.\r\n"},
+        TrustCase{.what = "Synchronet's data/user a link to a directory of root's",
+                  .setup =
+                      [](const Layout& l) {
+                        fs::create_directories(l.board / "sbbs/data");
+                        fs::create_symlink("../../../root", l.board / "sbbs/data/user");
+                      },
+                  .args = {"--users", "synchronet:sbbs/data/user/user.tab"},
+                  .status = 5,
+                  .report = "Runtime error 005 at 0006:0010.\r\n"},
+        TrustCase{.what = "Synchronet's ctrl/main.ini a link to root's file",
+                  .setup =
+                      [](const Layout& l) {
+                        Put(l.board / "sbbs/data/user/user.tab", SynchronetTab("Ann"));
+                        UserLink(l, "../../../root/secret", "sbbs/ctrl/main.ini");
+                      },
+                  .args = {"--users", "synchronet:sbbs/data/user/user.tab"},
+                  .status = 5,
+                  .report = "Runtime error 005 at 0006:0070.\r\n"},
+        TrustCase{
+            .what = "db/user.sqlite3 a link to root's ENiGMA database",
+            .setup =
+                [](const Layout& l) { UserLink(l, "../../root/user.sqlite3", "db/user.sqlite3"); },
+            .args = {"--users", "enigma:db/user.sqlite3"},
+            .status = 5,
+            .report = "Runtime error 005 at 0008:0010.\r\n"},
+        TrustCase{.what = "an ENiGMA database's DB-wal a link to root's file",
+                  .setup =
+                      [](const Layout& l) {
+                        EnigmaDatabase(l.board / "db/user.sqlite3", "");
+                        UserLink(l, "../../root/user.sqlite3", "db/user.sqlite3-wal");
+                      },
+                  .args = {"--users", "enigma:db/user.sqlite3"},
+                  .status = 5,
+                  .report = "Runtime error 005 at 0008:0010.\r\n"},
+        TrustCase{
+            .what = "zorbelin-users listing db/user.sqlite3 a link to root's database",
+            .setup =
+                [](const Layout& l) { UserLink(l, "../../root/user.sqlite3", "db/user.sqlite3"); },
+            .args = {"--users", "enigma:db/user.sqlite3"},
+            .status = 3,
+            .usersTool = true},
+        TrustCase{.what = "zorbelin-users listing a Synchronet user.tab linked to root's",
+                  .setup =
+                      [](const Layout& l) {
+                        UserLink(l, "../../../../root/user.tab", "sbbs/data/user/user.tab");
+                      },
+                  .args = {"--users", "synchronet:sbbs/data/user/user.tab"},
+                  .status = 3,
+                  .report = "cannot read sbbs/data/user/user.tab: error 5 at 0006:0010\n",
+                  .usersTool = true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    OwnBoard, RootRunTrust,
+    ::testing::Values(
+        TrustCase{.what = "the board user's own files"},
+        TrustCase{.what = "bulletins in a directory of the user's",
+                  .setup =
+                      [](const Layout& l) {
+                        fs::create_directory(l.board / "text");
+                        Put(l.board / "ZORBELIN.DAT", "Oak Hill\r\ntext/W.WEK\r\n./text/M.MON\r\n");
+                      }},
+        TrustCase{.what = "USERFILE.DAT a link of the user's to the user's file",
+                  .setup =
+                      [](const Layout& l) {
+                        fs::remove(l.board / "USERFILE.DAT");
+                        Put(l.board / "data/USERS.DAT", Users("Ann"));
+                        UserLink(l, "data/USERS.DAT", "USERFILE.DAT");
+                      }},
+        TrustCase{.what = "a USERFILE.DAT of root's in the user's directory",
+                  .rootOwned = {"USERFILE.DAT"}},
+        TrustCase{.what = "root's own link to a file of root's",
+                  .setup =
+                      [](const Layout& l) {
+                        fs::remove(l.board / "USERFILE.DAT");
+                        Put(l.top / "shared/USERFILE.DAT", Users("Ann"));
+                        UserLink(l, "../shared/USERFILE.DAT", "USERFILE.DAT");
+                      },
+                  .rootOwned = {"USERFILE.DAT"}},
+        TrustCase{.what = "root's own settings naming a name of its choice",
+                  .rootOwned = {"ZORBELIN.DAT"},
+                  .tmpName = true},
+        TrustCase{.what = "a Synchronet board with data/user a link of the user's",
+                  .setup =
+                      [](const Layout& l) {
+                        Put(l.board / "sbbs/data/users/user.tab", SynchronetTab("Ann"));
+                        fs::create_symlink("users", l.board / "sbbs/data/user");
+                        Put(l.board / "sbbs/ctrl/main.ini", "date_fmt=1\n");
+                      },
+                  .args = {"--users", "synchronet:sbbs/data/user/user.tab"}},
+        TrustCase{.what = "an ENiGMA board's database",
+                  .setup = [](const Layout& l) { EnigmaDatabase(l.board / "db/user.sqlite3", ""); },
+                  .args = {"--users", "enigma:db/user.sqlite3"}}));
+
+}  // namespace
+}  // namespace zorbelin::testing
