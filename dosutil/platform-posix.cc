@@ -329,14 +329,14 @@ bool PosixPlatform::StandardOutputWriteText(const unsigned char* cp437, std::siz
 
 DosError PosixPlatform::OpenReadStream(const char* name, FileHandle& handle) {
   // Opened without waiting for a FIFO's writer; the reads then wait for bytes as a pipe's do,
-  // and a FIFO that no program writes reads as its end.
-  const int fd = sys::Open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return DosErrorFromErrno(errno, name, IoContext::kOther);
+  // and a FIFO that no program writes reads as its end. The name is walked as OpenRead's is.
+  int fd = -1;
   struct stat st;
+  if (const int err = chase::OpenChased(name, sys::Geteuid(),
+                                        O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, fd, st))
+    return DosErrorFromErrno(err, name, IoContext::kOther);
   DosError e = kNoError;
-  if (sys::Fstat(fd, &st) != 0)
-    e = DosErrorFromErrno(errno, name, IoContext::kOther);
-  else if (S_ISDIR(st.st_mode))
+  if (S_ISDIR(st.st_mode))
     e = DosErrorFromErrno(EISDIR, name, IoContext::kOther);
   else if (sys::Fcntl(fd, F_SETFL, 0) != 0)
     e = DosErrorFromErrno(errno, name, IoContext::kOther);

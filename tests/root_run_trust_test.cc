@@ -95,7 +95,8 @@ struct TrustCase {
   // Files (under top) that must stay as they were, or stay missing.
   std::vector<std::string> untouched = {};
   std::vector<std::string> rootOwned = {};  // under board
-  bool usersTool = false;                   // zorbelin-users list --users instead of zorbelin
+  bool usersTool = false;                   // zorbelin-users instead of zorbelin
+  const char* command = "list";             // zorbelin-users' command
   // A name in /tmp the case's settings use, removed afterwards; made as root's file first
   // when it must stay as it is.
   bool tmpName = false;
@@ -127,7 +128,7 @@ Outcome RunCase(const TrustCase& c, const Layout& l) {
   o.args = c.args;
   if (c.usersTool) {
     o.program = ZORBELIN_USERS_BINARY;
-    o.args.insert(o.args.begin(), "list");
+    o.args.insert(o.args.begin(), c.command);
   }
   Outcome out;
   out.run = RunZorbelin(l.board, o);
@@ -393,7 +394,22 @@ INSTANTIATE_TEST_SUITE_P(
                   .args = {"--users", "synchronet:sbbs/data/user/user.tab"},
                   .status = 3,
                   .report = "cannot read sbbs/data/user/user.tab: error 5 at 0006:0010\n",
-                  .usersTool = true}));
+                  .usersTool = true},
+        TrustCase{.what = "zorbelin-users listing a USERFILE.DAT linked to root's",
+                  .setup =
+                      [](const Layout& l) {
+                        fs::remove(l.board / "USERFILE.DAT");
+                        UserLink(l, "../root/USERFILE.DAT", "USERFILE.DAT");
+                      },
+                  .args = {"USERFILE.DAT"},
+                  .status = 3,
+                  .usersTool = true},
+        TrustCase{.what = "zorbelin-users showing a bulletin linked to root's file",
+                  .setup = [](const Layout& l) { UserLink(l, "../root/secret", "ZORBELIN.WEK"); },
+                  .args = {"ZORBELIN.WEK"},
+                  .status = 3,
+                  .usersTool = true,
+                  .command = "show"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OwnBoard, RootRunTrust,
