@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dosutil/platform.h"
+#include "dosutil/sqlite_library.h"
 
 namespace zorbelin {
 
@@ -61,27 +62,33 @@ bool NoRegularFile(const Shared& shared, const char* name) {
 }
 
 // DB-shm exists as SQLite names it, beside the database's full name, as a regular file.
-bool SharedIndexExists(const File& file) {
+bool SharedIndexExists(const Shared& shared) {
   char shm[4096 + 8];
-  if (std::snprintf(shm, sizeof shm, "%s-shm", file.name) >= static_cast<int>(sizeof shm))
+  if (shared.database == nullptr ||
+      std::snprintf(shm, sizeof shm, "%s-shm", shared.database) >= static_cast<int>(sizeof shm))
     return false;
   int exists = 0;
-  return file.shared->real->xAccess(file.shared->real, shm, SQLITE_ACCESS_EXISTS, &exists) ==
-             SQLITE_OK &&
-         exists != 0 && !NoRegularFile(*file.shared, shm);
+  return shared.real->xAccess(shared.real, shm, SQLITE_ACCESS_EXISTS, &exists) == SQLITE_OK &&
+         exists != 0 && !NoRegularFile(shared, shm);
 }
 
 // Decided once, at the first map, and kept until the unmap: SQLite requires that a map that
 // once said read-only says so until then.
 int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** mapped) {
   File& file = *Of(f);
-  if (file.index == Index::kUndecided) {
-    file.index = file.name != nullptr && file.shared->walOpened && SharedIndexExists(file)
+  const bool deciding = file.index == Index::kUndecided;
+  if (deciding) {
+    file.index = file.name != nullptr && file.shared->walOpened && SharedIndexExists(*file.shared)
                      ? Index::kShared
                      : Index::kPrivate;
   }
-  if (file.index == Index::kShared)
-    return Real(f)->xShmMap(RealOf(f), region, size, extend, mapped);
+  if (file.index == Index::kShared) {
+    const int rc = Real(f)->xShmMap(RealOf(f), region, size, extend, mapped);
+    // DB-shm gone, or no regular file any more, between the look and the open: passed over,
+    // as if it had not been there.
+    if (!deciding || (rc & 0xFF) != SQLITE_CANTOPEN) return rc;
+    file.index = Index::kPrivate;
+  }
   // No DB-shm, nobody to share an index with: SQLite builds one of its own from DB-wal.
   *mapped = nullptr;
   return SQLITE_READONLY_CANTINIT;
@@ -194,6 +201,36 @@ constexpr sqlite3_io_methods kAbsentMethods = {
     nullptr,
 };
 
+// ---- a WAL's header, as SQLite's recovery judges it ----
+
+uint32_t BigEndian32(const unsigned char* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+uint32_t LittleEndian32(const unsigned char* p) {
+  return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+}
+
+// A header SQLite's recovery reads as no WAL at all: the magic number, the page size (a power of
+// two from 512 to 65536) or the header's checksum wrong. The checksum's words are big-endian
+// where the magic number's last bit is set, little-endian where it is not. A WAL too short for
+// a header is left to SQLite, which reads it as empty.
+bool WalHeaderDamaged(sqlite3_file* wal) {
+  unsigned char h[32];
+  if (wal->pMethods->xRead(wal, h, sizeof h, 0) != SQLITE_OK) return false;
+  const uint32_t magic = BigEndian32(h);
+  const uint32_t pageSize = BigEndian32(h + 8);
+  if ((magic & 0xFFFFFFFE) != 0x377F0682) return true;
+  if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return true;
+  const bool big = (magic & 1) != 0;
+  uint32_t s1 = 0;
+  uint32_t s2 = 0;
+  for (int i = 0; i < 24; i += 8) {
+    s1 += (big ? BigEndian32(h + i) : LittleEndian32(h + i)) + s2;
+    s2 += (big ? BigEndian32(h + i + 4) : LittleEndian32(h + i + 4)) + s1;
+  }
+  return s1 != BigEndian32(h + 24) || s2 != BigEndian32(h + 28);
+}
+
 // ---- the VFS ----
 
 Shared& SharedOf(sqlite3_vfs* vfs) { return *static_cast<Shared*>(vfs->pAppData); }
@@ -217,8 +254,18 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, in
     return rc;
   }
   flags = (flags & ~kWritingFlags) | SQLITE_OPEN_READONLY;
-  if (NoRegularFile(shared, name)) return SQLITE_CANTOPEN;
-  const int rc = shared.real->xOpen(shared.real, name, real, flags, outFlags);
+  if (shared.lookFirst && NoRegularFile(shared, name)) return SQLITE_CANTOPEN;
+  int rc = shared.real->xOpen(shared.real, name, real, flags, outFlags);
+  const int64_t held = SqliteRegularOpens::BytesHeldByLastOpen();
+  if (rc == SQLITE_OK && (flags & SQLITE_OPEN_WAL) != 0 && WalHeaderDamaged(real) &&
+      !SharedIndexExists(shared)) {
+    // Ignored, as SQLite's own recovery ignores it: the database is read as it stands.
+    real->pMethods->xClose(real);
+    real->pMethods = nullptr;
+    file.base.pMethods = &kAbsentMethods;
+    if (outFlags != nullptr) *outFlags = flags;
+    return SQLITE_OK;
+  }
   if (rc != SQLITE_OK) {
     if (real->pMethods != nullptr) real->pMethods->xClose(real);
     real->pMethods = nullptr;
@@ -236,9 +283,12 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, in
   file.base.pMethods = &kFileMethods;
   if ((flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL)) != 0) {
     sqlite3_int64 size = 0;
-    if (real->pMethods->xFileSize(real, &size) == SQLITE_OK) shared.bytesOpened += size;
+    if (held >= 0)
+      shared.bytesOpened += held;
+    else if (real->pMethods->xFileSize(real, &size) == SQLITE_OK)
+      shared.bytesOpened += size;
   }
-  if ((flags & SQLITE_OPEN_MAIN_DB) != 0) file.name = name;
+  if ((flags & SQLITE_OPEN_MAIN_DB) != 0) file.name = shared.database = name;
   if ((flags & SQLITE_OPEN_WAL) != 0) shared.walOpened = true;
   return SQLITE_OK;
 }
@@ -286,9 +336,10 @@ int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now) {
 
 EnigmaReadOnlyVfs::EnigmaReadOnlyVfs(Platform& host) {
   shared_.host = &host;
-  if (sqlite3_initialize() != SQLITE_OK) return;
-  shared_.real = sqlite3_vfs_find(nullptr);
+  if (Sqlite().initialize() != SQLITE_OK) return;
+  shared_.real = Sqlite().vfs_find(nullptr);
   if (shared_.real == nullptr) return;
+  shared_.lookFirst = !opens_.Install(shared_.real);
   std::snprintf(name_, sizeof name_, "zorbelin-read-only-%p", static_cast<void*>(this));
   vfs_.iVersion = 2;
   vfs_.szOsFile = static_cast<int>(kFileBytes) + shared_.real->szOsFile;
@@ -308,11 +359,11 @@ EnigmaReadOnlyVfs::EnigmaReadOnlyVfs(Platform& host) {
   vfs_.xCurrentTime = CurrentTime;
   vfs_.xGetLastError = GetLastError;
   vfs_.xCurrentTimeInt64 = CurrentTimeInt64;
-  registered_ = sqlite3_vfs_register(&vfs_, 0) == SQLITE_OK;
+  registered_ = Sqlite().vfs_register(&vfs_, 0) == SQLITE_OK;
 }
 
 EnigmaReadOnlyVfs::~EnigmaReadOnlyVfs() {
-  if (registered_) sqlite3_vfs_unregister(&vfs_);
+  if (registered_) Sqlite().vfs_unregister(&vfs_);
 }
 
 }  // namespace zorbelin

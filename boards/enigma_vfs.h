@@ -19,14 +19,16 @@
 
 #include <cstdint>
 
+#include "dosutil/sqlite_open.h"
+
 namespace zorbelin {
 
 class Platform;
 
 // One registration for the length of one read; the object owns all the state its files
-// share, and unregisters itself when it goes. host is asked what a name holds before SQLite
-// opens it: what is no regular file (a FIFO put there as DB-wal, say) is never opened, since
-// SQLite's own open would wait on it.
+// share, and unregisters itself when it goes. Where the host's SQLite layer cannot take the
+// open that looks as it opens (Windows), host is asked what a name holds before SQLite opens it.
+// Needs the SQLite library loaded (LoadSqlite).
 class EnigmaReadOnlyVfs {
  public:
   explicit EnigmaReadOnlyVfs(Platform& host);
@@ -36,7 +38,8 @@ class EnigmaReadOnlyVfs {
 
   // The name to open the database with; nullptr when the host has no SQLite file layer.
   [[nodiscard]] const char* Name() const { return registered_ ? name_ : nullptr; }
-  // The bytes of the database and of its DB-wal, as they were when SQLite opened them.
+  // The bytes the database and its DB-wal hold on their disk (a sparse file's holes left out),
+  // as they were when SQLite opened them.
   [[nodiscard]] int64_t BytesOpened() const { return shared_.bytesOpened; }
 
   // What the files opened through this VFS share.
@@ -44,10 +47,13 @@ class EnigmaReadOnlyVfs {
     sqlite3_vfs* real = nullptr;  // the host's own
     Platform* host = nullptr;
     int64_t bytesOpened = 0;
-    bool walOpened = false;  // DB-wal was there and is open
+    bool walOpened = false;          // DB-wal was there and is open
+    bool lookFirst = true;           // the host's opens do not look as they open
+    const char* database = nullptr;  // the database's full name, once open
   };
 
  private:
+  SqliteRegularOpens opens_;
   Shared shared_;
   sqlite3_vfs vfs_{};
   char name_[40] = {};
