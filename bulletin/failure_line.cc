@@ -83,7 +83,7 @@ Failed Describe(const RunState& state, OpSite s) {
     f.format = "USERFILE.DAT";
   } else if (segment == site::kEnigmaOpen.segment) {
     SetName(f, DatabasePath(state, path));
-    f.verb = ReadVerb(s, site::kEnigmaOpen, site::kEnigmaClose);
+    f.verb = s == site::kEnigmaLoad ? "open" : ReadVerb(s, site::kEnigmaOpen, site::kEnigmaClose);
     f.format = "ENiGMA 1/2 user database";
   } else if (segment == kMonthBulletinSites.create.segment ||
              segment == kWeekBulletinSites.create.segment) {
@@ -151,6 +151,9 @@ void AppendReason(Line& line, DosError code, const Failed& f, uint16_t attribute
       return;
     case kLockViolation:
       line.Append("a lock could not be had (lock violation)");
+      return;
+    case kModuleNotFound:
+      line.Append("the SQLite library is missing or unusable (module not found)");
       return;
     case kShortRead:
       line.Append("it ends inside a record (short read)");

@@ -136,13 +136,16 @@ class RealFilesPlatform : public MemoryPlatform {
  public:
   DosError OpenRead(const char* name, uint8_t mode, FileHandle& handle) override {
     if (name[0] != '/') return MemoryPlatform::OpenRead(name, mode, handle);
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    // As the POSIX host opens: never waiting on a FIFO, and only a regular file read.
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return DosErrorFromErrno(errno, name, IoContext::kOther);
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
       ::close(fd);
-      return DosErrorFromErrno(EISDIR, name, IoContext::kOther);
+      return S_ISDIR(st.st_mode) ? DosErrorFromErrno(EISDIR, name, IoContext::kOther)
+                                 : kFileNotFound;
     }
+    ::fcntl(fd, F_SETFL, 0);
     handle = fd;
     real_.insert(fd);
     return kNoError;
