@@ -359,7 +359,7 @@ Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVis
   // database (enigma_vfs.h): a running board is joined as one more reader of its shared
   // index, read-only; a WAL left without its index is read through an index of this
   // process's own.
-  const EnigmaReadOnlyVfs vfs(platform);
+  const EnigmaReadOnlyVfs vfs(platform, limits.temporaryBytes);
   Budget budget(limits, vfs);
   Connection c;
   char uri[3 * kMaxPathLength + 32];
@@ -371,10 +371,6 @@ Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVis
   // Nothing the database's own definitions name runs on reading it.
   Sqlite().db_config(c.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   budget.Watch(c.db);
-  // The sort's and every other temporary store in SQLite's memory, under its heap limit, never
-  // in the temporary directory.
-  if (Sqlite().exec(c.db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return c.Failure(site::kEnigmaOpen);
 
   if (Sqlite().exec(c.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
     return c.Failure(site::kEnigmaBegin);

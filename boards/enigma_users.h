@@ -34,16 +34,18 @@ namespace zorbelin {
 // kSharingViolation.
 inline constexpr int kEnigmaBusyTimeoutMilliseconds = 10000;
 
-// What one read may cost: SQLite's memory (its temporary storage included, which stays in
-// memory), and the time of the work, a base and as much again for every MiB (begun) that the
-// database and its WAL hold on their disk (a sparse file's holes do not count), at most
-// maxMilliseconds. A database of 1 MB is read within 2 s and 48 MiB of SQLite's memory, any
-// database within 60 s, or the read stops with kInvalidData.
+// What one read may cost: SQLite's memory; the time of the work, a base and as much again for
+// every MiB (begun) of the database and its WAL, at most maxMilliseconds; and what SQLite's
+// temporary files (a large sort's spill) hold together, a base and twice the bytes of the
+// database and its WAL. The bytes of a file are those it holds on its disk: a sparse file's
+// holes do not count. A database of 1 MB is read within 2 s, 48 MiB of SQLite's memory and
+// 50 MB of temporary files, any database within 60 s, or the read stops with kInvalidData.
 struct EnigmaLimits {
   int64_t heapBytes = int64_t{48} << 20;
   int64_t baseMilliseconds = 1000;
   int64_t millisecondsPerMiB = 1000;
   int64_t maxMilliseconds = 60000;
+  int64_t temporaryBytes = int64_t{48} << 20;
 };
 
 [[nodiscard]] Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source,

@@ -22,6 +22,7 @@ struct File {
   Shared* shared;
   const char* name;  // the database's full name, for DB-shm; nullptr for the others
   Index index;
+  int64_t end;  // a temporary file: the bytes written to it, up to its last
 };
 
 constexpr std::size_t kFileBytes = (sizeof(File) + 7) / 8 * 8;
@@ -131,15 +132,41 @@ constexpr sqlite3_io_methods kFileMethods = {
 
 // ---- a temporary file of SQLite's own: read and written through ----
 
+// What all the temporary files hold together is counted, and a write past their bound fails as
+// past the memory limit (a sort's spill is the memory it saves).
+int64_t TemporaryBound(const Shared& shared) {
+  return shared.temporaryBase + 2 * shared.bytesOpened;
+}
 int Write(sqlite3_file* f, const void* bytes, int count, sqlite3_int64 offset) {
+  File& file = *Of(f);
+  const int64_t end = offset + count;
+  if (end > file.end) {
+    if (file.shared->temporaryBytes + (end - file.end) > TemporaryBound(*file.shared))
+      return SQLITE_NOMEM;
+    file.shared->temporaryBytes += end - file.end;
+    file.end = end;
+  }
   return Real(f)->xWrite(RealOf(f), bytes, count, offset);
 }
-int Truncate(sqlite3_file* f, sqlite3_int64 size) { return Real(f)->xTruncate(RealOf(f), size); }
+int Truncate(sqlite3_file* f, sqlite3_int64 size) {
+  File& file = *Of(f);
+  const int rc = Real(f)->xTruncate(RealOf(f), size);
+  if (rc == SQLITE_OK && size < file.end) {
+    file.shared->temporaryBytes -= file.end - size;
+    file.end = size;
+  }
+  return rc;
+}
 int SyncThrough(sqlite3_file* f, int flags) { return Real(f)->xSync(RealOf(f), flags); }
+int CloseTemporary(sqlite3_file* f) {
+  Of(f)->shared->temporaryBytes -= Of(f)->end;
+  Of(f)->end = 0;
+  return Close(f);
+}
 
 constexpr sqlite3_io_methods kTemporaryMethods = {
     1,
-    Close,
+    CloseTemporary,
     Read,
     Write,
     Truncate,
@@ -244,7 +271,7 @@ constexpr int kWritingFlags =
 int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
   Shared& shared = SharedOf(vfs);
   File& file = *Of(f);
-  file = File{{nullptr}, &shared, nullptr, Index::kUndecided};
+  file = File{{nullptr}, &shared, nullptr, Index::kUndecided, 0};
   sqlite3_file* real = RealOf(f);
   real->pMethods = nullptr;
   // The sort's and the statements' own temporary files are SQLite's, away from the database.
@@ -334,8 +361,9 @@ int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now) {
 
 }  // namespace
 
-EnigmaReadOnlyVfs::EnigmaReadOnlyVfs(Platform& host) {
+EnigmaReadOnlyVfs::EnigmaReadOnlyVfs(Platform& host, int64_t temporaryBytes) {
   shared_.host = &host;
+  shared_.temporaryBase = temporaryBytes;
   if (Sqlite().initialize() != SQLITE_OK) return;
   shared_.real = Sqlite().vfs_find(nullptr);
   if (shared_.real == nullptr) return;

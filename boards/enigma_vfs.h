@@ -10,9 +10,14 @@
 // readonly_shm, which joins a running board as one more reader and sees its last commits);
 // where DB-shm is missing (the board stopped uncleanly, or a restore brought back DB-wal alone)
 // the index is built in this process's memory from DB-wal, SQLite's own way of reading a WAL
-// whose shared index cannot be trusted; where DB-wal is missing it stands in as an empty file.
-// Temporary files (a sort too large for memory) go where SQLite puts them, in the temporary
-// directory, removed as soon as they are made.
+// whose shared index cannot be trusted; where DB-wal is missing, or its header is damaged
+// (SQLite's own recovery ignores such a WAL), it stands in as an empty file and the database is
+// read as it stands. Every file is opened in one step with the look at what it is
+// (dosutil/sqlite_open.h): what is no regular file is never read, and a FIFO's open never
+// waits. Temporary files (a sort too large for memory) go where SQLite puts them, in the
+// temporary directory, removed as soon as they are made; together they may hold a bound of
+// their own and twice the bytes the database holds, past which a write fails as past the
+// memory limit.
 #pragma once
 
 #include <sqlite3.h>
@@ -31,7 +36,8 @@ class Platform;
 // Needs the SQLite library loaded (LoadSqlite).
 class EnigmaReadOnlyVfs {
  public:
-  explicit EnigmaReadOnlyVfs(Platform& host);
+  // temporaryBytes: the temporary files' bound, before twice the database's bytes are added.
+  EnigmaReadOnlyVfs(Platform& host, int64_t temporaryBytes);
   EnigmaReadOnlyVfs(const EnigmaReadOnlyVfs&) = delete;
   EnigmaReadOnlyVfs& operator=(const EnigmaReadOnlyVfs&) = delete;
   ~EnigmaReadOnlyVfs();
@@ -50,6 +56,8 @@ class EnigmaReadOnlyVfs {
     bool walOpened = false;          // DB-wal was there and is open
     bool lookFirst = true;           // the host's opens do not look as they open
     const char* database = nullptr;  // the database's full name, once open
+    int64_t temporaryBase = 0;       // the temporary files' bound, less the database's part
+    int64_t temporaryBytes = 0;      // what they hold now
   };
 
  private:

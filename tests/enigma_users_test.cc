@@ -1293,9 +1293,10 @@ void MakeCrossLinkedDb(const std::string& path) {
 }
 
 // The hostile database made sparse at 256 MiB: the time limit counts the 40 KB it holds, not
-// its length, and its sort stays in SQLite's memory under the heap limit, so the read ends as
-// damaged (13) with nothing written to the temporary directory. A file size limit in the child
-// makes any spill fail at once (as disk full, 101) instead of filling the disk.
+// its length, and its sort's spill into the temporary directory stops at 48 MiB and twice those
+// 40 KB, so the read ends as damaged (13), leaving nothing behind there. A file size limit of
+// 64 MiB in the child makes a larger spill fail at once instead of filling the disk (the write
+// fault it gives, 161, is not the code wanted).
 TEST(EnigmaHostile, ASparseCrossLinkedDatabaseEndsInsideItsBounds) {
   TempDir dir;
   const std::string path = dir.Path("user.sqlite3");
@@ -1307,7 +1308,7 @@ TEST(EnigmaHostile, ASparseCrossLinkedDatabaseEndsInsideItsBounds) {
     setenv("SQLITE_TMPDIR", temporary.c_str(), 1);
     setenv("TMPDIR", temporary.c_str(), 1);
     signal(SIGXFSZ, SIG_IGN);
-    const rlimit fileSize{rlim_t{16} << 20, rlim_t{16} << 20};
+    const rlimit fileSize{rlim_t{64} << 20, rlim_t{64} << 20};
     setrlimit(RLIMIT_FSIZE, &fileSize);
   });
   EXPECT_EQ(code, kInvalidData) << "202: still running after a minute";
@@ -1324,7 +1325,7 @@ TEST(EnigmaHostile, TheTimeLimitCountsTheBytesTheFileHolds) {
   ASSERT_EQ(truncate(path.c_str(), off_t{1} << 30), 0);
   ASSERT_TRUE(LoadSqlite());
   RealFilesPlatform platform;
-  const EnigmaReadOnlyVfs vfs(platform);
+  const EnigmaReadOnlyVfs vfs(platform, EnigmaLimits().temporaryBytes);
   ASSERT_NE(vfs.Name(), nullptr);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, vfs.Name()), SQLITE_OK);
