@@ -2,6 +2,7 @@
 // a failure in plain words: the real binary, watched through strace, and run in a mount namespace
 // where the system's libsqlite3.so.0 is made unusable.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -66,20 +67,21 @@ std::string SystemSqliteLibrary() {
 }
 
 TEST(SqliteLoading, AnUnusableLibraryIsAFailureInPlainWords) {
-  if (RunCommand("unshare --mount --propagation private true 2>&1").status != 0)
+  // A normal user makes the namespace inside a user namespace of its own, where it is root.
+  std::vector<std::string> unshare = {"unshare", "--mount", "--propagation", "private"};
+  if (geteuid() != 0) unshare.insert(unshare.begin() + 1, "--map-root-user");
+  std::string probe;
+  for (const std::string& word : unshare) probe += word + " ";
+  if (RunCommand(probe + "true 2>&1").status != 0)
     GTEST_SKIP() << "no mount namespace can be made here (needs root or user namespaces)";
   const std::string library = SystemSqliteLibrary();
   ASSERT_FALSE(library.empty()) << "the tests are linked to SQLite";
   // In a namespace of its own, the library's file is /dev/null: dlopen finds it, and cannot use
   // it; every other file is as it is.
-  const std::vector<std::string> unusable = {"unshare",
-                                             "--mount",
-                                             "--propagation",
-                                             "private",
-                                             "sh",
-                                             "-c",
-                                             "mount --bind /dev/null \"$0\" && exec \"$@\"",
-                                             library};
+  std::vector<std::string> unusable = unshare;
+  for (const char* word : {"sh", "-c", "mount --bind /dev/null \"$0\" && exec \"$@\""})
+    unusable.emplace_back(word);
+  unusable.push_back(library);
   const struct {
     const char* what;
     std::vector<std::string> args;
