@@ -282,8 +282,9 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, in
   }
   flags = (flags & ~kWritingFlags) | SQLITE_OPEN_READONLY;
   if (shared.lookFirst && NoRegularFile(shared, name)) return SQLITE_CANTOPEN;
-  int rc = shared.real->xOpen(shared.real, name, real, flags, outFlags);
-  const int64_t held = SqliteRegularOpens::BytesHeldByLastOpen();
+  (void)SqliteRegularOpens::TakeBytesHeld();  // SQLite may reuse a descriptor, opening nothing
+  const int rc = shared.real->xOpen(shared.real, name, real, flags, outFlags);
+  const int64_t held = SqliteRegularOpens::TakeBytesHeld();
   if (rc == SQLITE_OK && (flags & SQLITE_OPEN_WAL) != 0 && WalHeaderDamaged(real) &&
       !SharedIndexExists(shared)) {
     // Ignored, as SQLite's own recovery ignores it: the database is read as it stands.

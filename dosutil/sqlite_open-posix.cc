@@ -61,6 +61,10 @@ SqliteRegularOpens::~SqliteRegularOpens() {
   g_lastBytesHeld = -1;
 }
 
-int64_t SqliteRegularOpens::BytesHeldByLastOpen() { return g_lastBytesHeld; }
+int64_t SqliteRegularOpens::TakeBytesHeld() {
+  const int64_t held = g_lastBytesHeld;
+  g_lastBytesHeld = -1;
+  return held;
+}
 
 }  // namespace zorbelin

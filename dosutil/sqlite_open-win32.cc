@@ -8,6 +8,6 @@ bool SqliteRegularOpens::Install(sqlite3_vfs*) { return false; }
 
 SqliteRegularOpens::~SqliteRegularOpens() = default;
 
-int64_t SqliteRegularOpens::BytesHeldByLastOpen() { return -1; }
+int64_t SqliteRegularOpens::TakeBytesHeld() { return -1; }
 
 }  // namespace zorbelin

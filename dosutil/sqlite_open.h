@@ -25,8 +25,9 @@ class SqliteRegularOpens {
   [[nodiscard]] bool Install(sqlite3_vfs* real);
 
   // The bytes the file opened last through the layer holds on its disk (its blocks, at most its
-  // length: a sparse file's holes do not count); -1 when the host cannot say.
-  [[nodiscard]] static int64_t BytesHeldByLastOpen();
+  // length: a sparse file's holes do not count), once; -1 when no file was opened since the last
+  // call, or the host cannot say.
+  [[nodiscard]] static int64_t TakeBytesHeld();
 
  private:
   sqlite3_vfs* real_ = nullptr;
