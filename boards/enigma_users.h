@@ -39,7 +39,8 @@ inline constexpr int kEnigmaBusyTimeoutMilliseconds = 10000;
 // temporary files (a large sort's spill) hold together, a base and twice the bytes of the
 // database and its WAL. The bytes of a file are those it holds on its disk: a sparse file's
 // holes do not count. A database of 1 MB is read within 2 s, 48 MiB of SQLite's memory and
-// 50 MB of temporary files, any database within 60 s, or the read stops with kInvalidData.
+// 48 MiB and 2 MB of temporary files, any database within 60 s, or the read stops with
+// kInvalidData.
 struct EnigmaLimits {
   int64_t heapBytes = int64_t{48} << 20;
   int64_t baseMilliseconds = 1000;
