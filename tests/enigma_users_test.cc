@@ -1206,6 +1206,8 @@ TEST(EnigmaHostile, PastTheTimeOrTheMemoryLimitIsDamaged) {
   } cases[] = {
       {"no time at all", {int64_t{48} << 20, 0, 0}},
       {"a MiB of memory", {int64_t{1} << 20, 1000, 1000}},
+      // However much each MiB may take, the time has a bound of its own.
+      {"no time at all in the bound", {int64_t{48} << 20, 1000000, 1000000, 0}},
   };
   for (const auto& c : cases) {
     RealFilesPlatform platform;
