@@ -8,6 +8,7 @@
 
 #include "boards/enigma_timestamp.h"
 #include "boards/enigma_vfs.h"
+#include "dosutil/sqlite_library.h"
 #include "textutil/cp437.h"
 
 namespace zorbelin {
@@ -85,20 +86,20 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   ~Connection() {
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
+    Sqlite().finalize(statement);
+    Sqlite().close(db);
   }
   // The stop for the failure just reported by the connection; never an empty one.
   [[nodiscard]] Stop Failure(OpSite site) const {
     const DosError code =
-        db == nullptr ? kGeneralFailure : DosErrorFromSqlite(sqlite3_extended_errcode(db));
+        db == nullptr ? kGeneralFailure : DosErrorFromSqlite(Sqlite().extended_errcode(db));
     return Checked(code == kNoError ? kGeneralFailure : code, site);
   }
   // Finalizes the statement and closes, reporting the close's outcome.
   [[nodiscard]] DosError Close() {
-    sqlite3_finalize(statement);
+    Sqlite().finalize(statement);
     statement = nullptr;
-    const int result = sqlite3_close(db);
+    const int result = Sqlite().close(db);
     if (result == SQLITE_OK) db = nullptr;
     return DosErrorFromSqlite(result);
   }
@@ -114,9 +115,9 @@ struct ColumnText {
 
 ColumnText TextOf(sqlite3_stmt* statement, int column) {
   ColumnText t;
-  t.bytes = sqlite3_column_text(statement, column);
+  t.bytes = Sqlite().column_text(statement, column);
   if (t.bytes != nullptr)
-    t.count = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+    t.count = static_cast<std::size_t>(Sqlite().column_bytes(statement, column));
   return t;
 }
 
@@ -150,7 +151,7 @@ DayNumber LocalDayOf(Platform& platform, const ColumnText& t) {
 
 void ReadRow(Platform& platform, sqlite3_stmt* statement, const BoardSource& source,
              BoardUser& user) {
-  const sqlite3_int64 id = sqlite3_column_int64(statement, kId);
+  const sqlite3_int64 id = Sqlite().column_int64(statement, kId);
   user.number = id < 0 ? 0 : id > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(id);
 
   const ColumnText realName = TextOf(statement, kRealName);
@@ -242,20 +243,20 @@ class Budget {
       : limits_(limits),
         vfs_(vfs),
         start_(std::chrono::steady_clock::now()),
-        priorHard_(sqlite3_hard_heap_limit64(-1)),
-        priorSoft_(sqlite3_soft_heap_limit64(-1)) {
-    sqlite3_hard_heap_limit64(limits.heapBytes);
+        priorHard_(Sqlite().hard_heap_limit64(-1)),
+        priorSoft_(Sqlite().soft_heap_limit64(-1)) {
+    Sqlite().hard_heap_limit64(limits.heapBytes);
   }
   Budget(const Budget&) = delete;
   Budget& operator=(const Budget&) = delete;
   ~Budget() {
-    sqlite3_hard_heap_limit64(priorHard_);
-    sqlite3_soft_heap_limit64(priorSoft_);
+    Sqlite().hard_heap_limit64(priorHard_);
+    Sqlite().soft_heap_limit64(priorSoft_);
   }
 
   void Watch(sqlite3* db) {
-    sqlite3_progress_handler(db, kStepsPerLook, OverTime, this);
-    sqlite3_busy_handler(db, WaitWhileBusy, this);
+    Sqlite().progress_handler(db, kStepsPerLook, OverTime, this);
+    Sqlite().busy_handler(db, WaitWhileBusy, this);
   }
 
  private:
@@ -266,9 +267,9 @@ class Budget {
   static int OverTime(void* self) {
     const Budget& b = *static_cast<const Budget*>(self);
     const int64_t mib = (b.vfs_.BytesOpened() + kBytesPerMiB - 1) / kBytesPerMiB;
-    const auto allowed =
-        std::chrono::milliseconds(b.limits_.baseMilliseconds + b.limits_.millisecondsPerMiB * mib) +
-        b.waited_;
+    const int64_t work = std::min(b.limits_.baseMilliseconds + b.limits_.millisecondsPerMiB * mib,
+                                  b.limits_.maxMilliseconds);
+    const auto allowed = std::chrono::milliseconds(work) + b.waited_;
     return std::chrono::steady_clock::now() - b.start_ > allowed ? 1 : 0;
   }
   // SQLite's own busy timeout, its waits kept apart from the work.
@@ -280,7 +281,7 @@ class Budget {
     if (b.waited_ >= budget) return 0;
     const auto step = std::chrono::milliseconds(kDelays[count < kLast ? count : kLast]);
     const auto before = std::chrono::steady_clock::now();
-    sqlite3_sleep(static_cast<int>(
+    Sqlite().sleep(static_cast<int>(
         std::min(step, budget - std::chrono::duration_cast<std::chrono::milliseconds>(b.waited_))
             .count()));
     b.waited_ += std::chrono::steady_clock::now() - before;
@@ -308,13 +309,13 @@ constexpr TableShape kTables[] = {
 // Runs one statement of the table checks, handing each row to take.
 template <typename Take>
 Stop EachRow(Connection& c, const char* sql, Take take) {
-  if (sqlite3_prepare_v2(c.db, sql, -1, &c.statement, nullptr) != SQLITE_OK)
+  if (Sqlite().prepare_v2(c.db, sql, -1, &c.statement, nullptr) != SQLITE_OK)
     return c.Failure(site::kEnigmaQuery);
-  for (int stepped; (stepped = sqlite3_step(c.statement)) != SQLITE_DONE;) {
+  for (int stepped; (stepped = Sqlite().step(c.statement)) != SQLITE_DONE;) {
     if (stepped != SQLITE_ROW) return c.Failure(site::kEnigmaQuery);
     take(c.statement);
   }
-  sqlite3_finalize(c.statement);
+  Sqlite().finalize(c.statement);
   c.statement = nullptr;
   return {};
 }
@@ -335,7 +336,7 @@ Stop CheckTables(Connection& c) {
     bool isTable = true;
     if (Stop s = EachRow(c, sql, [&](sqlite3_stmt* row) {
           found = true;
-          isTable = isTable && sqlite3_column_int(row, 0) != 0;
+          isTable = isTable && Sqlite().column_int(row, 0) != 0;
         }))
       return s;
     if (!found) return Checked(kInvalidFormat, site::kEnigmaQuery);
@@ -347,11 +348,11 @@ Stop CheckTables(Connection& c) {
     bool has[3] = {};
     bool plain = true;
     if (Stop s = EachRow(c, sql, [&](sqlite3_stmt* row) {
-          plain = plain && sqlite3_column_int(row, 6) == 0;
-          const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+          plain = plain && Sqlite().column_int(row, 6) == 0;
+          const auto* name = reinterpret_cast<const char*>(Sqlite().column_text(row, 1));
           for (int i = 0; i < 3; ++i)
             if (name != nullptr && table.columns[i] != nullptr &&
-                sqlite3_stricmp(name, table.columns[i]) == 0)
+                Sqlite().stricmp(name, table.columns[i]) == 0)
               has[i] = true;
         }))
       return s;
@@ -373,6 +374,7 @@ Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVis
                      const EnigmaLimits& limits) {
   if (Stop s = ProbeFile(platform, source.path)) return s;
   if (Stop s = ProbeSideFiles(platform, source.path)) return s;
+  if (!LoadSqlite()) return Checked(kModuleNotFound, site::kEnigmaLoad);
   // The WAL, the shared memory and the journal hold committed users too: no bulletin may
   // take their place.
   platform.NeverReplaceSideFiles(source.path);
@@ -381,40 +383,40 @@ Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVis
   // database (enigma_vfs.h): a running board is joined as one more reader of its shared
   // index, read-only; a WAL left without its index is read through an index of this
   // process's own.
-  const EnigmaReadOnlyVfs vfs(platform);
+  const EnigmaReadOnlyVfs vfs(platform, limits.temporaryBytes);
   Budget budget(limits, vfs);
   Connection c;
   char uri[3 * kMaxPathLength + 32];
   if (vfs.Name() == nullptr || !UriOf(source.path, "?mode=ro&readonly_shm=1", uri, sizeof uri))
     return Checked(kGeneralFailure, site::kEnigmaOpen);
   const int opened =
-      sqlite3_open_v2(uri, &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs.Name());
+      Sqlite().open_v2(uri, &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs.Name());
   if (opened != SQLITE_OK) return Checked(DosErrorFromSqlite(opened), site::kEnigmaOpen);
   // Nothing the database's own definitions name runs on reading it.
-  sqlite3_db_config(c.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  Sqlite().db_config(c.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   budget.Watch(c.db);
 
-  if (sqlite3_exec(c.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+  if (Sqlite().exec(c.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
     return c.Failure(site::kEnigmaBegin);
   if (Stop s = CheckTables(c)) return s;
-  if (sqlite3_prepare_v2(c.db, kUserQuery, -1, &c.statement, nullptr) != SQLITE_OK)
+  if (Sqlite().prepare_v2(c.db, kUserQuery, -1, &c.statement, nullptr) != SQLITE_OK)
     return c.Failure(site::kEnigmaQuery);
 
   BoardUser user;
   for (;;) {
-    const int stepped = sqlite3_step(c.statement);
+    const int stepped = Sqlite().step(c.statement);
     if (stepped == SQLITE_DONE) break;
     if (stepped != SQLITE_ROW) return c.Failure(site::kEnigmaReadUser);
     user = BoardUser();
     ReadRow(platform, c.statement, source, user);
     visitor.Visit(user);
   }
-  if (sqlite3_finalize(c.statement) != SQLITE_OK) {
+  if (Sqlite().finalize(c.statement) != SQLITE_OK) {
     c.statement = nullptr;
     return c.Failure(site::kEnigmaReadUser);
   }
   c.statement = nullptr;
-  if (sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+  if (Sqlite().exec(c.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
     return c.Failure(site::kEnigmaEnd);
   return Checked(c.Close(), site::kEnigmaClose);
 }

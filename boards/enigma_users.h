@@ -1,5 +1,7 @@
 // ENiGMA½'s user database, db/user.sqlite3, read through the SQLite library: the table
-// user(id, user_name) and the properties user_property(user_id, prop_name, prop_value).
+// user(id, user_name) and the properties user_property(user_id, prop_name, prop_value). On
+// Linux the library is loaded only when such a database is read (dosutil/sqlite_library.h); one
+// that cannot be loaded is kModuleNotFound.
 //
 // The database is opened read-only (never created, never written, and no file beside it
 // created or changed either: enigma_vfs.h) with a busy timeout, and every user is read inside
@@ -32,13 +34,19 @@ namespace zorbelin {
 // kSharingViolation.
 inline constexpr int kEnigmaBusyTimeoutMilliseconds = 10000;
 
-// What one read may cost: SQLite's memory, and the time of the work, a base and as much again
-// for every MiB (begun) of the database and its WAL. A database of 1 MB is read within 2 s
-// and 48 MiB of SQLite's memory, or stops with kInvalidData.
+// What one read may cost: SQLite's memory; the time of the work, a base and as much again for
+// every MiB (begun) of the database and its WAL, at most maxMilliseconds; and what SQLite's
+// temporary files (a large sort's spill) hold together, a base and twice the bytes of the
+// database and its WAL. The bytes of a file are those it holds on its disk: a sparse file's
+// holes do not count. A database of 1 MB is read within 2 s, 48 MiB of SQLite's memory and
+// 48 MiB and 2 MB of temporary files, any database within 60 s, or the read stops with
+// kInvalidData.
 struct EnigmaLimits {
   int64_t heapBytes = int64_t{48} << 20;
   int64_t baseMilliseconds = 1000;
   int64_t millisecondsPerMiB = 1000;
+  int64_t maxMilliseconds = 60000;
+  int64_t temporaryBytes = int64_t{48} << 20;
 };
 
 [[nodiscard]] Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dosutil/platform.h"
+#include "dosutil/sqlite_library.h"
 
 namespace zorbelin {
 
@@ -21,6 +22,7 @@ struct File {
   Shared* shared;
   const char* name;  // the database's full name, for DB-shm; nullptr for the others
   Index index;
+  int64_t end;  // a temporary file: the bytes written to it, up to its last
 };
 
 constexpr std::size_t kFileBytes = (sizeof(File) + 7) / 8 * 8;
@@ -61,27 +63,33 @@ bool NoRegularFile(const Shared& shared, const char* name) {
 }
 
 // DB-shm exists as SQLite names it, beside the database's full name, as a regular file.
-bool SharedIndexExists(const File& file) {
+bool SharedIndexExists(const Shared& shared) {
   char shm[4096 + 8];
-  if (std::snprintf(shm, sizeof shm, "%s-shm", file.name) >= static_cast<int>(sizeof shm))
+  if (shared.database == nullptr ||
+      std::snprintf(shm, sizeof shm, "%s-shm", shared.database) >= static_cast<int>(sizeof shm))
     return false;
   int exists = 0;
-  return file.shared->real->xAccess(file.shared->real, shm, SQLITE_ACCESS_EXISTS, &exists) ==
-             SQLITE_OK &&
-         exists != 0 && !NoRegularFile(*file.shared, shm);
+  return shared.real->xAccess(shared.real, shm, SQLITE_ACCESS_EXISTS, &exists) == SQLITE_OK &&
+         exists != 0 && !NoRegularFile(shared, shm);
 }
 
 // Decided once, at the first map, and kept until the unmap: SQLite requires that a map that
 // once said read-only says so until then.
 int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** mapped) {
   File& file = *Of(f);
-  if (file.index == Index::kUndecided) {
-    file.index = file.name != nullptr && file.shared->walOpened && SharedIndexExists(file)
+  const bool deciding = file.index == Index::kUndecided;
+  if (deciding) {
+    file.index = file.name != nullptr && file.shared->walOpened && SharedIndexExists(*file.shared)
                      ? Index::kShared
                      : Index::kPrivate;
   }
-  if (file.index == Index::kShared)
-    return Real(f)->xShmMap(RealOf(f), region, size, extend, mapped);
+  if (file.index == Index::kShared) {
+    const int rc = Real(f)->xShmMap(RealOf(f), region, size, extend, mapped);
+    // DB-shm gone, or no regular file any more, between the look and the open: passed over,
+    // as if it had not been there.
+    if (!deciding || (rc & 0xFF) != SQLITE_CANTOPEN) return rc;
+    file.index = Index::kPrivate;
+  }
   // No DB-shm, nobody to share an index with: SQLite builds one of its own from DB-wal.
   *mapped = nullptr;
   return SQLITE_READONLY_CANTINIT;
@@ -124,15 +132,41 @@ constexpr sqlite3_io_methods kFileMethods = {
 
 // ---- a temporary file of SQLite's own: read and written through ----
 
+// What all the temporary files hold together is counted, and a write past their bound fails as
+// past the memory limit (a sort's spill is the memory it saves).
+int64_t TemporaryBound(const Shared& shared) {
+  return shared.temporaryBase + 2 * shared.bytesOpened;
+}
 int Write(sqlite3_file* f, const void* bytes, int count, sqlite3_int64 offset) {
+  File& file = *Of(f);
+  const int64_t end = offset + count;
+  if (end > file.end) {
+    if (file.shared->temporaryBytes + (end - file.end) > TemporaryBound(*file.shared))
+      return SQLITE_NOMEM;
+    file.shared->temporaryBytes += end - file.end;
+    file.end = end;
+  }
   return Real(f)->xWrite(RealOf(f), bytes, count, offset);
 }
-int Truncate(sqlite3_file* f, sqlite3_int64 size) { return Real(f)->xTruncate(RealOf(f), size); }
+int Truncate(sqlite3_file* f, sqlite3_int64 size) {
+  File& file = *Of(f);
+  const int rc = Real(f)->xTruncate(RealOf(f), size);
+  if (rc == SQLITE_OK && size < file.end) {
+    file.shared->temporaryBytes -= file.end - size;
+    file.end = size;
+  }
+  return rc;
+}
 int SyncThrough(sqlite3_file* f, int flags) { return Real(f)->xSync(RealOf(f), flags); }
+int CloseTemporary(sqlite3_file* f) {
+  Of(f)->shared->temporaryBytes -= Of(f)->end;
+  Of(f)->end = 0;
+  return Close(f);
+}
 
 constexpr sqlite3_io_methods kTemporaryMethods = {
     1,
-    Close,
+    CloseTemporary,
     Read,
     Write,
     Truncate,
@@ -194,6 +228,36 @@ constexpr sqlite3_io_methods kAbsentMethods = {
     nullptr,
 };
 
+// ---- a WAL's header, as SQLite's recovery judges it ----
+
+uint32_t BigEndian32(const unsigned char* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+uint32_t LittleEndian32(const unsigned char* p) {
+  return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+}
+
+// A header SQLite's recovery reads as no WAL at all: the magic number, the page size (a power of
+// two from 512 to 65536) or the header's checksum wrong. The checksum's words are big-endian
+// where the magic number's last bit is set, little-endian where it is not. A WAL too short for
+// a header is left to SQLite, which reads it as empty.
+bool WalHeaderDamaged(sqlite3_file* wal) {
+  unsigned char h[32];
+  if (wal->pMethods->xRead(wal, h, sizeof h, 0) != SQLITE_OK) return false;
+  const uint32_t magic = BigEndian32(h);
+  const uint32_t pageSize = BigEndian32(h + 8);
+  if ((magic & 0xFFFFFFFE) != 0x377F0682) return true;
+  if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return true;
+  const bool big = (magic & 1) != 0;
+  uint32_t s1 = 0;
+  uint32_t s2 = 0;
+  for (int i = 0; i < 24; i += 8) {
+    s1 += (big ? BigEndian32(h + i) : LittleEndian32(h + i)) + s2;
+    s2 += (big ? BigEndian32(h + i + 4) : LittleEndian32(h + i + 4)) + s1;
+  }
+  return s1 != BigEndian32(h + 24) || s2 != BigEndian32(h + 28);
+}
+
 // ---- the VFS ----
 
 Shared& SharedOf(sqlite3_vfs* vfs) { return *static_cast<Shared*>(vfs->pAppData); }
@@ -207,7 +271,7 @@ constexpr int kWritingFlags =
 int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
   Shared& shared = SharedOf(vfs);
   File& file = *Of(f);
-  file = File{{nullptr}, &shared, nullptr, Index::kUndecided};
+  file = File{{nullptr}, &shared, nullptr, Index::kUndecided, 0};
   sqlite3_file* real = RealOf(f);
   real->pMethods = nullptr;
   // The sort's and the statements' own temporary files are SQLite's, away from the database.
@@ -217,8 +281,19 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, in
     return rc;
   }
   flags = (flags & ~kWritingFlags) | SQLITE_OPEN_READONLY;
-  if (NoRegularFile(shared, name)) return SQLITE_CANTOPEN;
+  if (shared.lookFirst && NoRegularFile(shared, name)) return SQLITE_CANTOPEN;
+  (void)SqliteRegularOpens::TakeBytesHeld();  // SQLite may reuse a descriptor, opening nothing
   const int rc = shared.real->xOpen(shared.real, name, real, flags, outFlags);
+  const int64_t held = SqliteRegularOpens::TakeBytesHeld();
+  if (rc == SQLITE_OK && (flags & SQLITE_OPEN_WAL) != 0 && WalHeaderDamaged(real) &&
+      !SharedIndexExists(shared)) {
+    // Ignored, as SQLite's own recovery ignores it: the database is read as it stands.
+    real->pMethods->xClose(real);
+    real->pMethods = nullptr;
+    file.base.pMethods = &kAbsentMethods;
+    if (outFlags != nullptr) *outFlags = flags;
+    return SQLITE_OK;
+  }
   if (rc != SQLITE_OK) {
     if (real->pMethods != nullptr) real->pMethods->xClose(real);
     real->pMethods = nullptr;
@@ -236,9 +311,12 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, in
   file.base.pMethods = &kFileMethods;
   if ((flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL)) != 0) {
     sqlite3_int64 size = 0;
-    if (real->pMethods->xFileSize(real, &size) == SQLITE_OK) shared.bytesOpened += size;
+    if (held >= 0)
+      shared.bytesOpened += held;
+    else if (real->pMethods->xFileSize(real, &size) == SQLITE_OK)
+      shared.bytesOpened += size;
   }
-  if ((flags & SQLITE_OPEN_MAIN_DB) != 0) file.name = name;
+  if ((flags & SQLITE_OPEN_MAIN_DB) != 0) file.name = shared.database = name;
   if ((flags & SQLITE_OPEN_WAL) != 0) shared.walOpened = true;
   return SQLITE_OK;
 }
@@ -284,11 +362,13 @@ int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now) {
 
 }  // namespace
 
-EnigmaReadOnlyVfs::EnigmaReadOnlyVfs(Platform& host) {
+EnigmaReadOnlyVfs::EnigmaReadOnlyVfs(Platform& host, int64_t temporaryBytes) {
   shared_.host = &host;
-  if (sqlite3_initialize() != SQLITE_OK) return;
-  shared_.real = sqlite3_vfs_find(nullptr);
+  shared_.temporaryBase = temporaryBytes;
+  if (Sqlite().initialize() != SQLITE_OK) return;
+  shared_.real = Sqlite().vfs_find(nullptr);
   if (shared_.real == nullptr) return;
+  shared_.lookFirst = !opens_.Install(shared_.real);
   std::snprintf(name_, sizeof name_, "zorbelin-read-only-%p", static_cast<void*>(this));
   vfs_.iVersion = 2;
   vfs_.szOsFile = static_cast<int>(kFileBytes) + shared_.real->szOsFile;
@@ -308,11 +388,11 @@ EnigmaReadOnlyVfs::EnigmaReadOnlyVfs(Platform& host) {
   vfs_.xCurrentTime = CurrentTime;
   vfs_.xGetLastError = GetLastError;
   vfs_.xCurrentTimeInt64 = CurrentTimeInt64;
-  registered_ = sqlite3_vfs_register(&vfs_, 0) == SQLITE_OK;
+  registered_ = Sqlite().vfs_register(&vfs_, 0) == SQLITE_OK;
 }
 
 EnigmaReadOnlyVfs::~EnigmaReadOnlyVfs() {
-  if (registered_) sqlite3_vfs_unregister(&vfs_);
+  if (registered_) Sqlite().vfs_unregister(&vfs_);
 }
 
 }  // namespace zorbelin

@@ -10,33 +10,42 @@
 // readonly_shm, which joins a running board as one more reader and sees its last commits);
 // where DB-shm is missing (the board stopped uncleanly, or a restore brought back DB-wal alone)
 // the index is built in this process's memory from DB-wal, SQLite's own way of reading a WAL
-// whose shared index cannot be trusted; where DB-wal is missing it stands in as an empty file.
-// Temporary files (a sort too large for memory) go where SQLite puts them, in the temporary
-// directory, removed as soon as they are made.
+// whose shared index cannot be trusted; where DB-wal is missing, or its header is damaged
+// (SQLite's own recovery ignores such a WAL), it stands in as an empty file and the database is
+// read as it stands. Every file is opened in one step with the look at what it is
+// (dosutil/sqlite_open.h): what is no regular file is never read, and a FIFO's open never
+// waits. Temporary files (a sort too large for memory) go where SQLite puts them, in the
+// temporary directory, removed as soon as they are made; together they may hold a bound of
+// their own and twice the bytes the database holds, past which a write fails as past the
+// memory limit.
 #pragma once
 
 #include <sqlite3.h>
 
 #include <cstdint>
 
+#include "dosutil/sqlite_open.h"
+
 namespace zorbelin {
 
 class Platform;
 
 // One registration for the length of one read; the object owns all the state its files
-// share, and unregisters itself when it goes. host is asked what a name holds before SQLite
-// opens it: what is no regular file (a FIFO put there as DB-wal, say) is never opened, since
-// SQLite's own open would wait on it.
+// share, and unregisters itself when it goes. Where the host's SQLite layer cannot take the
+// open that looks as it opens (Windows), host is asked what a name holds before SQLite opens it.
+// Needs the SQLite library loaded (LoadSqlite).
 class EnigmaReadOnlyVfs {
  public:
-  explicit EnigmaReadOnlyVfs(Platform& host);
+  // temporaryBytes: the temporary files' bound, before twice the database's bytes are added.
+  EnigmaReadOnlyVfs(Platform& host, int64_t temporaryBytes);
   EnigmaReadOnlyVfs(const EnigmaReadOnlyVfs&) = delete;
   EnigmaReadOnlyVfs& operator=(const EnigmaReadOnlyVfs&) = delete;
   ~EnigmaReadOnlyVfs();
 
   // The name to open the database with; nullptr when the host has no SQLite file layer.
   [[nodiscard]] const char* Name() const { return registered_ ? name_ : nullptr; }
-  // The bytes of the database and of its DB-wal, as they were when SQLite opened them.
+  // The bytes the database and its DB-wal hold on their disk (a sparse file's holes left out),
+  // as they were when SQLite opened them.
   [[nodiscard]] int64_t BytesOpened() const { return shared_.bytesOpened; }
 
   // What the files opened through this VFS share.
@@ -44,10 +53,15 @@ class EnigmaReadOnlyVfs {
     sqlite3_vfs* real = nullptr;  // the host's own
     Platform* host = nullptr;
     int64_t bytesOpened = 0;
-    bool walOpened = false;  // DB-wal was there and is open
+    bool walOpened = false;          // DB-wal was there and is open
+    bool lookFirst = true;           // the host's opens do not look as they open
+    const char* database = nullptr;  // the database's full name, once open
+    int64_t temporaryBase = 0;       // the temporary files' bound, less the database's part
+    int64_t temporaryBytes = 0;      // what they hold now
   };
 
  private:
+  SqliteRegularOpens opens_;
   Shared shared_;
   sqlite3_vfs vfs_{};
   char name_[40] = {};

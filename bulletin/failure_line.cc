@@ -86,7 +86,7 @@ Failed Describe(const RunState& state, OpSite s) {
     f.format = "USERFILE.DAT";
   } else if (segment == site::kEnigmaOpen.segment) {
     SetName(f, DatabasePath(state, path));
-    f.verb = ReadVerb(s, site::kEnigmaOpen, site::kEnigmaClose);
+    f.verb = s == site::kEnigmaLoad ? "open" : ReadVerb(s, site::kEnigmaOpen, site::kEnigmaClose);
     f.format = "ENiGMA 1/2 user database";
   } else if (segment == kMonthBulletinSites.create.segment ||
              segment == kWeekBulletinSites.create.segment) {
@@ -141,6 +141,8 @@ constexpr Reason kReasons[] = {
     {kInvalidData, "the database is damaged (invalid data)", nullptr, nullptr},
     {kSharingViolation, "another program kept it busy (sharing violation)", nullptr, nullptr},
     {kLockViolation, "a lock could not be had (lock violation)", nullptr, nullptr},
+    {kModuleNotFound, "the SQLite library is missing or unusable (module not found)", nullptr,
+     nullptr},
     {kShortRead, "it ends inside a record (short read)", nullptr, nullptr},
     {kDiskFull, "the disk is full", nullptr, nullptr},
     {kWriteProtected, "the disk is write-protected", nullptr, nullptr},

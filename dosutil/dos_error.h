@@ -18,6 +18,7 @@ inline constexpr DosError kInvalidFormat = 11;     // not a database of the form
 inline constexpr DosError kInvalidData = 13;       // a damaged database
 inline constexpr DosError kSharingViolation = 32;  // a database busy past its timeout (ENiGMA½)
 inline constexpr DosError kLockViolation = 33;     // a lock the reader needs cannot be had
+inline constexpr DosError kModuleNotFound = 126;   // a library the reader needs cannot be loaded
 inline constexpr DosError kShortRead = 100;        // a record read got fewer bytes than a record
 inline constexpr DosError kDiskFull = 101;         // a write stored fewer bytes than asked
 inline constexpr DosError kWriteProtected = 150;

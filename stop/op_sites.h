@@ -48,7 +48,8 @@ inline constexpr OpSite kUserFileClose{0x0003, 0x0060};
 // Named with --users userfile: a file without one whole record is no USERFILE.DAT.
 inline constexpr OpSite kUserFileFormat{0x0003, 0x0070};
 
-// ENiGMA½'s SQLite user database (segment 0008).
+// ENiGMA½'s SQLite user database (segment 0008); at 0008 the SQLite library is loaded.
+inline constexpr OpSite kEnigmaLoad{0x0008, 0x0008};
 inline constexpr OpSite kEnigmaOpen{0x0008, 0x0010};
 inline constexpr OpSite kEnigmaBegin{0x0008, 0x0020};
 inline constexpr OpSite kEnigmaQuery{0x0008, 0x0030};

@@ -1,5 +1,6 @@
 // What the programs need at run time, read from their own ELF files: the C library, which a
 // preloaded library (libfaketime) can stand in front of, and no C++ runtime of the system's.
+// SQLite is no library they need to start: the ENiGMA½ reader loads it (its .note.dlopen).
 #include <elf.h>
 #include <gtest/gtest.h>
 
@@ -13,11 +14,15 @@
 namespace zorbelin::testing {
 namespace {
 
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // The DT_NEEDED entries of a 64-bit little-endian ELF file, from its section headers: the
 // dynamic section and the string table it names.
 std::vector<std::string> NeededLibraries(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = FileBytes(path);
   std::vector<std::string> needed;
   Elf64_Ehdr header;
   if (bytes.size() < sizeof header) return {"<not an ELF file>"};
@@ -59,6 +64,54 @@ TEST_P(Linking, NeedsTheCLibraryAndNoSharedCxxRuntime) {
     EXPECT_EQ(library.find("libstdc++"), std::string::npos) << library;
     EXPECT_EQ(library.find("libgcc_s"), std::string::npos) << library;
   }
+}
+
+// The descriptions of the notes of one type and owner in the section of that name, read from
+// the section headers and the section names' string table.
+std::vector<std::string> Notes(const std::string& path, const std::string& sectionName,
+                               uint32_t type, const std::string& owner) {
+  const std::string bytes = FileBytes(path);
+  Elf64_Ehdr header;
+  if (bytes.size() < sizeof header) return {};
+  std::memcpy(&header, bytes.data(), sizeof header);
+  const auto section = [&](std::size_t i) {
+    Elf64_Shdr s{};
+    const std::size_t at = header.e_shoff + i * header.e_shentsize;
+    if (at + sizeof s <= bytes.size()) std::memcpy(&s, bytes.data() + at, sizeof s);
+    return s;
+  };
+  const Elf64_Shdr names = section(header.e_shstrndx);
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < header.e_shnum; ++i) {
+    const Elf64_Shdr s = section(i);
+    if (s.sh_type != SHT_NOTE || bytes.c_str() + names.sh_offset + s.sh_name != sectionName)
+      continue;
+    const auto padded = [](std::size_t n) { return (n + 3) / 4 * 4; };
+    for (std::size_t at = s.sh_offset; at + sizeof(Elf64_Nhdr) <= s.sh_offset + s.sh_size;) {
+      Elf64_Nhdr note;
+      std::memcpy(&note, bytes.data() + at, sizeof note);
+      const std::size_t name = at + sizeof note;
+      const std::size_t description = name + padded(note.n_namesz);
+      if (note.n_type == type && note.n_namesz > 0 &&
+          std::string(bytes.data() + name, note.n_namesz - 1) == owner)
+        found.emplace_back(bytes.c_str() + description);  // a NUL-terminated text
+      at = description + padded(note.n_descsz);
+    }
+  }
+  return found;
+}
+
+// SQLite is loaded at run time, by the ENiGMA½ reader alone: the programs do not need it to
+// start, and say in their .note.dlopen (the format systemd gives its optional libraries) which
+// library they load, so that packaging tools can see it.
+TEST_P(Linking, LoadsSqliteOnlyWhenAskedAndSaysSoInItsDlopenNote) {
+  for (const std::string& library : NeededLibraries(GetParam()))
+    EXPECT_EQ(library.find("libsqlite3"), std::string::npos) << library;
+  const std::vector<std::string> notes = Notes(GetParam(), ".note.dlopen", 0x407c0c0a, "FDO");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].front(), '[') << "a JSON array: " << notes[0];
+  EXPECT_NE(notes[0].find(R"("soname":["libsqlite3.so.0"])"), std::string::npos) << notes[0];
+  EXPECT_NE(notes[0].find(R"("priority":"required")"), std::string::npos) << notes[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Linking,

@@ -4,17 +4,23 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
 #include "boards/enigma_timestamp.h"
+#include "boards/enigma_vfs.h"
 #include "bulletin/birthday_windows.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/program_run.h"
+#include "dosutil/sqlite_library.h"
 #include "enigma_test_db.h"
 #include "user_file_builder.h"
 
@@ -762,13 +768,16 @@ Listing ListingOf(const std::string& directory) {
 // Runs the read as uid (its group too) in a child, and gives the DOS code of its stop, or 200
 // and up for a failure of the test itself (202: the child did not end, as when an alarm, the
 // hang detector, ended it), and the names of the users read.
-std::pair<int, std::string> ReadAs(uid_t uid, const std::string& path) {
+// prepare runs in the child first (limits, environment).
+std::pair<int, std::string> ReadAs(
+    uid_t uid, const std::string& path, const std::function<void()>& prepare = [] {}) {
   int link[2];
   EXPECT_EQ(pipe(link), 0);
   const pid_t child = fork();
   if (child == 0) {
     close(link[0]);
     alarm(60);  // a read of a few users takes milliseconds
+    prepare();
     if (uid != geteuid() && (setgid(uid) != 0 || setuid(uid) != 0)) _exit(200);
     const ReadResult r = Read(path);
     std::string names;
@@ -869,6 +878,114 @@ TEST(EnigmaSideFiles, AFifoBesideTheDatabaseIsNeverWaitedOn) {
     ASSERT_EQ(lstat(side.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is left as it was";
   }
+}
+
+// Puts a FIFO and the regular file in turn at name as fast as it can, from a child process, until
+// the object goes: both are kept under other names (hard links) and put in place by rename, so
+// that name always holds one or the other.
+class FifoSwapLoop {
+ public:
+  explicit FifoSwapLoop(const std::string& name) {
+    const std::string regular = name + ".regular";
+    const std::string fifo = name + ".fifo";
+    const std::string next = name + ".next";
+    EXPECT_EQ(link(name.c_str(), regular.c_str()), 0);
+    EXPECT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    child_ = fork();
+    if (child_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      alarm(300);  // never outlives the test for long
+      for (bool put = true;; put = !put) {
+        if (link((put ? fifo : regular).c_str(), next.c_str()) == 0)
+          rename(next.c_str(), name.c_str());
+      }
+    }
+  }
+  FifoSwapLoop(const FifoSwapLoop&) = delete;
+  FifoSwapLoop& operator=(const FifoSwapLoop&) = delete;
+  ~FifoSwapLoop() {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+
+ private:
+  pid_t child_ = -1;
+};
+
+// The same FIFO put in place between any look and any open, again and again: every run ends
+// (ReadAs's alarm ends one that waits), with the users read or with the refusal of the file.
+TEST(EnigmaSideFiles, AFifoSwappedInBetweenTheLookAndTheOpenIsNeverWaitedOn) {
+  constexpr int kRuns = 60;
+  const struct {
+    const char* swapped;
+    std::set<int> refusals;  // codes besides 0
+  } cases[] = {
+      // The host's own open refuses a FIFO as missing (2); SQLite's open as not openable (5).
+      {"", {kFileNotFound, kAccessDenied}},
+      {"-wal", {kAccessDenied}},
+      {"-shm", {}},  // passed over for an index of the reader's own
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("swapped: user.sqlite3") + c.swapped);
+    TempDir dir;
+    const std::string db = dir.Path("db");
+    std::filesystem::create_directory(db);
+    MakeStoppedBoard(db, true);
+    const FifoSwapLoop swap(db + "/user.sqlite3" + c.swapped);
+    std::map<int, int> outcomes;
+    for (int run = 0; run < kRuns; ++run) {
+      const auto [code, names] = ReadAs(geteuid(), db + "/user.sqlite3", [] { alarm(20); });
+      ++outcomes[code];
+      if (code == 0) {
+        EXPECT_EQ(names, "sysop,late,") << "run " << run;
+      } else {
+        EXPECT_EQ(c.refusals.count(code), 1u) << "run " << run << " ended with " << code;
+        EXPECT_EQ(names, "");
+      }
+    }
+    std::string seen;
+    for (const auto& [code, count] : outcomes)
+      seen += std::to_string(code) + ": " + std::to_string(count) + " runs; ";
+    SCOPED_TRACE(seen);
+    EXPECT_EQ(outcomes.count(202), 0u) << "a run waited until its alarm";
+  }
+}
+
+// The WAL of a stopped board whose header SQLite's recovery rejects: SQLite ignores such a WAL
+// and reads the database as it stands, and so does the reader, without waiting and without
+// touching either file.
+TEST(EnigmaSideFiles, AWalWhoseHeaderIsDamagedIsIgnored) {
+  const struct {
+    const char* damage;
+    std::size_t at;
+    unsigned char to;
+  } cases[] = {
+      {"the magic number", 0, 0xFF},
+      {"the page size", 10, 0x03},
+      {"the header's checksum", 24, 0x5A},
+      {"the salt the checksum covers", 16, 0x5A},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    TempDir dir;
+    const std::string db = dir.Path("db");
+    std::filesystem::create_directory(db);
+    MakeStoppedBoard(db, false);
+    const std::string wal = db + "/user.sqlite3-wal";
+    std::string bytes = Bytes(wal);
+    ASSERT_GT(bytes.size(), 32u);
+    bytes[c.at] = static_cast<char>(bytes[c.at] ^ c.to);
+    WriteFile(wal, bytes);
+    const Listing before = ListingOf(db);
+    const auto [code, names] = ReadAs(geteuid(), db + "/user.sqlite3", [] { alarm(30); });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(names, "sysop,") << "the database's users, not the WAL's";
+    EXPECT_EQ(ListingOf(db), before);
+  }
+  // Undamaged, the same WAL's users are read.
+  TempDir dir;
+  MakeStoppedBoard(dir.Path(""), false);
+  EXPECT_EQ(ReadAs(geteuid(), dir.Path("user.sqlite3")).second, "sysop,late,");
 }
 
 TEST(EnigmaSideFiles, AJournalLeftByAnInterruptedWriteIsLeftAlone) {
@@ -1089,6 +1206,8 @@ TEST(EnigmaHostile, PastTheTimeOrTheMemoryLimitIsDamaged) {
   } cases[] = {
       {"no time at all", {int64_t{48} << 20, 0, 0}},
       {"a MiB of memory", {int64_t{1} << 20, 1000, 1000}},
+      // However much each MiB may take, the time has a bound of its own.
+      {"no time at all in the bound", {int64_t{48} << 20, 1000000, 1000000, 0}},
   };
   for (const auto& c : cases) {
     RealFilesPlatform platform;
@@ -1102,6 +1221,145 @@ TEST(EnigmaHostile, PastTheTimeOrTheMemoryLimitIsDamaged) {
   const ReadResult r = Read(path, true);
   ASSERT_FALSE(r.stop) << r.stop.code << " at " << r.stop.site.offset;
   EXPECT_EQ(r.users.size(), users.size());
+}
+
+// A board's database of 512-byte pages whose user_property b-tree is made cross-linked: its
+// root's children all lead to one interior page, whose children all lead to the next, five deep,
+// down to one leaf, so that a scan meets that leaf's rows some 10^10 times. It stays 40 KB.
+void MakeCrossLinkedDb(const std::string& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  Exec(db, "PRAGMA page_size = 512; PRAGMA journal_mode = delete");
+  Exec(db, kEnigmaUserSchema);
+  Exec(db, "BEGIN");
+  const std::vector<EnigmaTestUser> users = ManyUsers(60);
+  sqlite3_int64 id = 0;
+  for (const EnigmaTestUser& u : users) InsertUser(db, ++id, u);
+  Exec(db, "COMMIT");
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'user_property'", -1, &s,
+                     nullptr);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  const auto root = static_cast<std::size_t>(sqlite3_column_int(s, 0));
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+
+  constexpr std::size_t kPage = 512;
+  std::string bytes = Bytes(path);
+  const auto page = [&](std::size_t number) { return bytes.data() + (number - 1) * kPage; };
+  const auto get16 = [](const char* p) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(p[0]) << 8 |
+                                    static_cast<unsigned char>(p[1]));
+  };
+  const auto put32 = [](char* p, std::size_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (24 - 8 * i));
+  };
+  const auto get32 = [](const char* p) {
+    std::size_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(p[i]);
+    return v;
+  };
+  // The root is an interior page of the table (0x05) over its leaves.
+  char* top = page(root);
+  ASSERT_EQ(top[0], 0x05) << "user_property is one level deep";
+  const std::size_t cells = get16(top + 3);
+  std::vector<std::size_t> leaves;
+  for (std::size_t i = 0; i < cells; ++i) leaves.push_back(get32(top + get16(top + 12 + 2 * i)));
+  ASSERT_GE(leaves.size(), 6u);
+  // Leaves 1 to 5 become interior pages of 60 cells each, every cell and the right-most pointer
+  // leading to the next; the last leads to leaf 0.
+  for (std::size_t level = 1; level <= 5; ++level) {
+    char* p = page(leaves[level]);
+    std::memset(p, 0, kPage);
+    const std::size_t child = level < 5 ? leaves[level + 1] : leaves[0];
+    constexpr std::size_t kCells = 60;
+    p[0] = 0x05;
+    p[3] = 0;
+    p[4] = static_cast<char>(kCells);
+    const std::size_t content = kPage - 5 * kCells;
+    p[5] = static_cast<char>(content >> 8);
+    p[6] = static_cast<char>(content & 0xFF);
+    put32(p + 8, child);
+    for (std::size_t i = 0; i < kCells; ++i) {
+      const std::size_t at = content + 5 * i;
+      p[12 + 2 * i] = static_cast<char>(at >> 8);
+      p[13 + 2 * i] = static_cast<char>(at & 0xFF);
+      put32(p + at, child);
+      p[at + 4] = static_cast<char>(i + 1);  // the key, a one-byte varint
+    }
+  }
+  // Every child of the root leads to the first of them.
+  for (std::size_t i = 0; i < cells; ++i) put32(top + get16(top + 12 + 2 * i), leaves[1]);
+  put32(top + 8, leaves[1]);
+  WriteFile(path, bytes);
+}
+
+// The hostile database made sparse at 256 MiB: the time limit counts the 40 KB it holds, not
+// its length, and its sort's spill into the temporary directory stops at 48 MiB and twice those
+// 40 KB, so the read ends as damaged (13), leaving nothing behind there. A file size limit of
+// 64 MiB in the child makes a larger spill fail at once instead of filling the disk (the write
+// fault it gives, 161, is not the code wanted).
+TEST(EnigmaHostile, ASparseCrossLinkedDatabaseEndsInsideItsBounds) {
+  TempDir dir;
+  const std::string path = dir.Path("user.sqlite3");
+  MakeCrossLinkedDb(path);
+  ASSERT_EQ(truncate(path.c_str(), off_t{256} << 20), 0);
+  const std::string temporary = dir.Path("tmp");
+  std::filesystem::create_directory(temporary);
+  const auto [code, names] = ReadAs(geteuid(), path, [&] {
+    setenv("SQLITE_TMPDIR", temporary.c_str(), 1);
+    setenv("TMPDIR", temporary.c_str(), 1);
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit fileSize{rlim_t{64} << 20, rlim_t{64} << 20};
+    setrlimit(RLIMIT_FSIZE, &fileSize);
+  });
+  EXPECT_EQ(code, kInvalidData) << "202: still running after a minute";
+  EXPECT_EQ(names, "");
+  EXPECT_TRUE(std::filesystem::is_empty(temporary));
+}
+
+// What the time limit counts: the bytes a file holds on its disk, not its length.
+TEST(EnigmaHostile, TheTimeLimitCountsTheBytesTheFileHolds) {
+  TempDir dir;
+  const std::string path = dir.Path("user.sqlite3");
+  MakeEnigmaDb(path, ManyUsers(50), "delete");
+  const auto length = static_cast<int64_t>(std::filesystem::file_size(path));
+  ASSERT_EQ(truncate(path.c_str(), off_t{1} << 30), 0);
+  ASSERT_TRUE(LoadSqlite());
+  RealFilesPlatform platform;
+  const EnigmaReadOnlyVfs vfs(platform, EnigmaLimits().temporaryBytes);
+  ASSERT_NE(vfs.Name(), nullptr);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, vfs.Name()), SQLITE_OK);
+  Exec(db, "SELECT count(*) FROM user");
+  sqlite3_close(db);
+  EXPECT_GT(vfs.BytesOpened(), 0);
+  EXPECT_LE(vfs.BytesOpened(), length + 64 * 1024) << "at most its data and a few blocks more";
+}
+
+// ---- the library ----
+
+TEST(SqliteLibrary, LoadedWholeOrNotAtAll) {
+  const struct {
+    const char* file;
+    bool loads;
+  } cases[] = {
+      {kSqliteLibraryName, true},
+      {"libzorbelin-no-such-library.so.0", false},
+      {"libm.so.6", false},  // a library, but without SQLite's functions
+      {"/dev/null", false},
+  };
+  for (const auto& c : cases) {
+    SqliteFunctions functions;
+    EXPECT_EQ(LoadSqliteFrom(c.file, functions), c.loads) << c.file;
+    EXPECT_EQ(functions.open_v2 != nullptr, c.loads) << c.file;
+    EXPECT_EQ(functions.vfs_unregister != nullptr, c.loads) << c.file;
+  }
+  // The table holds the library's own functions, as the tests' own SQLite calls them.
+  SqliteFunctions functions;
+  ASSERT_TRUE(LoadSqliteFrom(kSqliteLibraryName, functions));
+  EXPECT_EQ(functions.open_v2, &sqlite3_open_v2);
+  EXPECT_STREQ(reinterpret_cast<const char*>(functions.vfs_find(nullptr)->zName), "unix");
 }
 
 // ---- the fixture made by the board's own code ----

@@ -61,6 +61,9 @@ TEST(FailureLine, NamesTheFileTheStepAndTheReason) {
        "Cannot read db/user.sqlite3: another program kept it busy (sharing violation).\r\n"},
       {"db/user.sqlite3", 13, site::kEnigmaReadUser,
        "Cannot read db/user.sqlite3: the database is damaged (invalid data).\r\n"},
+      {"db/user.sqlite3", 126, site::kEnigmaLoad,
+       "Cannot open db/user.sqlite3: the SQLite library is missing or unusable (module not "
+       "found).\r\n"},
       {"users.dat", 87, kMysticSites.read, "Cannot read users.dat: DOS error 87.\r\n"},
       {"", 5, site::kBanner, ""},  // the console itself failed
   };

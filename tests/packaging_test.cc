@@ -531,5 +531,29 @@ TEST(Version, TheChangelogTheManualPagesAndTheReadmesGiveTheProgramsVersion) {
   }
 }
 
+// The package's Depends field, continuation lines and all, from debian/control.
+std::string PackageDepends(const std::string& package) {
+  std::ifstream in(ZORBELIN_SOURCE_DIR "/debian/control");
+  std::string depends;
+  bool inPackage = false;
+  bool inDepends = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("Package:", 0) == 0) inPackage = line == "Package: " + package;
+    const bool continued = !line.empty() && (line[0] == ' ' || line[0] == '\t');
+    if (!continued) inDepends = inPackage && line.rfind("Depends:", 0) == 0;
+    if (inDepends) depends += line + "\n";
+  }
+  return depends;
+}
+
+// zorbelin loads SQLite only when it reads an ENiGMA½ database, so the library is no dependency
+// that dpkg-shlibdeps can see in the programs: the package names it itself, at the version whose
+// functions the reader calls (sqlite3_hard_heap_limit64 came with 3.31.0).
+TEST(DebianPackage, DependsOnTheSqliteLibraryThatIsLoadedAtRunTime) {
+  const std::string depends = PackageDepends("zorbelin");
+  ASSERT_FALSE(depends.empty());
+  EXPECT_NE(depends.find("libsqlite3-0 (>= 3.31.0)"), std::string::npos) << depends;
+}
+
 }  // namespace
 }  // namespace zorbelin::testing

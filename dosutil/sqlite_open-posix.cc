@@ -1,0 +1,70 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "dosutil/sqlite_open.h"
+#include "dosutil/syscalls-posix.h"
+
+namespace zorbelin {
+
+namespace {
+
+// The open SQLite's unix layer calls is a plain function: what it hands on lives here, for the
+// one installation at a time.
+int64_t g_lastBytesHeld = -1;
+
+// The shape of the unix layer's "open": open(2) with the mode as an int.
+int OpenRegularFile(const char* path, int flags, int mode) {
+  g_lastBytesHeld = -1;
+  const int fd = sys::Open(path, flags | O_NONBLOCK | O_NOCTTY, static_cast<mode_t>(mode));
+  if (fd < 0) return -1;
+  struct stat st {};
+  int err = 0;
+  if (sys::Fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    err = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+  } else if ((flags & O_NONBLOCK) == 0) {
+    const int now = sys::Fcntl(fd, F_GETFL);
+    if (now < 0 || sys::Fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) err = errno;
+  }
+  if (err != 0) {
+    sys::Close(fd);
+    errno = err;
+    return -1;
+  }
+  g_lastBytesHeld = std::min<int64_t>(int64_t{st.st_blocks} * 512, st.st_size);
+  return fd;
+}
+
+}  // namespace
+
+bool SqliteRegularOpens::Install(sqlite3_vfs* real) {
+  if (real_ != nullptr || real == nullptr || real->iVersion < 3 ||
+      real->xSetSystemCall == nullptr || real->xGetSystemCall == nullptr)
+    return false;
+  sqlite3_syscall_ptr previous = real->xGetSystemCall(real, "open");
+  if (previous == nullptr ||
+      real->xSetSystemCall(real, "open", reinterpret_cast<sqlite3_syscall_ptr>(OpenRegularFile)) !=
+          SQLITE_OK)
+    return false;
+  real_ = real;
+  previous_ = previous;
+  return true;
+}
+
+SqliteRegularOpens::~SqliteRegularOpens() {
+  if (real_ != nullptr) real_->xSetSystemCall(real_, "open", previous_);
+  g_lastBytesHeld = -1;
+}
+
+int64_t SqliteRegularOpens::TakeBytesHeld() {
+  const int64_t held = g_lastBytesHeld;
+  g_lastBytesHeld = -1;
+  return held;
+}
+
+}  // namespace zorbelin
