@@ -1,5 +1,7 @@
 #include "bulletin/confined_name.h"
 
+#include <cstddef>
+
 namespace zorbelin {
 
 namespace {
@@ -16,7 +18,7 @@ bool StaysInRunDirectory(const char* name) {
   for (const char* part = name; *part != '\0';) {
     const char* end = part;
     while (*end != '\0' && !Separator(*end)) ++end;
-    const long length = end - part;
+    const std::ptrdiff_t length = end - part;
     if (length == 2 && part[0] == '.' && part[1] == '.') {
       if (--depth < 0) return false;
     } else if (length > 0 && !(length == 1 && part[0] == '.')) {

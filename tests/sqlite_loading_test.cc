@@ -47,6 +47,7 @@ TEST(SqliteLoading, OnlyARunReadingAnEnigmaDatabaseOpensTheLibrary) {
     RunOptions options;
     options.args = c.args;
     options.wrapper = {"strace", "-f", "-qq", "-e", "trace=open,openat", "-o", trace.string()};
+    options.environment = {"ASAN_OPTIONS=detect_leaks=0"};  // LeakSanitizer cannot run under ptrace
     const RunResult r = RunZorbelin(dir.Path(), options);
     EXPECT_EQ(r.status, 0) << r.console << r.standardOutput;
     const std::string opens = Bytes(trace);
