@@ -1,46 +1,15 @@
 #include "boards/board_reader.h"
 
-#include "boards/enigma_users.h"
-#include "boards/mystic_users.h"
-#include "boards/synchronet_users.h"
-#include "boards/wwiv_users.h"
+#include "boards/board_formats.h"
 
 namespace zorbelin {
 
 Stop ReadBoardUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor) {
-  switch (source.format) {
-    case BoardFormat::kSynchronet:
-      return ReadSynchronetUsers(platform, source, visitor);
-    case BoardFormat::kSynchronetDat:
-      return ReadSynchronetDatUsers(platform, source, visitor);
-    case BoardFormat::kWwiv:
-      return ReadWwivUsers(platform, source, visitor);
-    case BoardFormat::kMystic:
-      return ReadMysticUsers(platform, source, visitor);
-    case BoardFormat::kEnigma:
-      return ReadEnigmaUsers(platform, source, visitor);
-    case BoardFormat::kUserFile:
-      break;
-  }
-  return {};
+  const BoardFormatRow& row = RowOf(source.format);
+  if (row.readUsers == nullptr) return {};
+  return row.readUsers(platform, source, visitor);
 }
 
-OpSite OpenSiteOf(BoardFormat format) {
-  switch (format) {
-    case BoardFormat::kSynchronet:
-      return kSynchronetTabSites.open;
-    case BoardFormat::kSynchronetDat:
-      return kSynchronetDatSites.open;
-    case BoardFormat::kWwiv:
-      return kWwivSites.open;
-    case BoardFormat::kMystic:
-      return kMysticSites.open;
-    case BoardFormat::kEnigma:
-      return site::kEnigmaOpen;
-    case BoardFormat::kUserFile:
-      break;
-  }
-  return site::kUserFileOpen;
-}
+OpSite OpenSiteOf(BoardFormat format) { return RowOf(format).open; }
 
 }  // namespace zorbelin

@@ -3,23 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "boards/board_formats.h"
 #include "calendar/iso_date.h"
 #include "dosutil/help_switch.h"
 
 namespace zorbelin {
 
 namespace {
-
-struct NamedFormat {
-  const char* name;
-  BoardFormat format;
-};
-constexpr NamedFormat kFormats[] = {{"userfile", BoardFormat::kUserFile},
-                                    {"synchronet", BoardFormat::kSynchronet},
-                                    {"synchronet-dat", BoardFormat::kSynchronetDat},
-                                    {"enigma", BoardFormat::kEnigma},
-                                    {"wwiv", BoardFormat::kWwiv},
-                                    {"mystic", BoardFormat::kMystic}};
 
 struct NamedOrder {
   const char* name;
@@ -37,16 +27,10 @@ CommandLine Refuse(CommandLine& c, const char* why, const char* what) {
 bool ParseSource(const char* value, BoardSource& source) {
   const char* colon = std::strchr(value, ':');
   if (colon == nullptr || colon[1] == '\0') return false;
-  const auto nameLength = static_cast<std::size_t>(colon - value);
-  bool known = false;
-  for (const NamedFormat& f : kFormats) {
-    if (std::strlen(f.name) == nameLength && std::strncmp(f.name, value, nameLength) == 0) {
-      source.format = f.format;
-      known = true;
-    }
-  }
+  const BoardFormatRow* row = RowNamed(value, static_cast<std::size_t>(colon - value));
   const char* path = colon + 1;
-  if (!known || std::strlen(path) >= sizeof source.path) return false;
+  if (row == nullptr || std::strlen(path) >= sizeof source.path) return false;
+  source.format = row->format;
   std::strcpy(source.path, path);
   return true;
 }
@@ -54,32 +38,41 @@ bool ParseSource(const char* value, BoardSource& source) {
 }  // namespace
 
 const char* UsageText() {
-  return "usage: zorbelin [--users FORMAT:PATH] [--real-names] [--date-order ORDER]\n"
-         "                [--date YYYY-MM-DD]\n"
-         "       zorbelin -h | --help | --version\n"
-         "\n"
-         "Writes this week's and this month's birthday bulletins in the current directory.\n"
-         "Without --users it reads USERFILE.DAT there, and a missing one ends with status 0;\n"
-         "a database named with --users that is missing stops with runtime error 2 (3 when\n"
-         "a directory on its path is missing), one not of its format with 11.\n"
-         "Messages go to standard error (a terminal is cleared first; a file, a pipe or the\n"
-         "journal gets no clearing and no bell); a failure says there in plain words what\n"
-         "failed, and standard output carries only its \"Runtime error\" report.\n"
-         "\n"
-         "  --users FORMAT:PATH  the user database to read; FORMAT is one of\n"
-         "                       userfile        USERFILE.DAT (the default)\n"
-         "                       synchronet      Synchronet 3.20 and later, data/user/user.tab\n"
-         "                       synchronet-dat  Synchronet up to 3.19, data/user/user.dat\n"
-         "                       enigma          ENiGMA 1/2, db/user.sqlite3\n"
-         "                       wwiv            WWIV 5, data/user.lst\n"
-         "                       mystic          Mystic 1.10, data/users.dat\n"
-         "  --real-names         show real names instead of aliases where the board has both\n"
-         "  --date-order ORDER   mdy, dmy or ymd: how to read an old two-digit birth date\n"
-         "                       (Synchronet); without it the board's ctrl/main.ini decides\n"
-         "  --date YYYY-MM-DD    run as if that were today's date (a trial run); the\n"
-         "                       bulletins are written as on that day\n"
-         "  -h, --help           show this text\n"
-         "  --version            show the version\n";
+  constexpr const char* kHead =
+      "usage: zorbelin [--users FORMAT:PATH] [--real-names] [--date-order ORDER]\n"
+      "                [--date YYYY-MM-DD]\n"
+      "       zorbelin -h | --help | --version\n"
+      "\n"
+      "Writes this week's and this month's birthday bulletins in the current directory.\n"
+      "Without --users it reads USERFILE.DAT there, and a missing one ends with status 0;\n"
+      "a database named with --users that is missing stops with runtime error 2 (3 when\n"
+      "a directory on its path is missing), one not of its format with 11.\n"
+      "Messages go to standard error (a terminal is cleared first; a file, a pipe or the\n"
+      "journal gets no clearing and no bell); a failure says there in plain words what\n"
+      "failed, and standard output carries only its \"Runtime error\" report.\n"
+      "\n"
+      "  --users FORMAT:PATH  the user database to read; FORMAT is one of\n";
+  constexpr const char* kTail =
+      "  --real-names         show real names instead of aliases where the board has both\n"
+      "  --date-order ORDER   mdy, dmy or ymd: how to read an old two-digit birth date\n"
+      "                       (Synchronet); without it the board's ctrl/main.ini decides\n"
+      "  --date YYYY-MM-DD    run as if that were today's date (a trial run); the\n"
+      "                       bulletins are written as on that day\n"
+      "  -h, --help           show this text\n"
+      "  --version            show the version\n";
+  // The formats are the table's rows, written in once.
+  static char text[4096];
+  if (text[0] == '\0') {
+    std::size_t at = static_cast<std::size_t>(std::snprintf(text, sizeof text, "%s", kHead));
+    std::size_t count = 0;
+    const BoardFormatRow* rows = BoardFormatRows(count);
+    for (std::size_t i = 0; i < count && at < sizeof text; ++i)
+      at += static_cast<std::size_t>(std::snprintf(text + at, sizeof text - at,
+                                                   "                       %-15s %s\n",
+                                                   rows[i].option, rows[i].usage));
+    if (at < sizeof text) std::snprintf(text + at, sizeof text - at, "%s", kTail);
+  }
+  return text;
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {

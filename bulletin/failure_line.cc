@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "boards/board_files.h"
+#include "boards/board_formats.h"
 #include "dosutil/file_name.h"
 #include "dosutil/platform.h"
 
@@ -37,24 +38,6 @@ const char* DatabasePath(const RunState& state, char (&fallback)[kMaxPathLength]
   return fallback;
 }
 
-// The board formats whose reading has BoardSites, with the names a code 11 gives them.
-struct BoardFormatSites {
-  const BoardSites* sites;
-  const char* format;
-};
-constexpr BoardFormatSites kBoardFormatSites[] = {
-    {&kSynchronetTabSites, "Synchronet user.tab"},
-    {&kSynchronetDatSites, "Synchronet user.dat"},
-    {&kWwivSites, "WWIV user.lst"},
-    {&kMysticSites, "Mystic users.dat"},
-};
-
-const BoardFormatSites* BoardFormatOf(uint16_t segment) {
-  for (const BoardFormatSites& b : kBoardFormatSites)
-    if (b.sites->open.segment == segment) return &b;
-  return nullptr;
-}
-
 const char* BulletinVerb(OpSite s, const BulletinSites& b) {
   if (s == b.create) return "create";
   if (s == b.reserve) return "make room for";
@@ -77,39 +60,34 @@ Failed Describe(const RunState& state, OpSite s) {
   if (segment == site::kSettingsOpen.segment) {
     SetName(f, state.SettingsFileName);
     f.verb = ReadVerb(s, site::kSettingsOpen, site::kSettingsClose);
-  } else if (segment == site::kUserFileOpen.segment) {
-    SetName(f, DatabasePath(state, path));
-    f.verb = ReadVerb(s, site::kUserFileOpen, site::kUserFileClose);
-    f.format = "USERFILE.DAT";
-  } else if (segment == site::kEnigmaOpen.segment) {
-    SetName(f, DatabasePath(state, path));
-    f.verb = ReadVerb(s, site::kEnigmaOpen, site::kEnigmaClose);
-    f.format = "ENiGMA 1/2 user database";
   } else if (segment == kMonthBulletinSites.create.segment ||
              segment == kWeekBulletinSites.create.segment) {
     const bool month = segment == kMonthBulletinSites.create.segment;
     SetName(f, month ? state.MonthFileName : state.WeekFileName);
     f.verb = BulletinVerb(s, month ? kMonthBulletinSites : kWeekBulletinSites);
-  } else if (const BoardFormatSites* board = BoardFormatOf(segment)) {
-    const BoardSites& b = *board->sites;
+  } else if (const BoardFormatRow* row = RowOfSegment(segment)) {
     const char* database = DatabasePath(state, path);
-    f.format = board->format;
-    if (s == b.configOpen || s == b.configRead || s == b.configClose) {
+    f.format = row->formatName;
+    const BoardSites* b = row->sites;
+    if (b != nullptr && (s == b->configOpen || s == b->configRead || s == b->configClose)) {
       // The board's configuration beside the database.
-      const bool wwiv = board->sites == &kWwivSites;
       char config[kMaxPathLength];
-      if (!PathBeside(database, wwiv ? 1 : 2, wwiv ? "config.json" : "ctrl/main.ini", config))
+      if (row->config.name == nullptr ||
+          !PathBeside(database, row->config.up, row->config.name, config))
         SetName(f, database);
       else
         SetName(f, config);
-      f.verb = ReadVerb(s, b.configOpen, b.configClose);
+      f.verb = ReadVerb(s, b->configOpen, b->configClose);
+    } else if (b != nullptr) {
+      SetName(f, database);
+      f.verb = s == b->open     ? "open"
+               : s == b->lock   ? "lock"
+               : s == b->unlock ? "unlock"
+               : s == b->close  ? "close"
+                                : "read";
     } else {
       SetName(f, database);
-      f.verb = s == b.open     ? "open"
-               : s == b.lock   ? "lock"
-               : s == b.unlock ? "unlock"
-               : s == b.close  ? "close"
-                               : "read";
+      f.verb = ReadVerb(s, row->open, row->close);
     }
   }
   // Otherwise the console, or an address of no file: no line.

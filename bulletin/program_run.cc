@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "boards/board_reader.h"
+#include "boards/board_formats.h"
 #include "bulletin/birthday_windows.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/console_out.h"
@@ -40,11 +40,12 @@ Stop SayListFull(Platform& platform, const char* which, uint64_t missed, OpSite 
 
 Stop ReadUsers(Platform& platform, RunState& state, const char* path) {
   BirthdayVisitor visitor(state);
-  if (state.Source.format == BoardFormat::kUserFile)
-    return ReadUserFileRecords(platform, path, visitor, state.Source.Named());
+  const BoardFormatRow& row = RowOf(state.Source.format);
+  if (row.readRecords != nullptr)
+    return row.readRecords(platform, path, visitor, state.Source.Named());
   // Two-digit years are read against the date the windows were computed from.
   state.Source.runYear = state.TodayDate.year;
-  return ReadBoardUsers(platform, state.Source, visitor);
+  return row.readUsers(platform, state.Source, visitor);
 }
 
 // A file name as the host saw it: up to its first NUL byte.
@@ -106,7 +107,7 @@ Stop RunProgram(Platform& platform, RunState& state) {
     // Only the default database may be absent: one named on the command line is a mistake
     // that a nightly job must not report as success.
     if (!state.Source.Named()) return {};
-    return Checked(MissingFileError(platform, path), OpenSiteOf(state.Source.format));
+    return Checked(MissingFileError(platform, path), RowOf(state.Source.format).open);
   }
 
   if (Stop s = Say(platform, Line("Reading user database"), site::kReadingUserFile)) return s;

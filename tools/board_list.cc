@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "boards/board_formats.h"
 #include "boards/board_reader.h"
 #include "bulletin/command_line.h"
 #include "calendar/today.h"
@@ -186,7 +187,8 @@ int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE*
   }
   const DayNumber today = ListingDay(host, line.DateGiven() ? DayOfSystemDate(line.date) : BadDate);
   const bool terminal = host.StandardOutputIsTerminal();
-  if (line.source.format == BoardFormat::kUserFile)
+  // USERFILE.DAT's reader hands on records: listed record by record, record 0 and all.
+  if (RowOf(line.source.format).readRecords != nullptr)
     return ListUsers(line.source.path, csv, terminal, today, out, err);
   line.source.runYear = DayNumberToDMY(today).year;
   FileStreamBuffer buffer(out);
