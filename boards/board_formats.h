@@ -36,23 +36,24 @@ struct ConfigBeside {
 };
 
 struct BoardFormatRow {
-  BoardFormat format;
-  const char* option;         // FORMAT in --users FORMAT:PATH
-  const char* usage;          // what --help says of it
-  const char* formatName;     // what a file not of the format is not ("it is no ...")
-  RecordsReader readRecords;  // exactly one of the two readers is set
-  UsersReader readUsers;
+  BoardFormat format = BoardFormat::kUserFile;
+  const char* option = nullptr;         // FORMAT in --users FORMAT:PATH
+  const char* usage = nullptr;          // what --help says of it
+  const char* formatName = nullptr;     // what a file not of the format is not ("it is no ...")
+  RecordsReader readRecords = nullptr;  // exactly one of the two readers is set
+  UsersReader readUsers = nullptr;
   // The addresses: a board reader of fixed-size records has BoardSites (the open, lock, read,
   // unlock and close of its database, and of its configuration); every row has its open and
   // close, so that a failure can be told apart by the file.
-  const BoardSites* sites;
-  OpSite open;
-  OpSite close;
-  ConfigBeside config;
+  const BoardSites* sites = nullptr;
+  OpSite open{};
+  OpSite close{};
+  ConfigBeside config{};
   // How --board recognises the board; null where it is not recognised (yet).
-  BoardProbe probe;
-  const char* probeLooksFor;  // what the probe looks for, for the line that lists them
-  DisplayCodesFilter displayCodes;
+  BoardProbe probe = nullptr;
+  const char* probeLooksFor = nullptr;  // what the probe looks for, for the line that lists them
+  // Display codes in names made harmless for this board; null: names shown as they stand.
+  DisplayCodesFilter displayCodes = nullptr;
 };
 
 // Every row, USERFILE.DAT first.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "dosutil/dos_error.h"
 #include "dosutil/platform.h"
 #include "textutil/counted_text.h"
 
@@ -24,12 +25,17 @@ using ProbeText = Text<kMaxTextLength - 8>;
 struct BoardFinding {
   ProbeVerdict verdict = ProbeVerdict::kNotThisBoard;
   char database[kMaxPathLength] = {};
+  // The database as the console line shows it: relative to DIR where the board's setting is.
+  char shown[kMaxPathLength] = {};
   // The configuration the reader takes its settings from (Synchronet's date order, WWIV's
   // record length); empty: the reader finds none.
   char config[kMaxPathLength] = {};
   ProbeText board;    // "Synchronet"
   ProbeText setting;  // where the database's place came from: "ctrl/main.ini [dir] data"
-  ProbeText why;      // for kRefused, in plain words
+  ProbeText why;      // for kRefused, in plain words; for kNotThisBoard what was not right
+  // A configuration file that could not be read: the host's error, and the file.
+  DosError readError = kNoError;
+  char failedFile[kMaxPathLength] = {};
 };
 
 using BoardProbe = ProbeVerdict (*)(Platform& platform, const char* dir, BoardFinding& finding);

@@ -39,8 +39,8 @@ bool ParseSource(const char* value, BoardSource& source) {
 
 const char* UsageText() {
   constexpr const char* kHead =
-      "usage: zorbelin [--users FORMAT:PATH] [--real-names] [--date-order ORDER]\n"
-      "                [--date YYYY-MM-DD]\n"
+      "usage: zorbelin [--users FORMAT:PATH | --board DIR] [--real-names]\n"
+      "                [--date-order ORDER] [--date YYYY-MM-DD]\n"
       "       zorbelin -h | --help | --version\n"
       "\n"
       "Writes this week's and this month's birthday bulletins in the current directory.\n"
@@ -53,6 +53,10 @@ const char* UsageText() {
       "\n"
       "  --users FORMAT:PATH  the user database to read; FORMAT is one of\n";
   constexpr const char* kTail =
+      "  --board DIR          the board in DIR: its own configuration names the database\n"
+      "                       (Synchronet ctrl/main.ini, WWIV config.json); one console\n"
+      "                       line says which, and a directory with no board, several or\n"
+      "                       one that cannot be followed stops with runtime error 018\n"
       "  --real-names         show real names instead of aliases where the board has both\n"
       "  --date-order ORDER   mdy, dmy or ymd: how to read an old two-digit birth date\n"
       "                       (Synchronet); without it the board's ctrl/main.ini decides\n"
@@ -98,8 +102,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       c.action = CommandLine::Action::kVersion;
       return c;
     }
-    if (is("--users")) {
+    if (is("--board")) {
+      if (c.BoardGiven()) return Refuse(c, "--board given twice", "");
+      if (c.SourceGiven()) return Refuse(c, "--board and --users exclude each other", "");
+      const char* v = value();
+      if (v == nullptr || v[0] == '\0') return Refuse(c, "--board needs the board's directory", "");
+      if (std::strlen(v) >= sizeof c.source.boardDir) return Refuse(c, "too long a directory: ", v);
+      std::strcpy(c.source.boardDir, v);
+    } else if (is("--users")) {
       if (c.SourceGiven()) return Refuse(c, "--users given twice", "");
+      if (c.BoardGiven()) return Refuse(c, "--board and --users exclude each other", "");
       const char* v = value();
       if (v == nullptr) return Refuse(c, "--users needs FORMAT:PATH", "");
       if (!ParseSource(v, c.source)) return Refuse(c, "not a user database FORMAT:PATH: ", v);

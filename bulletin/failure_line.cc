@@ -57,7 +57,10 @@ Failed Describe(const RunState& state, OpSite s) {
   Failed f;
   char path[kMaxPathLength];
   const uint16_t segment = s.segment;
-  if (segment == site::kSettingsOpen.segment) {
+  if (s == site::kBoardConfigRead) {
+    SetName(f, state.Board.failedFile);
+    f.verb = "read";
+  } else if (segment == site::kSettingsOpen.segment) {
     SetName(f, state.SettingsFileName);
     f.verb = ReadVerb(s, site::kSettingsOpen, site::kSettingsClose);
   } else if (segment == kMonthBulletinSites.create.segment ||
@@ -70,10 +73,12 @@ Failed Describe(const RunState& state, OpSite s) {
     f.format = row->formatName;
     const BoardSites* b = row->sites;
     if (b != nullptr && (s == b->configOpen || s == b->configRead || s == b->configClose)) {
-      // The board's configuration beside the database.
+      // The board's configuration: where --board found it, else beside the database.
       char config[kMaxPathLength];
-      if (row->config.name == nullptr ||
-          !PathBeside(database, row->config.up, row->config.name, config))
+      if (state.Source.config[0] != '\0')
+        SetName(f, state.Source.config);
+      else if (row->config.name == nullptr ||
+               !PathBeside(database, row->config.up, row->config.name, config))
         SetName(f, database);
       else
         SetName(f, config);
@@ -164,6 +169,15 @@ void AppendReason(Line& line, DosError code, const Failed& f, uint16_t attribute
 
 Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
   if (stop.kind != Stop::Kind::kIoFailure) return {};
+  if (stop.code == kNoBoardFound && stop.site.segment == site::kBoardNotFound.segment) {
+    // --board's own line: what was looked for, which boards matched, or why one is not read.
+    Line line = Line(state.Board.why);
+    if (line.Length() > kMaxTextLength - 3) line = line.First(kMaxTextLength - 3);
+    line.Append('.');
+    line.Append('\r');
+    line.Append('\n');
+    return line;
+  }
   const Failed f = Describe(state, stop.site);
   if (f.verb == nullptr) return {};
   uint16_t attributes = 0;

@@ -1,7 +1,9 @@
 #include "bulletin/program_run.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "boards/board_find.h"
 #include "boards/board_formats.h"
 #include "bulletin/birthday_windows.h"
 #include "bulletin/bulletin_writer.h"
@@ -48,6 +50,26 @@ Stop ReadUsers(Platform& platform, RunState& state, const char* path) {
   return row.readUsers(platform, state.Source, visitor);
 }
 
+// --board: the probes run here, before the settings are read and the run's lists are used.
+// They may allocate (nlohmann's lexer keeps the text of one JSON token), bounded by their
+// inputs: each configuration file is read whole into a fixed buffer of kBoardConfigBytes.
+Stop FindNamedBoard(Platform& platform, RunState& state) {
+  if (state.Source.boardDir[0] == '\0') return {};
+  if (Stop s = FindBoard(platform, state.Source, state.Board)) return s;
+  Message m = Text<kMaxTextLength>(state.Board.board);
+  m.Append(" board: ");
+  m.Append(Text<kMaxTextLength>::FromBytes(
+      reinterpret_cast<const unsigned char*>(state.Board.shown), std::strlen(state.Board.shown)));
+  m.Append(" (");
+  m.Append(state.Board.setting);
+  m.Append(')');
+  // The line end always fits: the name is cut first.
+  if (m.Length() > kMaxTextLength - 2) m = m.First(kMaxTextLength - 2);
+  m.Append('\r');
+  m.Append('\n');
+  return Say(platform, m, site::kBoardFound);
+}
+
 // A file name as the host saw it: up to its first NUL byte.
 SettingText HostName(const SettingText& name) {
   const int nul = name.Find('\0');
@@ -71,6 +93,7 @@ Stop RunProgram(Platform& platform, RunState& state) {
   banner.Append(Line("Written by the Zorbelin developers; free to use and to share."));
   banner.Append(Line(""));
   if (Stop s = Say(platform, banner, site::kBanner)) return s;
+  if (Stop s = FindNamedBoard(platform, state)) return s;
 
   state.TitlePrefix = SettingText();
   state.WeekCount = state.MonthCount = 0;
