@@ -1,0 +1,420 @@
+// --board DIR: each board recognised by its own configuration on directories laid out as the
+// board lays them out, the refusals, and the run with --board against the run with --users.
+#include "boards/board_find.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "boards/synchronet_probe.h"
+#include "boards/wwiv_probe.h"
+#include "dosutil/platform.h"
+#include "scratch_directory.h"
+#include "terminal_run.h"
+
+namespace zorbelin {
+namespace {
+
+using testing::RunOptions;
+using testing::RunResult;
+using testing::RunZorbelin;
+using testing::ScratchDirectory;
+namespace fs = std::filesystem;
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(FIXTURES_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The main.ini a new Synchronet board starts with (fixtures/synchronet/make-main-ini), with
+// its [dir] data line replaced, or taken out for an empty replacement.
+std::string MainIni(const std::string& dataLine = "\tdata=../data/") {
+  std::string ini = Fixture("synchronet/main.ini");
+  const std::string line = "\tdata=../data/";
+  const std::size_t at = ini.find(line);
+  EXPECT_NE(at, std::string::npos);
+  ini.replace(at, line.size(), dataLine);
+  return ini;
+}
+
+// config.json as WWIV 5's JsonFile writes it: the version, then the config_t under "config",
+// its members in the order the board's serialisation gives them (abridged).
+std::string ConfigJson(const std::string& dataDir = "\"datadir\": \"data\",") {
+  return "{\n    \"version\": 1,\n    \"config\": {\n        \"header\": {\n"
+         "            \"written_by_wwiv_num_version\": 560,\n"
+         "            \"config_revision_number\": 1\n        },\n"
+         "        \"systempw\": \"SYSOP\",\n        \"msgsdir\": \"msgs\",\n"
+         "        \"gfilesdir\": \"gfiles\",\n        " +
+         dataDir +
+         "\n        \"dloadsdir\": \"dloads\",\n        \"systemname\": \"My WWIV BBS\",\n"
+         "        \"sysopname\": \"Sysop\",\n        \"sl\": [{\"time_per_day\": 60}],\n"
+         "        \"userreclen\": 1024,\n        \"maxusers\": 500\n    }\n}\n";
+}
+
+struct Found {
+  Stop stop;
+  BoardSource source;
+  BoardFinding finding;
+};
+
+Found Find(const fs::path& dir) {
+  Found f;
+  std::strcpy(f.source.boardDir, dir.c_str());
+  f.stop = FindBoard(HostFilePlatform(), f.source, f.finding);
+  return f;
+}
+
+class BoardFind : public ::testing::Test {
+ protected:
+  void Put(const std::string& name, const std::string& bytes) {
+    fs::create_directories((dir_.Path() / name).parent_path());
+    dir_.Write(name, bytes);
+  }
+  void SynchronetUsers(const std::string& at = "data/user/user.tab") {
+    Put(at, Fixture("synchronet/user.tab"));
+  }
+  void WwivUsers(const std::string& at = "data/user.lst") { Put(at, Fixture("wwiv/user.lst")); }
+  std::string In(const std::string& name) const { return (dir_.Path() / name).string(); }
+
+  ScratchDirectory dir_;
+};
+
+TEST(SynchronetDataDirectory, ResolvesAsTheBoardDoes) {
+  struct Case {
+    const char* control;
+    const char* value;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"ctrl", "../data/", "data/"},
+      {"ctrl", "..\\data\\", "data/"},  // backslashes read as slashes
+      {"ctrl", "../data", "data/"},
+      {"ctrl", "./../data/./", "data/"},
+      {"ctrl", "../../shared/data/", "../shared/data/"},  // above the board's directory
+      {"ctrl", "../x/../y//data/", "y/data/"},
+      {"ctrl", "data/", "ctrl/data/"},
+      {"", "../data/", "../data/"},  // main.ini in DIR itself
+      {"", "../../data/", "../../data/"},
+      {"ctrl", "/srv/sbbs/data/", "/srv/sbbs/data/"},
+      {"ctrl", "/srv/sbbs/../data/", "/srv/data/"},
+      {"ctrl", "\\srv\\data", "/srv/data/"},
+  };
+  for (const Case& c : cases) {
+    char out[kMaxPathLength];
+    ASSERT_TRUE(SynchronetDataDirectory(c.control, c.value, out)) << c.value;
+    EXPECT_STREQ(out, c.want) << c.control << " + " << c.value;
+  }
+}
+
+TEST(WwivConfigJson, OnlyTheBoardsShapeIsItsConfiguration) {
+  struct Case {
+    std::string text;
+    bool ok;
+    const char* dataDir;  // nullptr: none given
+  };
+  const std::string deep = std::string(40, '[') + std::string(40, ']');
+  const Case cases[] = {
+      {ConfigJson(), true, "data"},
+      {ConfigJson("\"datadir\": \"/srv/wwiv/data\","), true, "/srv/wwiv/data"},
+      {ConfigJson(""), true, nullptr},
+      {R"({"config": {"systemname": "x"}, "version": 2})", true, nullptr},
+      {"", false, nullptr},
+      {"{", false, nullptr},
+      {ConfigJson() + "x", false, nullptr},  // text after the object
+      {"[1]", false, nullptr},
+      {R"({"version": 1})", false, nullptr},
+      {R"({"version": 0, "config": {"systemname": "x"}})", false, nullptr},
+      {R"({"version": 1.5, "config": {"systemname": "x"}})", false, nullptr},
+      {R"({"version": "1", "config": {"systemname": "x"}})", false, nullptr},
+      {R"({"version": 1, "config": {}})", false, nullptr},
+      {R"({"version": 1, "config": [{"systemname": "x"}]})", false, nullptr},
+      {R"({"version": 1, "config": {"systemname": 5}})", false, nullptr},
+      {R"({"version": 1, "config": {"systemname": "x", "datadir": 7}})", false, nullptr},
+      {R"({"version": 1, "config": {"systemname": "x", "datadir": "a", "datadir": "b"}})", false,
+       nullptr},
+      {R"({"version": 1, "version": 1, "config": {"systemname": "x"}})", false, nullptr},
+      // "datadir" outside "config" is not the board's.
+      {R"({"version": 1, "other": {"datadir": 7}, "config": {"systemname": "x"}})", true, nullptr},
+      {R"({"version": 1, "config": {"systemname": "x", "x": )" + deep + "}}", false, nullptr},
+      {R"({"version": 1, "config": {"systemname": "x", "datadir": "a\u0000b"}})", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    const WwivConfig w = ParseWwivConfig(c.text.data(), c.text.size());
+    EXPECT_EQ(w.ok, c.ok) << c.text;
+    if (!c.ok) {
+      EXPECT_NE(w.why, nullptr) << c.text;
+    }
+    if (c.ok) {
+      EXPECT_EQ(w.haveDataDir, c.dataDir != nullptr) << c.text;
+      if (c.dataDir != nullptr) {
+        EXPECT_STREQ(w.dataDir, c.dataDir) << c.text;
+      }
+    }
+  }
+}
+
+// Synchronet's main.ini, placed and edited as sysops do; where the probe finds user.tab.
+TEST_F(BoardFind, SynchronetDataDirectoryFromMainIni) {
+  struct Case {
+    const char* name;
+    const char* dataLine;  // replaces "data=../data/"; "" takes it out
+    const char* iniAt;
+    const char* usersAt;
+    const char* shown;
+    const char* setting;
+  };
+  const Case cases[] = {
+      {"as installed", "\tdata=../data/", "ctrl/main.ini", "data/user/user.tab",
+       "data/user/user.tab", "ctrl/main.ini [dir] data"},
+      {"moved", "\tdata=../bbsdata/", "ctrl/main.ini", "bbsdata/user/user.tab",
+       "bbsdata/user/user.tab", "ctrl/main.ini [dir] data"},
+      {"backslashes", "\tdata=..\\store\\", "ctrl/main.ini", "store/user/user.tab",
+       "store/user/user.tab", "ctrl/main.ini [dir] data"},
+      {"default", "", "ctrl/main.ini", "data/user/user.tab", "data/user/user.tab",
+       "ctrl/main.ini sets no [dir] data: the default ../data/"},
+      {"control directory is DIR", "\tdata=data/", "main.ini", "data/user/user.tab",
+       "data/user/user.tab", "main.ini [dir] data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory d;
+    const auto put = [&](const std::string& name, const std::string& bytes) {
+      fs::create_directories((d.Path() / name).parent_path());
+      d.Write(name, bytes);
+    };
+    put(c.iniAt, MainIni(c.dataLine));
+    put(c.usersAt, Fixture("synchronet/user.tab"));
+    const Found f = Find(d.Path());
+    ASSERT_FALSE(f.stop) << f.finding.why.View();
+    EXPECT_EQ(f.source.format, BoardFormat::kSynchronet);
+    EXPECT_EQ(fs::path(f.source.path), d.Path() / c.usersAt);
+    EXPECT_EQ(fs::path(f.source.config), d.Path() / c.iniAt);
+    EXPECT_STREQ(f.finding.shown, c.shown);
+    EXPECT_EQ(f.finding.setting.View(), c.setting);
+    EXPECT_EQ(f.finding.board.View(), "Synchronet");
+  }
+}
+
+TEST_F(BoardFind, TheNewFilesWinOverTheOldBesideThem) {
+  Put("ctrl/main.ini", MainIni());
+  Put("ctrl/main.cnf", std::string(1024, '\0'));
+  SynchronetUsers();
+  Put("data/user/user.dat", Fixture("synchronet/user.dat"));
+  Found f = Find(dir_.Path());
+  ASSERT_FALSE(f.stop) << f.finding.why.View();
+  EXPECT_EQ(fs::path(f.source.path), dir_.Path() / "data/user/user.tab");
+
+  ScratchDirectory w;
+  w.Write("config.json", ConfigJson());
+  w.Write("config.dat", std::string(512, '\0'));
+  fs::create_directories(w.Path() / "data");
+  w.Write("data/user.lst", Fixture("wwiv/user.lst"));
+  f = Find(w.Path());
+  ASSERT_FALSE(f.stop) << f.finding.why.View();
+  EXPECT_EQ(f.source.format, BoardFormat::kWwiv);
+}
+
+TEST_F(BoardFind, WwivDataDirectoryFromConfigJson) {
+  struct Case {
+    const char* name;
+    std::string dataDir;
+    const char* usersAt;
+    const char* shown;
+    const char* setting;
+  };
+  const Case cases[] = {
+      {"as installed", "\"datadir\": \"data\",", "data/user.lst", "data/user.lst",
+       "config.json datadir"},
+      {"moved", "\"datadir\": \"store/wwiv\",", "store/wwiv/user.lst", "store/wwiv/user.lst",
+       "config.json datadir"},
+      {"default", "", "data/user.lst", "data/user.lst",
+       "config.json sets no datadir: the default data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory d;
+    d.Write("config.json", ConfigJson(c.dataDir));
+    fs::create_directories((d.Path() / c.usersAt).parent_path());
+    d.Write(c.usersAt, Fixture("wwiv/user.lst"));
+    const Found f = Find(d.Path());
+    ASSERT_FALSE(f.stop) << f.finding.why.View();
+    EXPECT_EQ(f.source.format, BoardFormat::kWwiv);
+    EXPECT_EQ(fs::path(f.source.path), d.Path() / c.usersAt);
+    EXPECT_EQ(fs::path(f.source.config), d.Path() / "config.json");
+    EXPECT_STREQ(f.finding.shown, c.shown);
+    EXPECT_EQ(f.finding.setting.View(), c.setting);
+  }
+}
+
+// Every way a directory fails: the address, and words the line must hold.
+TEST_F(BoardFind, RefusalsSayWhy) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    OpSite site;
+    std::vector<const char*> words;
+  };
+  const std::string tab = Fixture("synchronet/user.tab"), lst = Fixture("wwiv/user.lst");
+  const Case cases[] = {
+      {"empty directory",
+       {},
+       site::kBoardNotFound,
+       {"No board recognised", "ctrl/main.ini", "config.json"}},
+      {"a user.tab alone is no board", {{"data/user/user.tab", tab}}, site::kBoardNotFound, {}},
+      {"a main.ini of another program",
+       {{"ctrl/main.ini", "[dir]\ndata=../data/\n"}, {"data/user/user.tab", tab}},
+       site::kBoardNotFound,
+       {"qwk_id"}},
+      {"a main.ini that does not parse",
+       {{"ctrl/main.ini", "qwk_id=X\nno equals sign here\n"}, {"data/user/user.tab", tab}},
+       site::kBoardNotFound,
+       {"line 2"}},
+      {"a config.json of another program",
+       {{"config.json", R"({"name": "x"})"}, {"data/user.lst", lst}},
+       site::kBoardNotFound,
+       {"config.json"}},
+      {"two boards in one tree",
+       {{"ctrl/main.ini", MainIni()},
+        {"data/user/user.tab", tab},
+        {"config.json", ConfigJson()},
+        {"data/user.lst", lst}},
+       site::kBoardSeveral,
+       {"Synchronet and WWIV", "--users"}},
+      {"Synchronet 3.19",
+       {{"ctrl/main.cnf", std::string(64, '\0')}},
+       site::kBoardRefused,
+       {"main.cnf", "--users synchronet-dat:"}},
+      {"main.ini without user.tab",
+       {{"ctrl/main.ini", MainIni()}},
+       site::kBoardRefused,
+       {"no user/user.tab", "data/"}},
+      {"main.ini with only the old user.dat",
+       {{"ctrl/main.ini", MainIni()}, {"data/user/user.dat", Fixture("synchronet/user.dat")}},
+       site::kBoardRefused,
+       {"user.dat", "--users synchronet-dat:"}},
+      {"Synchronet Windows path",
+       {{"ctrl/main.ini", MainIni("\tdata=C:\\sbbs\\data\\")}, {"data/user/user.tab", tab}},
+       site::kBoardRefused,
+       {"Windows path", "C:\\sbbs\\data\\"}},
+      {"WWIV 4", {{"config.dat", std::string(64, '\0')}}, site::kBoardRefused, {"config.dat"}},
+      {"WWIV without user.lst",
+       {{"config.json", ConfigJson()}},
+       site::kBoardRefused,
+       {"no user.lst"}},
+      {"WWIV Windows path",
+       {{"config.json", ConfigJson(R"("datadir": "C:\\wwiv\\data",)")}, {"data/user.lst", lst}},
+       site::kBoardRefused,
+       {"Windows path", "C:\\wwiv\\data"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory d;
+    for (const auto& [name, bytes] : c.files) {
+      fs::create_directories((d.Path() / name).parent_path());
+      d.Write(name, bytes);
+    }
+    const Found f = Find(d.Path());
+    EXPECT_EQ(f.stop.code, kNoBoardFound);
+    EXPECT_EQ(f.stop.site, c.site);
+    const std::string why(f.finding.why.View());
+    for (const char* w : c.words) EXPECT_NE(why.find(w), std::string::npos) << why;
+    EXPECT_FALSE(f.source.Named());
+  }
+}
+
+TEST_F(BoardFind, AnUnreadableConfigurationIsTheHostsError) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 0000";
+  Put("ctrl/main.ini", MainIni());
+  SynchronetUsers();
+  fs::permissions(dir_.Path() / "ctrl/main.ini", fs::perms::none);
+  const Found f = Find(dir_.Path());
+  EXPECT_EQ(f.stop.code, kAccessDenied);
+  EXPECT_EQ(f.stop.site, site::kBoardConfigRead);
+  EXPECT_EQ(fs::path(f.finding.failedFile), dir_.Path() / "ctrl/main.ini");
+}
+
+// The whole run: --board writes what --users writes, and a directory without one board
+// writes nothing.
+TEST_F(BoardFind, RunWithBoardEqualsRunWithUsers) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string users;  // --users FORMAT:PATH, the path under the board
+    std::string console;
+  };
+  const Case cases[] = {
+      {"Synchronet, data moved",
+       {{"ctrl/main.ini", MainIni("\tdata=../store/")},
+        {"store/user/user.tab", Fixture("synchronet/user.tab")}},
+       "synchronet:",
+       "Synchronet board: store/user/user.tab (ctrl/main.ini [dir] data)"},
+      {"WWIV",
+       {{"config.json", ConfigJson()}, {"data/user.lst", Fixture("wwiv/user.lst")}},
+       "wwiv:",
+       "WWIV board: data/user.lst (config.json datadir)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory board, viaBoard, viaUsers;
+    for (const auto& [name, bytes] : c.files) {
+      fs::create_directories((board.Path() / name).parent_path());
+      board.Write(name, bytes);
+    }
+    const std::string database = (board.Path() / c.files[1].first).string();
+    for (const char* day : {"1990-03-07 12:00:00", "2024-02-29 12:00:00"}) {
+      RunOptions a;
+      a.now = day;
+      a.args = {"--board", board.Path().string()};
+      const RunResult ra = RunZorbelin(viaBoard.Path(), a);
+      RunOptions b;
+      b.now = day;
+      b.args = {"--users", c.users + database};
+      const RunResult rb = RunZorbelin(viaUsers.Path(), b);
+      ASSERT_EQ(ra.status, 0) << ra.console;
+      ASSERT_EQ(rb.status, 0) << rb.console;
+      EXPECT_NE(ra.console.find(c.console + "\r\n"), std::string::npos) << ra.console;
+      for (const char* bulletin : {"ZORBELIN.WEK", "ZORBELIN.MON"})
+        EXPECT_EQ(viaBoard.Read(bulletin), viaUsers.Read(bulletin)) << bulletin << " " << day;
+    }
+  }
+}
+
+TEST_F(BoardFind, NoBoardWritesNothing) {
+  SynchronetUsers();
+  ScratchDirectory run;
+  RunOptions o;
+  o.args = {"--board", dir_.Path().string()};
+  const RunResult r = RunZorbelin(run.Path(), o);
+  EXPECT_EQ(r.status, 18);
+  EXPECT_EQ(r.standardOutput, "Runtime error 018 at 000B:0010.\r\n");
+  EXPECT_NE(r.console.find("No board recognised in the directory given to --board: looked for "),
+            std::string::npos)
+      << r.console;
+  EXPECT_FALSE(run.Exists("ZORBELIN.WEK"));
+  EXPECT_FALSE(run.Exists("ZORBELIN.MON"));
+}
+
+TEST(BoardOption, ExcludesUsers) {
+  ScratchDirectory run;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--board", ".", "--users", "wwiv:x"},
+        std::vector<std::string>{"--users", "wwiv:x", "--board", "."},
+        std::vector<std::string>{"--board", ".", "--board", "."}}) {
+    RunOptions o;
+    o.args = args;
+    const RunResult r = RunZorbelin(run.Path(), o);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(run.Exists("ZORBELIN.WEK"));
+  }
+}
+
+}  // namespace
+}  // namespace zorbelin
