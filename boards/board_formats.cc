@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "boards/enigma_users.h"
+#include "boards/mystic_probe.h"
 #include "boards/mystic_users.h"
 #include "boards/synchronet_probe.h"
 #include "boards/synchronet_users.h"
@@ -41,7 +42,7 @@ constexpr BoardFormatRow kRows[] = {
      .open = kSynchronetDatSites.open,
      .close = kSynchronetDatSites.close,
      .config = {2, "ctrl/main.ini"}},
-    // --board refuses ENiGMA 1/2 and Mystic as no board: their probes are not written yet.
+    // --board finds no ENiGMA 1/2 board: its probe is not written yet.
     {.format = BoardFormat::kEnigma,
      .option = "enigma",
      .usage = "ENiGMA 1/2, db/user.sqlite3",
@@ -67,7 +68,9 @@ constexpr BoardFormatRow kRows[] = {
      .readUsers = ReadMysticUsers,
      .sites = &kMysticSites,
      .open = kMysticSites.open,
-     .close = kMysticSites.close},
+     .close = kMysticSites.close,
+     .probe = ProbeMystic,
+     .probeLooksFor = "Mystic's mystic.dat"},
 };
 
 }  // namespace

@@ -59,6 +59,18 @@ std::string ConfigJson(const std::string& dataDir = "\"datadir\": \"data\",") {
          "        \"userreclen\": 1024,\n        \"maxusers\": 500\n    }\n}\n";
 }
 
+// mystic.dat as Mystic 1.10's own RecConfig writes it (fixtures/mystic/make-mystic-dat), its
+// DataPath (a Pascal String[80] at 98) and version (String[8] at 0) set by hand.
+std::string MysticDat(const std::string& dataPath, const std::string& version = "1.10 A11") {
+  std::string dat = Fixture("mystic/mystic.dat");
+  EXPECT_EQ(dat.size(), 5282u);
+  dat[0] = static_cast<char>(version.size());
+  dat.replace(1, version.size(), version);
+  dat[98] = static_cast<char>(dataPath.size());
+  dat.replace(99, dataPath.size(), dataPath);
+  return dat;
+}
+
 struct Found {
   Stop stop;
   BoardSource source;
@@ -254,6 +266,27 @@ TEST_F(BoardFind, WwivDataDirectoryFromConfigJson) {
   }
 }
 
+TEST_F(BoardFind, MysticDataPathFromMysticDat) {
+  const std::string data = (dir_.Path() / "mdata").string() + "/";
+  Put("mystic.dat", MysticDat(data));
+  Put("mdata/users.dat", Fixture("mystic/users.dat"));
+  Found f = Find(dir_.Path());
+  ASSERT_FALSE(f.stop) << f.finding.why.View();
+  EXPECT_EQ(f.source.format, BoardFormat::kMystic);
+  EXPECT_EQ(std::string(f.source.path), data + "users.dat");
+  EXPECT_EQ(std::string(f.finding.shown), data + "users.dat");
+  EXPECT_EQ(f.finding.setting.View(), "mystic.dat DataPath");
+
+  // Relative, as Mystic opens it from its own directory.
+  ScratchDirectory d;
+  d.Write("mystic.dat", MysticDat("data/"));
+  fs::create_directories(d.Path() / "data");
+  d.Write("data/users.dat", Fixture("mystic/users.dat"));
+  f = Find(d.Path());
+  ASSERT_FALSE(f.stop) << f.finding.why.View();
+  EXPECT_EQ(fs::path(f.source.path), d.Path() / "data/users.dat");
+}
+
 // Every way a directory fails: the address, and words the line must hold.
 TEST_F(BoardFind, RefusalsSayWhy) {
   struct Case {
@@ -267,7 +300,7 @@ TEST_F(BoardFind, RefusalsSayWhy) {
       {"empty directory",
        {},
        site::kBoardNotFound,
-       {"No board recognised", "ctrl/main.ini", "config.json"}},
+       {"No board recognised", "ctrl/main.ini", "config.json", "mystic.dat"}},
       {"a user.tab alone is no board", {{"data/user/user.tab", tab}}, site::kBoardNotFound, {}},
       {"a main.ini of another program",
        {{"ctrl/main.ini", "[dir]\ndata=../data/\n"}, {"data/user/user.tab", tab}},
@@ -309,6 +342,26 @@ TEST_F(BoardFind, RefusalsSayWhy) {
        {{"config.json", ConfigJson()}},
        site::kBoardRefused,
        {"no user.lst"}},
+      {"a mystic.dat of another program",
+       {{"mystic.dat", std::string(5282, 'x')}},
+       site::kBoardNotFound,
+       {"mystic.dat", "no Mystic version"}},
+      {"Mystic 1.12",
+       {{"mystic.dat", MysticDat("data/", "1.12 A1")}, {"data/users.dat", "x"}},
+       site::kBoardRefused,
+       {"Mystic 1.12 A1", "only Mystic 1.10"}},
+      {"Mystic 1.10 cut short",
+       {{"mystic.dat", MysticDat("data/").substr(0, 1000)}},
+       site::kBoardRefused,
+       {"5282"}},
+      {"Mystic Windows path",
+       {{"mystic.dat", MysticDat("C:\\MYSTIC\\DATA\\")}},
+       site::kBoardRefused,
+       {"Windows path", "C:\\MYSTIC\\DATA\\"}},
+      {"Mystic without users.dat",
+       {{"mystic.dat", MysticDat("data/")}},
+       site::kBoardRefused,
+       {"no users.dat"}},
       {"WWIV Windows path",
        {{"config.json", ConfigJson(R"("datadir": "C:\\wwiv\\data",)")}, {"data/user.lst", lst}},
        site::kBoardRefused,
@@ -360,6 +413,10 @@ TEST_F(BoardFind, RunWithBoardEqualsRunWithUsers) {
        {{"config.json", ConfigJson()}, {"data/user.lst", Fixture("wwiv/user.lst")}},
        "wwiv:",
        "WWIV board: data/user.lst (config.json datadir)"},
+      {"Mystic",
+       {{"mystic.dat", MysticDat("data/")}, {"data/users.dat", Fixture("mystic/users.dat")}},
+       "mystic:",
+       "Mystic board: data/users.dat (mystic.dat DataPath)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
