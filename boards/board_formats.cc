@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "boards/enigma_probe.h"
 #include "boards/enigma_users.h"
 #include "boards/mystic_probe.h"
 #include "boards/mystic_users.h"
@@ -42,14 +43,15 @@ constexpr BoardFormatRow kRows[] = {
      .open = kSynchronetDatSites.open,
      .close = kSynchronetDatSites.close,
      .config = {2, "ctrl/main.ini"}},
-    // --board finds no ENiGMA 1/2 board: its probe is not written yet.
     {.format = BoardFormat::kEnigma,
      .option = "enigma",
      .usage = "ENiGMA 1/2, db/user.sqlite3",
      .formatName = "ENiGMA 1/2 user database",
      .readUsers = ReadEnigmaUsers,
      .open = site::kEnigmaOpen,
-     .close = site::kEnigmaClose},
+     .close = site::kEnigmaClose,
+     .probe = ProbeEnigma,
+     .probeLooksFor = "ENiGMA 1/2's config/config.hjson"},
     {.format = BoardFormat::kWwiv,
      .option = "wwiv",
      .usage = "WWIV 5, data/user.lst",

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "boards/enigma_probe.h"
 #include "boards/synchronet_probe.h"
 #include "boards/wwiv_probe.h"
 #include "dosutil/platform.h"
@@ -70,6 +71,23 @@ std::string MysticDat(const std::string& dataPath, const std::string& version = 
   dat.replace(99, dataPath.size(), dataPath);
   return dat;
 }
+
+// config.hjson as ENiGMA's oputil writes it (fixtures/enigma/make-config), with a paths.db
+// line and root members (includes) put in where a sysop would.
+std::string EnigmaConfigText(const std::string& dbLine = "", const std::string& rootLines = "") {
+  std::string c = Fixture("enigma/config.hjson");
+  const std::string logs = "        logs: XXXXX\n";
+  const std::size_t at = c.find(logs);
+  EXPECT_NE(at, std::string::npos);
+  if (!dbLine.empty()) c.insert(at + logs.size(), "        " + dbLine + "\n");
+  if (!rootLines.empty()) c.insert(c.find('{') + 1, "\n    " + rootLines + "\n");
+  return c;
+}
+
+// The board's package.json, as far as the probe reads it.
+const char kEnigmaPackage[] =
+    "{\n    \"name\": \"enigma-bbs\",\n    \"version\": \"0.5.0-beta\",\n"
+    "    \"bin\": {\"oputil\": \"./oputil.js\"}\n}\n";
 
 struct Found {
   Stop stop;
@@ -287,6 +305,115 @@ TEST_F(BoardFind, MysticDataPathFromMysticDat) {
   EXPECT_EQ(fs::path(f.source.path), d.Path() / "data/users.dat");
 }
 
+TEST(Hjson, TheGrammarTheBoardWritesAndNothingElse) {
+  struct Case {
+    std::string text;
+    bool ok;
+    const char* db;  // paths.db as read, when ok and set
+  };
+  const Case cases[] = {
+      {"{\n  paths: {\n    db: /srv/enigma/db/\n  }\n}\n", true, "/srv/enigma/db/"},
+      {"{ paths: { db: \"/a b/\" } }", true, "/a b/"},
+      {"{\"paths\": {\"db\": \"x\\u00e9\"}}", true, "x\xc3\xa9"},
+      {"{paths: {'db': 'q'}}", true, "q"},
+      {"{\n# a\n// b\n/* c\n */ paths: {\n db: d   \n}\n}", true, "d"},
+      {"{\n a: 1, b: [1, 2, true]\n c: null\n paths: {\n db: e\n }\n}", true, "e"},
+      {"{\n a: '''\n  many\n  lines\n  '''\n paths: {\n db: f\n }\n}", true, "f"},
+      {"{\n paths:\n {\n  db:\n   g\n }\n}", true, "g"},  // values on the next line
+      {"{ a: b, c: d }", false, nullptr},  // a quoteless string runs to the line's end
+      {"paths: {db: x}", false, nullptr},  // no root braces
+      {"{ paths: {db: x} } x", false, nullptr},
+      {"{ a b: c }", false, nullptr},
+      {"{ a: \"never ends }", false, nullptr},
+      {"{ a: \"bad \\q escape\" }", false, nullptr},
+      {"{ /* never ends }", false, nullptr},
+      {"{ a: [1 2] }", false, nullptr},
+      {"{ a: ''' never ends }", false, nullptr},
+      {"{ : x }", false, nullptr},
+      {"{ a: }", false, nullptr},
+      {"{ a: " + std::string(40, '[') + std::string(40, ']') + " }", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    EnigmaConfig e;
+    EXPECT_EQ(ParseEnigmaConfig(c.text.data(), c.text.size(), e), c.ok) << c.text;
+    if (c.ok && c.db != nullptr) {
+      EXPECT_TRUE(e.haveDb) << c.text;
+      EXPECT_STREQ(e.db, c.db) << c.text;
+    }
+    if (!c.ok) {
+      EXPECT_GT(e.line, 0) << c.text;
+    }
+  }
+  // The configuration the board's oputil writes.
+  const std::string board = Fixture("enigma/config.hjson");
+  EnigmaConfig e;
+  ASSERT_TRUE(ParseEnigmaConfig(board.data(), board.size(), e)) << e.line << ": " << e.why;
+  EXPECT_TRUE(e.boardName);
+  EXPECT_FALSE(e.haveDb);
+}
+
+TEST_F(BoardFind, EnigmaDatabaseFromConfigHjson) {
+  struct Case {
+    const char* name;
+    std::string config;
+    std::vector<std::pair<std::string, std::string>> files;
+    bool package;
+    const char* usersAt;
+    const char* setting;
+  };
+  const std::string db = Fixture("enigma/user.sqlite3");
+  const Case cases[] = {
+      {"as installed",
+       EnigmaConfigText(),
+       {{"db/user.sqlite3", db}},
+       true,
+       "db/user.sqlite3",
+       "config/config.hjson sets no paths.db: the default db/"},
+      {"moved",
+       EnigmaConfigText("db: store/"),
+       {{"store/user.sqlite3", db}},
+       true,
+       "store/user.sqlite3",
+       "config/config.hjson paths.db"},
+      {"from an include",
+       EnigmaConfigText("", "includes: [\n        paths.hjson\n    ]"),
+       {{"config/paths.hjson", "{\n    paths: {\n        db: inc/\n    }\n}\n"},
+        {"inc/user.sqlite3", db}},
+       true,
+       "inc/user.sqlite3",
+       "config/paths.hjson paths.db"},
+      {"the main file wins over its include",
+       EnigmaConfigText("db: main/", "includes: [ \"paths.hjson\" ]"),
+       {{"config/paths.hjson", "{ paths: { db: inc/\n } }"}, {"main/user.sqlite3", db}},
+       true,
+       "main/user.sqlite3",
+       "config/config.hjson paths.db"},
+      {"a container's host directory: no code, the database's tables",
+       EnigmaConfigText(),
+       {{"db/user.sqlite3", db}},
+       false,
+       "db/user.sqlite3",
+       "config/config.hjson sets no paths.db: the default db/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory d;
+    fs::create_directories(d.Path() / "config");
+    d.Write("config/config.hjson", c.config);
+    if (c.package) d.Write("package.json", kEnigmaPackage);
+    for (const auto& [name, bytes] : c.files) {
+      fs::create_directories((d.Path() / name).parent_path());
+      d.Write(name, bytes);
+    }
+    const Found f = Find(d.Path());
+    ASSERT_FALSE(f.stop) << f.finding.why.View();
+    EXPECT_EQ(f.source.format, BoardFormat::kEnigma);
+    EXPECT_EQ(fs::path(f.source.path), d.Path() / c.usersAt);
+    EXPECT_STREQ(f.finding.shown, c.usersAt);
+    EXPECT_EQ(f.finding.setting.View(), c.setting);
+  }
+}
+
 // Every way a directory fails: the address, and words the line must hold.
 TEST_F(BoardFind, RefusalsSayWhy) {
   struct Case {
@@ -300,7 +427,8 @@ TEST_F(BoardFind, RefusalsSayWhy) {
       {"empty directory",
        {},
        site::kBoardNotFound,
-       {"No board recognised", "ctrl/main.ini", "config.json", "mystic.dat"}},
+       {"No board recognised", "ctrl/main.ini", "config.json", "mystic.dat",
+        "config/config.hjson"}},
       {"a user.tab alone is no board", {{"data/user/user.tab", tab}}, site::kBoardNotFound, {}},
       {"a main.ini of another program",
        {{"ctrl/main.ini", "[dir]\ndata=../data/\n"}, {"data/user/user.tab", tab}},
@@ -362,6 +490,44 @@ TEST_F(BoardFind, RefusalsSayWhy) {
        {{"mystic.dat", MysticDat("data/")}},
        site::kBoardRefused,
        {"no users.dat"}},
+      {"ENiGMA without package.json or its tables",
+       {{"config/config.hjson", EnigmaConfigText()}, {"db/user.sqlite3", "not a database"}},
+       site::kBoardNotFound,
+       {"config/config.hjson"}},
+      {"a package.json of another program",
+       {{"config/config.hjson", EnigmaConfigText()},
+        {"package.json", R"({"name": "other"})"},
+        {"db/user.sqlite3", Fixture("enigma/user.sqlite3")}},
+       site::kBoardNotFound,
+       {"package.json"}},
+      {"a config.hjson that is not HJSON",
+       {{"config/config.hjson", "{ a b: c }"}, {"package.json", kEnigmaPackage}},
+       site::kBoardNotFound,
+       {"config/config.hjson: line 1"}},
+      {"ENiGMA paths.db from the environment",
+       {{"config/config.hjson", EnigmaConfigText("db: @environment:ENIGMA_DB")},
+        {"package.json", kEnigmaPackage}},
+       site::kBoardRefused,
+       {"taken from elsewhere", "--users enigma:"}},
+      {"ENiGMA paths.db from a file",
+       {{"config/config.hjson", EnigmaConfigText("db: @file:db.txt")},
+        {"package.json", kEnigmaPackage}},
+       site::kBoardRefused,
+       {"--users enigma:"}},
+      {"ENiGMA include missing",
+       {{"config/config.hjson", EnigmaConfigText("", "includes: [ \"gone.hjson\" ]")},
+        {"package.json", kEnigmaPackage}},
+       site::kBoardRefused,
+       {"gone.hjson", "missing"}},
+      {"ENiGMA Windows path",
+       {{"config/config.hjson", EnigmaConfigText("db: \"C:\\\\enigma\\\\db\"")},
+        {"package.json", kEnigmaPackage}},
+       site::kBoardRefused,
+       {"Windows path"}},
+      {"ENiGMA database missing",
+       {{"config/config.hjson", EnigmaConfigText()}, {"package.json", kEnigmaPackage}},
+       site::kBoardRefused,
+       {"db/user.sqlite3", "missing"}},
       {"WWIV Windows path",
        {{"config.json", ConfigJson(R"("datadir": "C:\\wwiv\\data",)")}, {"data/user.lst", lst}},
        site::kBoardRefused,
@@ -417,6 +583,12 @@ TEST_F(BoardFind, RunWithBoardEqualsRunWithUsers) {
        {{"mystic.dat", MysticDat("data/")}, {"data/users.dat", Fixture("mystic/users.dat")}},
        "mystic:",
        "Mystic board: data/users.dat (mystic.dat DataPath)"},
+      {"ENiGMA",
+       {{"config/config.hjson", EnigmaConfigText("db: store/")},
+        {"store/user.sqlite3", Fixture("enigma/user.sqlite3")},
+        {"package.json", kEnigmaPackage}},
+       "enigma:",
+       "ENiGMA 1/2 board: store/user.sqlite3 (config/config.hjson paths.db)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
