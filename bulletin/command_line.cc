@@ -54,9 +54,10 @@ const char* UsageText() {
       "  --users FORMAT:PATH  the user database to read; FORMAT is one of\n";
   constexpr const char* kTail =
       "  --board DIR          the board in DIR: its own configuration names the database\n"
-      "                       (Synchronet ctrl/main.ini, WWIV config.json); one console\n"
-      "                       line says which, and a directory with no board, several or\n"
-      "                       one that cannot be followed stops with runtime error 018\n"
+      "                       (Synchronet ctrl/main.ini, WWIV config.json, ENiGMA 1/2\n"
+      "                       config/config.hjson, Mystic mystic.dat); one console line\n"
+      "                       says which, and a directory with no board, several or one\n"
+      "                       that cannot be followed stops with runtime error 018\n"
       "  --real-names         show real names instead of aliases where the board has both\n"
       "  --date-order ORDER   mdy, dmy or ymd: how to read an old two-digit birth date\n"
       "                       (Synchronet); without it the board's ctrl/main.ini decides\n"
