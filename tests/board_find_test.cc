@@ -645,5 +645,36 @@ TEST(BoardOption, ExcludesUsers) {
   }
 }
 
+// A path for the shell, in single quotes.
+std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// zorbelin-users list --board lists what --users lists, after one line on standard error.
+TEST_F(BoardFind, ListWithBoardEqualsListWithUsers) {
+  Put("ctrl/main.ini", MainIni());
+  SynchronetUsers();
+  ScratchDirectory out;
+  const std::string tool = std::string(ZORBELIN_USERS_BINARY) + " list --csv --date 2024-03-05 ";
+  const std::string err = (out.Path() / "err").string();
+  const testing::CommandResult viaBoard =
+      testing::RunCommand(tool + "--board " + Quoted(dir_.Path().string()) + " 2>" + Quoted(err));
+  const testing::CommandResult viaUsers = testing::RunCommand(
+      tool + "--users " + Quoted("synchronet:" + In("data/user/user.tab")) + " 2>/dev/null");
+  EXPECT_EQ(viaBoard.status, 0);
+  EXPECT_EQ(viaBoard.output, viaUsers.output);
+  EXPECT_NE(viaBoard.output.find("Ann Archer"), std::string::npos);
+  EXPECT_EQ(out.Read("err"), "Synchronet board: data/user/user.tab (ctrl/main.ini [dir] data)\n");
+
+  ScratchDirectory empty;
+  const testing::CommandResult none =
+      testing::RunCommand(tool + "--board " + Quoted(empty.Path().string()) + " 2>" + Quoted(err));
+  EXPECT_EQ(none.status, 3 << 8);
+  EXPECT_EQ(none.output, "");
+  EXPECT_NE(out.Read("err").find("No board recognised"), std::string::npos) << out.Read("err");
+}
+
 }  // namespace
 }  // namespace zorbelin
