@@ -46,18 +46,15 @@ std::string MainIni(const std::string& dataLine = "\tdata=../data/") {
   return ini;
 }
 
-// config.json as WWIV 5's JsonFile writes it: the version, then the config_t under "config",
-// its members in the order the board's serialisation gives them (abridged).
+// config.json as WWIV 5's own configuration code writes it (fixtures/wwiv/make-config-json),
+// its datadir line replaced (or taken out, for an empty replacement).
 std::string ConfigJson(const std::string& dataDir = "\"datadir\": \"data\",") {
-  return "{\n    \"version\": 1,\n    \"config\": {\n        \"header\": {\n"
-         "            \"written_by_wwiv_num_version\": 560,\n"
-         "            \"config_revision_number\": 1\n        },\n"
-         "        \"systempw\": \"SYSOP\",\n        \"msgsdir\": \"msgs\",\n"
-         "        \"gfilesdir\": \"gfiles\",\n        " +
-         dataDir +
-         "\n        \"dloadsdir\": \"dloads\",\n        \"systemname\": \"My WWIV BBS\",\n"
-         "        \"sysopname\": \"Sysop\",\n        \"sl\": [{\"time_per_day\": 60}],\n"
-         "        \"userreclen\": 1024,\n        \"maxusers\": 500\n    }\n}\n";
+  std::string json = Fixture("wwiv/config.json");
+  const std::string line = "\"datadir\": \"data\",";
+  const std::size_t at = json.find(line);
+  EXPECT_NE(at, std::string::npos);
+  json.replace(at, line.size(), dataDir);
+  return json;
 }
 
 // mystic.dat as Mystic 1.10's own RecConfig writes it (fixtures/mystic/make-mystic-dat), its
