@@ -17,6 +17,7 @@ Stop FindBoard(Platform& platform, BoardSource& source, BoardFinding& found) {
   for (std::size_t i = 0; i < count; ++i) {
     if (rows[i].probe == nullptr) continue;
     each = BoardFinding();
+    each.board = rows[i].boardName;
     const ProbeVerdict v = rows[i].probe(platform, source.boardDir, each);
     if (each.readError != kNoError) {
       found = each;
@@ -30,7 +31,7 @@ Stop FindBoard(Platform& platform, BoardSource& source, BoardFinding& found) {
       continue;
     }
     if (matches > 0) boards.Append(" and ");
-    boards.Append(each.board.Empty() ? ProbeText(rows[i].formatName) : each.board);
+    boards.Append(each.board);
     if (++matches == 1) {
       found = each;
       match = &rows[i];

@@ -51,6 +51,7 @@ struct BoardFormatRow {
   ConfigBeside config{};
   // How --board recognises the board; null where it is not recognised (yet).
   BoardProbe probe = nullptr;
+  const char* boardName = nullptr;      // the board, as the console line names it
   const char* probeLooksFor = nullptr;  // what the probe looks for, for the line that lists them
   // Display codes in names made harmless for this board; null: names shown as they stand.
   DisplayCodesFilter displayCodes = nullptr;

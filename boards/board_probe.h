@@ -30,7 +30,7 @@ struct BoardFinding {
   // The configuration the reader takes its settings from (Synchronet's date order, WWIV's
   // record length); empty: the reader finds none.
   char config[kMaxPathLength] = {};
-  ProbeText board;    // "Synchronet"
+  ProbeText board;    // "Synchronet": the row's boardName, set before the probe runs
   ProbeText setting;  // where the database's place came from: "ctrl/main.ini [dir] data"
   ProbeText why;      // for kRefused, in plain words; for kNotThisBoard what was not right
   // A configuration file that could not be read: the host's error, and the file.

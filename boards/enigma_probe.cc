@@ -248,7 +248,6 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
   }
   std::strcpy(finding.database, database);
   std::strcpy(finding.shown, shown);
-  finding.board = "ENiGMA 1/2";
   char setting[kMaxTextLength];
   std::snprintf(setting, sizeof setting,
                 config.haveDb ? "%.100s paths.db" : "%.100s sets no paths.db: the default db/",

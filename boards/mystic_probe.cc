@@ -82,7 +82,6 @@ ProbeVerdict ProbeMystic(Platform& platform, const char* dir, BoardFinding& find
   std::strcpy(finding.database, database);
   std::strcpy(finding.shown, shown);
   std::strcpy(finding.config, path);
-  finding.board = "Mystic";
   finding.setting = "mystic.dat DataPath";
   finding.verdict = ProbeVerdict::kFound;
   return finding.verdict;

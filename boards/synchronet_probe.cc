@@ -164,7 +164,6 @@ ProbeVerdict ProbeSynchronet(Platform& platform, const char* dir, BoardFinding& 
     }
     std::strcpy(finding.database, database);
     std::strcpy(finding.config, ini);
-    finding.board = "Synchronet";
     char setting[kMaxTextLength];
     std::snprintf(
         setting, sizeof setting,

@@ -205,7 +205,6 @@ ProbeVerdict ProbeWwiv(Platform& platform, const char* dir, BoardFinding& findin
   std::strcpy(finding.database, database);
   std::strcpy(finding.shown, shown);
   std::strcpy(finding.config, json);
-  finding.board = "WWIV";
   finding.setting =
       c.haveDataDir ? "config.json datadir" : "config.json sets no datadir: the default data";
   finding.verdict = ProbeVerdict::kFound;
