@@ -3,6 +3,7 @@
 #include "boards/board_find.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -549,6 +550,18 @@ TEST_F(BoardFind, RefusalsSayWhy) {
     for (const char* w : c.words) EXPECT_NE(why.find(w), std::string::npos) << why;
     EXPECT_FALSE(f.source.Named());
   }
+}
+
+// A configuration that is a FIFO (or any other file that is not a regular one) is no board's:
+// the probe neither blocks on it nor reads it.
+TEST_F(BoardFind, AFifoForAConfigurationIsPassedOver) {
+  fs::create_directories(dir_.Path() / "ctrl");
+  fs::create_directories(dir_.Path() / "config");
+  for (const char* name : {"ctrl/main.ini", "config.json", "mystic.dat", "config/config.hjson"})
+    ASSERT_EQ(mkfifo((dir_.Path() / name).c_str(), 0600), 0) << name;
+  SynchronetUsers();
+  const Found f = Find(dir_.Path());
+  EXPECT_EQ(f.stop.site, site::kBoardNotFound);
 }
 
 TEST_F(BoardFind, AnUnreadableConfigurationIsTheHostsError) {
