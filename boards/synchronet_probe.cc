@@ -52,12 +52,13 @@ ProbeVerdict Refuse(BoardFinding& f, const char* format, const char* a, const ch
 
 bool SynchronetDataDirectory(const char* control, const char* value, char (&out)[kMaxPathLength]) {
   char joined[kMaxPathLength];
-  const bool absolute = value[0] == '/' || value[0] == '\\';
-  if (absolute ? std::strlen(value) >= sizeof joined : !JoinPath(control, value, joined))
+  const bool fromRoot = value[0] == '/' || value[0] == '\\';
+  if (fromRoot ? std::strlen(value) >= sizeof joined : !JoinPath(control, value, joined))
     return false;
-  if (absolute) std::strcpy(joined, value);
+  if (fromRoot) std::strcpy(joined, value);
   for (char* p = joined; *p != '\0'; ++p)
     if (*p == '\\') *p = '/';
+  const bool absolute = joined[0] == '/';
   // Component by component; a ".." takes out the one before it unless that is a ".." too.
   std::size_t at = 0;
   if (absolute) out[at++] = '/';
@@ -146,16 +147,18 @@ ProbeVerdict ProbeSynchronet(Platform& platform, const char* dir, BoardFinding& 
                     "%.60s: [dir] data %.80s is a Windows path, which names no directory on this "
                     "system",
                     iniName, value);
-    char data[kMaxPathLength], database[kMaxPathLength], shown[kMaxPathLength];
+    // The data directory as the console shows it (from DIR), and as the board opens it: its
+    // ".." taken out of the whole text, DIR's own part included, never through a link.
+    char data[kMaxPathLength], fullControl[kMaxPathLength], full[kMaxPathLength];
+    char database[kMaxPathLength], shown[kMaxPathLength];
     if (!SynchronetDataDirectory(control, value, data) || !JoinPath(data, "user/user.tab", shown) ||
-        !(shown[0] == '/' ? (std::strcpy(database, shown), true) : JoinPath(dir, shown, database)))
+        !JoinPath(dir, control, fullControl) ||
+        !SynchronetDataDirectory(fullControl, value, full) ||
+        !JoinPath(full, "user/user.tab", database))
       return Refuse(finding, "%.100s: [dir] data makes too long a path", iniName);
     if (!FileExists(platform, database)) {
-      char datShown[kMaxPathLength], dat[kMaxPathLength];
-      const bool old = JoinPath(data, "user/user.dat", datShown) &&
-                       (datShown[0] == '/' ? (std::strcpy(dat, datShown), true)
-                                           : JoinPath(dir, datShown, dat)) &&
-                       FileExists(platform, dat);
+      char dat[kMaxPathLength];
+      const bool old = JoinPath(full, "user/user.dat", dat) && FileExists(platform, dat);
       return Refuse(finding,
                     old ? "%.100s holds no user.tab, only the user.dat of Synchronet 3.19 or older "
                           "(%.100s): read it with --users synchronet-dat:PATH"

@@ -134,6 +134,10 @@ TEST(SynchronetDataDirectory, ResolvesAsTheBoardDoes) {
       {"ctrl", "/srv/sbbs/data/", "/srv/sbbs/data/"},
       {"ctrl", "/srv/sbbs/../data/", "/srv/data/"},
       {"ctrl", "\\srv\\data", "/srv/data/"},
+      {"/srv/bbs/ctrl", "../data/", "/srv/bbs/data/"},  // the board's directory in the text
+      {"/srv/bbs/./ctrl", "../../x/", "/srv/x/"},
+      {"../bbs/ctrl", "../data/", "../bbs/data/"},
+      {"/", "../data/", "/data/"},
   };
   for (const Case& c : cases) {
     char out[kMaxPathLength];
@@ -229,6 +233,20 @@ TEST_F(BoardFind, SynchronetDataDirectoryFromMainIni) {
     EXPECT_EQ(f.finding.setting.View(), c.setting);
     EXPECT_EQ(f.finding.board.View(), "Synchronet");
   }
+}
+
+// The control directory given as the board's directory, a link elsewhere: Synchronet takes
+// ".." out of the text, so its data directory is beside the link, not beside where it leads.
+TEST_F(BoardFind, SynchronetResolvesDotDotInTheTextNotThroughALink) {
+  ScratchDirectory elsewhere;
+  fs::create_directories(elsewhere.Path() / "ctrl");
+  elsewhere.Write("ctrl/main.ini", MainIni());
+  fs::create_directory_symlink(elsewhere.Path() / "ctrl", dir_.Path() / "ctrl");
+  SynchronetUsers();
+  const Found f = Find(dir_.Path() / "ctrl");
+  ASSERT_FALSE(f.stop) << f.finding.why.View();
+  EXPECT_EQ(fs::path(f.source.path), dir_.Path() / "data/user/user.tab");
+  EXPECT_STREQ(f.finding.shown, "../data/user/user.tab");
 }
 
 TEST_F(BoardFind, TheNewFilesWinOverTheOldBesideThem) {
