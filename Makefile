@@ -26,7 +26,7 @@ RUN_DATE = $(if $(strip $(ZORBELIN_DATE)),--date $(firstword $(ZORBELIN_DATE)),)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS = settings date_picture bulletin record_walk users_csv enigma_timestamp \
-  synchronet_birth board_files
+  synchronet_birth board_files board_config
 
 # make bench: a build directory of its own, where the bench also keeps its boards.
 BENCH_BUILD ?= build-bench

@@ -1,49 +1,18 @@
 #include "boards/board_reader.h"
 
+#include "boards/board_formats.h"
 #include "boards/display_codes.h"
-#include "boards/enigma_users.h"
-#include "boards/mystic_users.h"
-#include "boards/synchronet_users.h"
-#include "boards/wwiv_users.h"
 
 namespace zorbelin {
 
 Stop ReadBoardUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& shown) {
+  const BoardFormatRow& row = RowOf(source.format);
+  if (row.readUsers == nullptr) return {};
   // Every board's names reach the bulletins and the listing as the board would show them.
   PlainNameVisitor visitor(source.format, shown);
-  switch (source.format) {
-    case BoardFormat::kSynchronet:
-      return ReadSynchronetUsers(platform, source, visitor);
-    case BoardFormat::kSynchronetDat:
-      return ReadSynchronetDatUsers(platform, source, visitor);
-    case BoardFormat::kWwiv:
-      return ReadWwivUsers(platform, source, visitor);
-    case BoardFormat::kMystic:
-      return ReadMysticUsers(platform, source, visitor);
-    case BoardFormat::kEnigma:
-      return ReadEnigmaUsers(platform, source, visitor);
-    case BoardFormat::kUserFile:
-      break;
-  }
-  return {};
+  return row.readUsers(platform, source, visitor);
 }
 
-OpSite OpenSiteOf(BoardFormat format) {
-  switch (format) {
-    case BoardFormat::kSynchronet:
-      return kSynchronetTabSites.open;
-    case BoardFormat::kSynchronetDat:
-      return kSynchronetDatSites.open;
-    case BoardFormat::kWwiv:
-      return kWwivSites.open;
-    case BoardFormat::kMystic:
-      return kMysticSites.open;
-    case BoardFormat::kEnigma:
-      return site::kEnigmaOpen;
-    case BoardFormat::kUserFile:
-      break;
-  }
-  return site::kUserFileOpen;
-}
+OpSite OpenSiteOf(BoardFormat format) { return RowOf(format).open; }
 
 }  // namespace zorbelin

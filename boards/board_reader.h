@@ -8,8 +8,8 @@ namespace zorbelin {
 
 class Platform;
 
-// Hands every user of source.path to the visitor in the board's order; kUserFile is not a
-// board format here (USERFILE.DAT has its own reader) and reads nothing.
+// Hands every user of source.path to the visitor in the board's order, through the reader of
+// its row (boards/board_formats.h); kUserFile, whose reader hands on records, reads nothing.
 [[nodiscard]] Stop ReadBoardUsers(Platform& platform, const BoardSource& source,
                                   BoardUserVisitor& visitor);
 

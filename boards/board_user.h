@@ -73,6 +73,11 @@ class BoardUserVisitor {
 struct BoardSource {
   BoardFormat format = BoardFormat::kUserFile;
   char path[kMaxPathLength] = {};
+  // The board's configuration the reader takes its settings from, as --board found it; empty:
+  // the reader looks beside the database (the row's ConfigBeside).
+  char config[kMaxPathLength] = {};
+  // --board DIR: the board's directory, from which the format, path and config are found.
+  char boardDir[kMaxPathLength] = {};
   bool realNames = false;  // real names instead of aliases, where the board stores both
   DateOrder dateOrder = DateOrder::kFromBoard;
   // The year of the run's date, which decides the century of a two-digit birth year

@@ -1,5 +1,7 @@
 #include "boards/display_codes.h"
 
+#include "boards/board_formats.h"
+
 namespace zorbelin {
 
 namespace {
@@ -123,28 +125,30 @@ Text<32> WithExtension(TextView name, const NameParts& p, const char* lower, con
   return t;
 }
 
+// name made plain by plain; true when that changed it.
+bool MadePlain(NameText& name, LongText plain) {
+  const NameText shown = plain;
+  if (shown == name) return false;
+  name = shown;
+  return true;
+}
+
 }  // namespace
 
+bool SynchronetNamePlain(NameText& name) {
+  return MadePlain(name, SynchronetPlain(PipesAsStrokes(WithoutControls(name))));
+}
+
+bool PipeCodesNamePlain(NameText& name) {
+  return MadePlain(name, PipesAsStrokes(WithoutControls(name)));
+}
+
+bool EnigmaNamePlain(NameText& name) { return MadePlain(name, EnigmaPlain(WithoutControls(name))); }
+
 PlainName PlainOnBoard(BoardFormat format, const NameText& name) {
-  if (format == BoardFormat::kUserFile) return {name, false};
-  LongText t = WithoutControls(name);
-  switch (format) {
-    case BoardFormat::kSynchronet:
-    case BoardFormat::kSynchronetDat:
-      t = SynchronetPlain(PipesAsStrokes(t));
-      break;
-    case BoardFormat::kWwiv:
-    case BoardFormat::kMystic:
-      t = PipesAsStrokes(t);
-      break;
-    case BoardFormat::kEnigma:
-      t = EnigmaPlain(t);
-      break;
-    case BoardFormat::kUserFile:
-      break;
-  }
-  const NameText plain = t;
-  return {plain, !(plain == name)};
+  PlainName p{name, false};
+  if (const DisplayCodesFilter filter = RowOf(format).displayCodes) p.changed = filter(p.name);
+  return p;
 }
 
 BulletinNameAdvice AdviseBulletinName(BoardFormat format, TextView name) {

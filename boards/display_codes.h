@@ -25,10 +25,17 @@ struct PlainName {
   bool changed = false;
 };
 
+// The filters of the table of formats (board_formats.h), each a board's: the name made to show
+// as its letters on Synchronet, on WWIV and Mystic (pipe codes), and on ENiGMA 1/2; true when
+// that changed it.
+bool SynchronetNamePlain(NameText& name);
+bool PipeCodesNamePlain(NameText& name);
+bool EnigmaNamePlain(NameText& name);
+
 // The name, for a bulletin that the board of format shows, with its display codes made plain;
-// USERFILE.DAT's names are never changed. The result shows as the name's letters (its first 24
-// bytes, an escape cut there shows part of itself and runs nothing) however the bulletin cuts
-// it to its column.
+// USERFILE.DAT's names are never changed (its row has no filter). The result shows as the name's
+// letters (its first 24 bytes, an escape cut there shows part of itself and runs nothing) however
+// the bulletin cuts it to its column.
 [[nodiscard]] PlainName PlainOnBoard(BoardFormat format, const NameText& name);
 
 // Whether the board of format shows a bulletin of that file name (a path or a name) as code

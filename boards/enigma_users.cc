@@ -370,6 +370,41 @@ Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVis
   return ReadEnigmaUsers(platform, source, visitor, EnigmaLimits());
 }
 
+namespace {
+
+// Opens the database read-only (see ReadEnigmaUsers) and begins the read transaction.
+Stop OpenForReading(const char* path, const EnigmaReadOnlyVfs& vfs, Budget& budget, Connection& c) {
+  char uri[3 * kMaxPathLength + 32];
+  if (vfs.Name() == nullptr || !UriOf(path, "?mode=ro&readonly_shm=1", uri, sizeof uri))
+    return Checked(kGeneralFailure, site::kEnigmaOpen);
+  const int opened =
+      Sqlite().open_v2(uri, &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs.Name());
+  if (opened != SQLITE_OK) return Checked(DosErrorFromSqlite(opened), site::kEnigmaOpen);
+  // Nothing the database's own definitions name runs on reading it.
+  Sqlite().db_config(c.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  budget.Watch(c.db);
+  if (Sqlite().exec(c.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return c.Failure(site::kEnigmaBegin);
+  return {};
+}
+
+}  // namespace
+
+Stop CheckEnigmaTables(Platform& platform, const char* path) {
+  if (Stop s = ProbeFile(platform, path)) return s;
+  if (Stop s = ProbeSideFiles(platform, path)) return s;
+  if (!LoadSqlite()) return Checked(kModuleNotFound, site::kEnigmaLoad);
+  platform.NeverReplaceSideFiles(path);
+  const EnigmaReadOnlyVfs vfs(platform, EnigmaLimits().temporaryBytes);
+  Budget budget(EnigmaLimits(), vfs);
+  Connection c;
+  if (Stop s = OpenForReading(path, vfs, budget, c)) return s;
+  if (Stop s = CheckTables(c)) return s;
+  if (Sqlite().exec(c.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return c.Failure(site::kEnigmaEnd);
+  return Checked(c.Close(), site::kEnigmaClose);
+}
+
 Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor,
                      const EnigmaLimits& limits) {
   if (Stop s = ProbeFile(platform, source.path)) return s;
@@ -386,18 +421,7 @@ Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVis
   const EnigmaReadOnlyVfs vfs(platform, limits.temporaryBytes);
   Budget budget(limits, vfs);
   Connection c;
-  char uri[3 * kMaxPathLength + 32];
-  if (vfs.Name() == nullptr || !UriOf(source.path, "?mode=ro&readonly_shm=1", uri, sizeof uri))
-    return Checked(kGeneralFailure, site::kEnigmaOpen);
-  const int opened =
-      Sqlite().open_v2(uri, &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs.Name());
-  if (opened != SQLITE_OK) return Checked(DosErrorFromSqlite(opened), site::kEnigmaOpen);
-  // Nothing the database's own definitions name runs on reading it.
-  Sqlite().db_config(c.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-  budget.Watch(c.db);
-
-  if (Sqlite().exec(c.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return c.Failure(site::kEnigmaBegin);
+  if (Stop s = OpenForReading(source.path, vfs, budget, c)) return s;
   if (Stop s = CheckTables(c)) return s;
   if (Sqlite().prepare_v2(c.db, kUserQuery, -1, &c.statement, nullptr) != SQLITE_OK)
     return c.Failure(site::kEnigmaQuery);

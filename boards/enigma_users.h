@@ -51,6 +51,10 @@ struct EnigmaLimits {
 
 [[nodiscard]] Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source,
                                    BoardUserVisitor& visitor);
+
+// Whether the database at path holds the board's tables, opened and checked as the reader
+// does: empty, or kInvalidFormat when they are missing, or the reader's other errors.
+[[nodiscard]] Stop CheckEnigmaTables(Platform& platform, const char* path);
 [[nodiscard]] Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source,
                                    BoardUserVisitor& visitor, const EnigmaLimits& limits);
 

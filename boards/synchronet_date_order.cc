@@ -1,5 +1,7 @@
 #include "boards/synchronet_date_order.h"
 
+#include <cstring>
+
 #include "boards/board_files.h"
 #include "dosutil/dos_queries.h"
 
@@ -99,7 +101,11 @@ Stop SynchronetDateOrder(Platform& platform, const BoardSource& source, int up,
   }
   result = {DateOrder::kMonthFirst, DateOrderFrom::kNoBoardSettings};
   char path[kMaxPathLength];
-  if (!PathBeside(source.path, up, "ctrl/main.ini", path) || !FileExists(platform, path)) return {};
+  if (source.config[0] != '\0')
+    std::strcpy(path, source.config);
+  else if (!PathBeside(source.path, up, "ctrl/main.ini", path))
+    return {};
+  if (!FileExists(platform, path)) return {};
   unsigned char text[kMainIniBytes];
   std::size_t length = 0;
   if (Stop s = ReadBoardConfig(platform, path, text, sizeof text, length, sites)) return s;

@@ -1,6 +1,7 @@
 #include "boards/wwiv_users.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "boards/board_files.h"
 #include "dosutil/dos_queries.h"
@@ -104,8 +105,12 @@ Stop ReadWwivUsers(Platform& platform, const BoardSource& source, BoardUserVisit
   const BoardSites& sites = kWwivSites;
   std::size_t recordLength = kWwivDefaultRecordLength;
   char config[kMaxPathLength];
-  // user.lst lives in data/, config.json in the board's directory above it.
-  if (PathBeside(source.path, 1, "config.json", config) && FileExists(platform, config)) {
+  // user.lst lives in data/, config.json in the board's directory above it, unless --board
+  // found config.json where the board keeps it.
+  const bool found = source.config[0] != '\0';
+  if (found) std::strcpy(config, source.config);
+  if ((found || PathBeside(source.path, 1, "config.json", config)) &&
+      FileExists(platform, config)) {
     unsigned char text[kConfigBytes];
     std::size_t length = 0;
     if (Stop s = ReadBoardConfig(platform, config, text, sizeof text, length, sites)) return s;

@@ -3,23 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "boards/board_formats.h"
 #include "calendar/iso_date.h"
 #include "dosutil/help_switch.h"
 
 namespace zorbelin {
 
 namespace {
-
-struct NamedFormat {
-  const char* name;
-  BoardFormat format;
-};
-constexpr NamedFormat kFormats[] = {{"userfile", BoardFormat::kUserFile},
-                                    {"synchronet", BoardFormat::kSynchronet},
-                                    {"synchronet-dat", BoardFormat::kSynchronetDat},
-                                    {"enigma", BoardFormat::kEnigma},
-                                    {"wwiv", BoardFormat::kWwiv},
-                                    {"mystic", BoardFormat::kMystic}};
 
 struct NamedOrder {
   const char* name;
@@ -37,16 +27,10 @@ CommandLine Refuse(CommandLine& c, const char* why, const char* what) {
 bool ParseSource(const char* value, BoardSource& source) {
   const char* colon = std::strchr(value, ':');
   if (colon == nullptr || colon[1] == '\0') return false;
-  const auto nameLength = static_cast<std::size_t>(colon - value);
-  bool known = false;
-  for (const NamedFormat& f : kFormats) {
-    if (std::strlen(f.name) == nameLength && std::strncmp(f.name, value, nameLength) == 0) {
-      source.format = f.format;
-      known = true;
-    }
-  }
+  const BoardFormatRow* row = RowNamed(value, static_cast<std::size_t>(colon - value));
   const char* path = colon + 1;
-  if (!known || std::strlen(path) >= sizeof source.path) return false;
+  if (row == nullptr || std::strlen(path) >= sizeof source.path) return false;
+  source.format = row->format;
   std::strcpy(source.path, path);
   return true;
 }
@@ -54,36 +38,50 @@ bool ParseSource(const char* value, BoardSource& source) {
 }  // namespace
 
 const char* UsageText() {
-  return "usage: zorbelin [--users FORMAT:PATH] [--real-names] [--date-order ORDER]\n"
-         "                [--date YYYY-MM-DD]\n"
-         "       zorbelin -h | --help | --version\n"
-         "\n"
-         "Writes this week's and this month's birthday bulletins in the current directory.\n"
-         "Without --users it reads USERFILE.DAT there, and a missing one ends with status 0;\n"
-         "a database named with --users that is missing stops with runtime error 2 (3 when\n"
-         "a directory on its path is missing), one not of its format with 11.\n"
-         "Messages go to standard error (a terminal is cleared first; a file, a pipe or the\n"
-         "journal gets no clearing and no bell); a failure says there in plain words what\n"
-         "failed, and standard output carries only its \"Runtime error\" report.\n"
-         "\n"
-         "  --users FORMAT:PATH  the user database to read; FORMAT is one of\n"
-         "                       userfile        USERFILE.DAT (the default)\n"
-         "                       synchronet      Synchronet 3.20 and later, data/user/user.tab\n"
-         "                       synchronet-dat  Synchronet up to 3.19, data/user/user.dat\n"
-         "                       enigma          ENiGMA 1/2, db/user.sqlite3\n"
-         "                       wwiv            WWIV 5, data/user.lst\n"
-         "                       mystic          Mystic 1.10, data/users.dat\n"
-         "  --real-names         show real names instead of aliases where the board has both\n"
-         "  --date-order ORDER   mdy, dmy or ymd: how to read an old two-digit birth date\n"
-         "                       (Synchronet); without it the board's ctrl/main.ini decides\n"
-         "  --date YYYY-MM-DD    run as if that were today's date (a trial run); the\n"
-         "                       bulletins are written as on that day; a week or month\n"
-         "                       reaching past 1600-01-01 or 3999-12-31 is cut there\n"
-         "  -h, --help           show this text\n"
-         "  --version            show the version\n"
-         "\n"
-         "Report a problem to the Zorbelin developers <developers@zorbelin.example.org>,\n"
-         "with the console's lines and the \"Runtime error\" line of the run.\n";
+  constexpr const char* kHead =
+      "usage: zorbelin [--users FORMAT:PATH | --board DIR] [--real-names]\n"
+      "                [--date-order ORDER] [--date YYYY-MM-DD]\n"
+      "       zorbelin -h | --help | --version\n"
+      "\n"
+      "Writes this week's and this month's birthday bulletins in the current directory.\n"
+      "Without --users it reads USERFILE.DAT there, and a missing one ends with status 0;\n"
+      "a database named with --users that is missing stops with runtime error 2 (3 when\n"
+      "a directory on its path is missing), one not of its format with 11.\n"
+      "Messages go to standard error (a terminal is cleared first; a file, a pipe or the\n"
+      "journal gets no clearing and no bell); a failure says there in plain words what\n"
+      "failed, and standard output carries only its \"Runtime error\" report.\n"
+      "\n"
+      "  --users FORMAT:PATH  the user database to read; FORMAT is one of\n";
+  constexpr const char* kTail =
+      "  --board DIR          the board in DIR: its own configuration names the database\n"
+      "                       (Synchronet ctrl/main.ini, WWIV config.json, ENiGMA 1/2\n"
+      "                       config/config.hjson, Mystic mystic.dat); one console line\n"
+      "                       says which, and a directory with no board, several or one\n"
+      "                       that cannot be followed stops with runtime error 018\n"
+      "  --real-names         show real names instead of aliases where the board has both\n"
+      "  --date-order ORDER   mdy, dmy or ymd: how to read an old two-digit birth date\n"
+      "                       (Synchronet); without it the board's ctrl/main.ini decides\n"
+      "  --date YYYY-MM-DD    run as if that were today's date (a trial run); the\n"
+      "                       bulletins are written as on that day; a week or month\n"
+      "                       reaching past 1600-01-01 or 3999-12-31 is cut there\n"
+      "  -h, --help           show this text\n"
+      "  --version            show the version\n"
+      "\n"
+      "Report a problem to the Zorbelin developers <developers@zorbelin.example.org>,\n"
+      "with the console's lines and the \"Runtime error\" line of the run.\n";
+  // The formats are the table's rows, written in once.
+  static char text[4096];
+  if (text[0] == '\0') {
+    std::size_t at = static_cast<std::size_t>(std::snprintf(text, sizeof text, "%s", kHead));
+    std::size_t count = 0;
+    const BoardFormatRow* rows = BoardFormatRows(count);
+    for (std::size_t i = 0; i < count && at < sizeof text; ++i)
+      at += static_cast<std::size_t>(std::snprintf(text + at, sizeof text - at,
+                                                   "                       %-15s %s\n",
+                                                   rows[i].option, rows[i].usage));
+    if (at < sizeof text) std::snprintf(text + at, sizeof text - at, "%s", kTail);
+  }
+  return text;
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -109,8 +107,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       c.action = CommandLine::Action::kVersion;
       return c;
     }
-    if (is("--users")) {
+    if (is("--board")) {
+      if (c.BoardGiven()) return Refuse(c, "--board given twice", "");
+      if (c.SourceGiven()) return Refuse(c, "--board and --users exclude each other", "");
+      const char* v = value();
+      if (v == nullptr || v[0] == '\0') return Refuse(c, "--board needs the board's directory", "");
+      if (std::strlen(v) >= sizeof c.source.boardDir) return Refuse(c, "too long a directory: ", v);
+      std::strcpy(c.source.boardDir, v);
+    } else if (is("--users")) {
       if (c.SourceGiven()) return Refuse(c, "--users given twice", "");
+      if (c.BoardGiven()) return Refuse(c, "--board and --users exclude each other", "");
       const char* v = value();
       if (v == nullptr) return Refuse(c, "--users needs FORMAT:PATH", "");
       if (!ParseSource(v, c.source)) return Refuse(c, "not a user database FORMAT:PATH: ", v);

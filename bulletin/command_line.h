@@ -2,6 +2,7 @@
 // directory, as it always has. Options:
 //   --users FORMAT:PATH   the user database to read: FORMAT is userfile, synchronet,
 //                         synchronet-dat, enigma, wwiv or mystic; PATH its file
+//   --board DIR           the board in DIR, found by its own configuration (boards/board_find.h)
 //   --real-names          real names instead of aliases, where the board stores both
 //   --date-order ORDER    mdy, dmy or ymd: the order of an old two-digit date, where the
 //                         board's own setting would decide
@@ -24,6 +25,8 @@ struct CommandLine {
 
   // --users was given (its path is never empty).
   [[nodiscard]] bool SourceGiven() const { return source.Named(); }
+  // --board was given.
+  [[nodiscard]] bool BoardGiven() const { return source.boardDir[0] != '\0'; }
   // --date was given.
   [[nodiscard]] bool DateGiven() const { return date.year != 0; }
 };

@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "boards/board_files.h"
+#include "boards/board_formats.h"
+#include "bulletin/confined_name.h"
 #include "bulletin/console_out.h"
 #include "bulletin/settings.h"
-#include "bulletin/confined_name.h"
 #include "dosutil/file_name.h"
 #include "dosutil/platform.h"
 
@@ -38,24 +39,6 @@ const char* DatabasePath(const RunState& state, char (&fallback)[kMaxPathLength]
   return fallback;
 }
 
-// The board formats whose reading has BoardSites, with the names a code 11 gives them.
-struct BoardFormatSites {
-  const BoardSites* sites;
-  const char* format;
-};
-constexpr BoardFormatSites kBoardFormatSites[] = {
-    {&kSynchronetTabSites, "Synchronet user.tab"},
-    {&kSynchronetDatSites, "Synchronet user.dat"},
-    {&kWwivSites, "WWIV user.lst"},
-    {&kMysticSites, "Mystic users.dat"},
-};
-
-const BoardFormatSites* BoardFormatOf(uint16_t segment) {
-  for (const BoardFormatSites& b : kBoardFormatSites)
-    if (b.sites->open.segment == segment) return &b;
-  return nullptr;
-}
-
 const char* BulletinVerb(OpSite s, const BulletinSites& b) {
   if (s == b.create) return "create";
   if (s == b.reserve) return "make room for";
@@ -75,19 +58,14 @@ Failed Describe(const RunState& state, OpSite s) {
   Failed f;
   char path[kMaxPathLength];
   const uint16_t segment = s.segment;
-  if (segment == site::kSettingsOpen.segment) {
+  if (s == site::kBoardConfigRead) {
+    SetName(f, state.Board.failedFile);
+    f.verb = "read";
+  } else if (segment == site::kSettingsOpen.segment) {
     SetName(f, state.SettingsFileName);
     f.verb = s == site::kSettingsLineTooLong
                  ? "use"
                  : ReadVerb(s, site::kSettingsOpen, site::kSettingsClose);
-  } else if (segment == site::kUserFileOpen.segment) {
-    SetName(f, DatabasePath(state, path));
-    f.verb = ReadVerb(s, site::kUserFileOpen, site::kUserFileClose);
-    f.format = "USERFILE.DAT";
-  } else if (segment == site::kEnigmaOpen.segment) {
-    SetName(f, DatabasePath(state, path));
-    f.verb = s == site::kEnigmaLoad ? "open" : ReadVerb(s, site::kEnigmaOpen, site::kEnigmaClose);
-    f.format = "ENiGMA 1/2 user database";
   } else if (segment == kMonthBulletinSites.create.segment ||
              segment == kWeekBulletinSites.create.segment) {
     const bool month = segment == kMonthBulletinSites.create.segment;
@@ -95,26 +73,32 @@ Failed Describe(const RunState& state, OpSite s) {
     f.verb = BulletinVerb(s, month ? kMonthBulletinSites : kWeekBulletinSites);
     f.confined = s == (month ? kMonthBulletinSites : kWeekBulletinSites).create &&
                  state.NamesConfined && !StaysInRunDirectory(f.name);
-  } else if (const BoardFormatSites* board = BoardFormatOf(segment)) {
-    const BoardSites& b = *board->sites;
+  } else if (const BoardFormatRow* row = RowOfSegment(segment)) {
     const char* database = DatabasePath(state, path);
-    f.format = board->format;
-    if (s == b.configOpen || s == b.configRead || s == b.configClose) {
-      // The board's configuration beside the database.
-      const bool wwiv = board->sites == &kWwivSites;
+    f.format = row->formatName;
+    const BoardSites* b = row->sites;
+    if (b != nullptr && (s == b->configOpen || s == b->configRead || s == b->configClose)) {
+      // The board's configuration: where --board found it, else beside the database.
       char config[kMaxPathLength];
-      if (!PathBeside(database, wwiv ? 1 : 2, wwiv ? "config.json" : "ctrl/main.ini", config))
+      if (state.Source.config[0] != '\0')
+        SetName(f, state.Source.config);
+      else if (row->config.name == nullptr ||
+               !PathBeside(database, row->config.up, row->config.name, config))
         SetName(f, database);
       else
         SetName(f, config);
-      f.verb = ReadVerb(s, b.configOpen, b.configClose);
+      f.verb = ReadVerb(s, b->configOpen, b->configClose);
+    } else if (b != nullptr) {
+      SetName(f, database);
+      f.verb = s == b->open     ? "open"
+               : s == b->lock   ? "lock"
+               : s == b->unlock ? "unlock"
+               : s == b->close  ? "close"
+                                : "read";
     } else {
       SetName(f, database);
-      f.verb = s == b.open     ? "open"
-               : s == b.lock   ? "lock"
-               : s == b.unlock ? "unlock"
-               : s == b.close  ? "close"
-                               : "read";
+      // Loading the library the reader needs is part of opening the database.
+      f.verb = s == site::kEnigmaLoad ? "open" : ReadVerb(s, row->open, row->close);
     }
   }
   // Otherwise the console, or an address of no file: no line.
@@ -196,6 +180,15 @@ void AppendSettingsLineReason(Line& line, const RunState& state) {
 
 Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
   if (stop.kind != Stop::Kind::kIoFailure) return {};
+  if (stop.code == kNoBoardFound && stop.site.segment == site::kBoardNotFound.segment) {
+    // --board's own line: what was looked for, which boards matched, or why one is not read.
+    Line line = Line(state.Board.why);
+    if (line.Length() > kMaxTextLength - 3) line = line.First(kMaxTextLength - 3);
+    line.Append('.');
+    line.Append('\r');
+    line.Append('\n');
+    return line;
+  }
   const Failed f = Describe(state, stop.site);
   if (f.verb == nullptr) return {};
   uint16_t attributes = 0;

@@ -1,7 +1,10 @@
 #include "bulletin/program_run.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "boards/board_find.h"
+#include "boards/board_formats.h"
 #include "boards/board_reader.h"
 #include "bulletin/birthday_windows.h"
 #include "bulletin/bulletin_writer.h"
@@ -40,11 +43,32 @@ Stop SayListFull(Platform& platform, const char* which, uint64_t missed, OpSite 
 
 Stop ReadUsers(Platform& platform, RunState& state, const char* path) {
   BirthdayVisitor visitor(state);
-  if (state.Source.format == BoardFormat::kUserFile)
-    return ReadUserFileRecords(platform, path, visitor, state.Source.Named());
+  const BoardFormatRow& row = RowOf(state.Source.format);
+  if (row.readRecords != nullptr)
+    return row.readRecords(platform, path, visitor, state.Source.Named());
   // Two-digit years are read against the date the windows were computed from.
   state.Source.runYear = state.TodayDate.year;
   return ReadBoardUsers(platform, state.Source, visitor);
+}
+
+// --board: the probes run here, before the settings are read and the run's lists are used.
+// They may allocate (nlohmann's lexer keeps the text of one JSON token), bounded by their
+// inputs: each configuration file is read whole into a fixed buffer of kBoardConfigBytes.
+Stop FindNamedBoard(Platform& platform, RunState& state) {
+  if (state.Source.boardDir[0] == '\0') return {};
+  if (Stop s = FindBoard(platform, state.Source, state.Board)) return s;
+  Message m = Text<kMaxTextLength>(state.Board.board);
+  m.Append(" board: ");
+  m.Append(Text<kMaxTextLength>::FromBytes(
+      reinterpret_cast<const unsigned char*>(state.Board.shown), std::strlen(state.Board.shown)));
+  m.Append(" (");
+  m.Append(state.Board.setting);
+  m.Append(')');
+  // The line end always fits: the name is cut first.
+  if (m.Length() > kMaxTextLength - 2) m = m.First(kMaxTextLength - 2);
+  m.Append('\r');
+  m.Append('\n');
+  return Say(platform, m, site::kBoardFound);
 }
 
 }  // namespace
@@ -64,6 +88,7 @@ Stop RunProgram(Platform& platform, RunState& state) {
   banner.Append(Line("Written by the Zorbelin developers; free to use and to share."));
   banner.Append(Line(""));
   if (Stop s = Say(platform, banner, site::kBanner)) return s;
+  if (Stop s = FindNamedBoard(platform, state)) return s;
 
   state.TitlePrefix = SettingText();
   state.WeekCount = state.MonthCount = 0;
@@ -101,7 +126,7 @@ Stop RunProgram(Platform& platform, RunState& state) {
     // Only the default database may be absent: one named on the command line is a mistake
     // that a nightly job must not report as success.
     if (!state.Source.Named()) return {};
-    return Checked(MissingFileError(platform, path), OpenSiteOf(state.Source.format));
+    return Checked(MissingFileError(platform, path), RowOf(state.Source.format).open);
   }
 
   if (Stop s = Say(platform, Line("Reading user database"), site::kReadingUserFile)) return s;

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdint>
 
+#include "boards/board_probe.h"
 #include "boards/board_user.h"
 #include "boards/user_file_record.h"
 #include "calendar/day_number.h"
@@ -119,6 +120,8 @@ struct RunState {
 
   // The user database named on the command line; an empty path is UserFileName.
   BoardSource Source;
+  // What --board found in Source.boardDir, or why it found nothing to read.
+  BoardFinding Board;
   // The date the run takes for today, given on the command line; year 0 when the run reads
   // the system date instead.
   SystemDate GivenDate;

@@ -18,9 +18,11 @@ inline constexpr DosError kInvalidFormat = 11;     // not a database of the form
 inline constexpr DosError kInvalidData = 13;       // a damaged database
 inline constexpr DosError kSharingViolation = 32;  // a database busy past its timeout (ENiGMA½)
 inline constexpr DosError kLockViolation = 33;     // a lock the reader needs cannot be had
-inline constexpr DosError kModuleNotFound = 126;   // a library the reader needs cannot be loaded
-inline constexpr DosError kShortRead = 100;        // a record read got fewer bytes than a record
-inline constexpr DosError kDiskFull = 101;         // a write stored fewer bytes than asked
+// --board found no board, more than one, or one it cannot follow (DOS's "no more files").
+inline constexpr DosError kNoBoardFound = 18;
+inline constexpr DosError kModuleNotFound = 126;  // a library the reader needs cannot be loaded
+inline constexpr DosError kShortRead = 100;       // a record read got fewer bytes than a record
+inline constexpr DosError kDiskFull = 101;        // a write stored fewer bytes than asked
 inline constexpr DosError kWriteProtected = 150;
 inline constexpr DosError kDriveNotReady = 152;
 inline constexpr DosError kWriteFault = 160;

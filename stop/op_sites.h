@@ -18,6 +18,7 @@ namespace site {
 // Console messages (segment 0001).
 inline constexpr OpSite kClearScreen{0x0001, 0x0010};
 inline constexpr OpSite kBanner{0x0001, 0x0020};
+inline constexpr OpSite kBoardFound{0x0001, 0x0028};  // --board: the board and its database
 inline constexpr OpSite kSettingsMissing{0x0001, 0x0030};
 inline constexpr OpSite kSettingsPrefixCut{0x0001, 0x0034};
 inline constexpr OpSite kSettingsPrefixUnmapped{0x0001, 0x0038};
@@ -56,6 +57,13 @@ inline constexpr OpSite kEnigmaQuery{0x0008, 0x0030};
 inline constexpr OpSite kEnigmaReadUser{0x0008, 0x0040};
 inline constexpr OpSite kEnigmaEnd{0x0008, 0x0050};
 inline constexpr OpSite kEnigmaClose{0x0008, 0x0060};
+
+// --board DIR: finding the board (segment 000B). Code 18 at the first three, the host's error
+// at the fourth.
+inline constexpr OpSite kBoardNotFound{0x000B, 0x0010};
+inline constexpr OpSite kBoardSeveral{0x000B, 0x0020};
+inline constexpr OpSite kBoardRefused{0x000B, 0x0030};
+inline constexpr OpSite kBoardConfigRead{0x000B, 0x0040};
 
 }  // namespace site
 

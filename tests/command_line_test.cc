@@ -101,6 +101,17 @@ TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
   EXPECT_EQ(Parse({"--bogus", "--help"}).action, Action::kUsageError);
 }
 
+TEST(CommandLine, BoardNamesTheDirectoryOnly) {
+  const CommandLine c = Parse({"--board", "/srv/bbs dir", "--real-names", "--date-order=dmy"});
+  ASSERT_EQ(c.action, Action::kRun);
+  EXPECT_TRUE(c.BoardGiven());
+  EXPECT_FALSE(c.SourceGiven());  // the database is found when the run starts
+  EXPECT_STREQ(c.source.boardDir, "/srv/bbs dir");
+  EXPECT_TRUE(c.source.realNames);
+  EXPECT_EQ(c.source.dateOrder, DateOrder::kDayFirst);
+  EXPECT_STREQ(Parse({"--board=../bbs"}).source.boardDir, "../bbs");
+}
+
 TEST(CommandLine, Refused) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"},
@@ -128,6 +139,12 @@ TEST(CommandLine, Refused) {
       {"--date", "99-02-28"},
       {"--date", "2024-02-29T00:00"},
       {"--date", "2024-01-01", "--date", "2024-01-02"},
+      {"--board"},
+      {"--board="},
+      {"--board", "/sbbs", "--board", "/sbbs"},
+      {"--board", "/sbbs", "--users", "synchronet:/sbbs/data/user/user.tab"},
+      {"--users", "wwiv:/bbs/data/user.lst", "--board=/bbs"},
+      {"--board", std::string(5000, 'd')},
   };
   for (const auto& args : cases) {
     const CommandLine got = Parse(args);

@@ -325,13 +325,15 @@ const DepsCase kDepsCases[] = {
      Sudo::kNone,
      "util-linux",
      0,
-     "apt-get update -qq\napt-get install -y -qq cmake make g++ libsqlite3-dev\n",
-     "install-deps: installing: cmake make g++ libsqlite3-dev\n"},
+     "apt-get update -qq\napt-get install -y -qq cmake make g++ libsqlite3-dev pkg-config "
+     "nlohmann-json3-dev libinih-dev\n",
+     "install-deps: installing: cmake make g++ libsqlite3-dev pkg-config nlohmann-json3-dev "
+     "libinih-dev\n"},
     {"PinnedDateAddsFaketime",
      {"run", "faketime"},
      "0",
      Sudo::kNone,
-     "make libsqlite3-dev",
+     "make libsqlite3-dev pkg-config nlohmann-json3-dev libinih-dev",
      0,
      "apt-get update -qq\napt-get install -y -qq cmake g++ faketime\n",
      "install-deps: installing: cmake g++ faketime\n"},
@@ -339,7 +341,7 @@ const DepsCase kDepsCases[] = {
      {},
      "0",
      Sudo::kNone,
-     "cmake make g++ libsqlite3-dev util-linux",
+     "cmake make g++ libsqlite3-dev pkg-config nlohmann-json3-dev libinih-dev util-linux",
      0,
      "apt-get update -qq\napt-get install -y -qq libgtest-dev faketime strace acl attr locales\n",
      "install-deps: installing: libgtest-dev faketime strace acl attr locales\n"},
@@ -347,7 +349,7 @@ const DepsCase kDepsCases[] = {
      {"run"},
      "1000",
      Sudo::kNone,
-     "cmake make g++ libsqlite3-dev",
+     "cmake make g++ libsqlite3-dev pkg-config nlohmann-json3-dev libinih-dev",
      0,
      "",
      ""},
@@ -358,12 +360,13 @@ const DepsCase kDepsCases[] = {
      "",
      1,
      "",
-     kAskRoot + "  apt-get install -y cmake make g++ libsqlite3-dev\n"},
+     kAskRoot + "  apt-get install -y cmake make g++ libsqlite3-dev pkg-config nlohmann-json3-dev "
+                "libinih-dev\n"},
     {"UserWithSudoInstallsThroughIt",
      {"run"},
      "1000",
      Sudo::kWorks,
-     "cmake g++ libsqlite3-dev",
+     "cmake g++ libsqlite3-dev pkg-config nlohmann-json3-dev libinih-dev",
      0,
      "sudo\napt-get update -qq\nsudo\napt-get install -y -qq make\n",
      "install-deps: installing through sudo: make\n"},
@@ -374,8 +377,11 @@ const DepsCase kDepsCases[] = {
      "",
      1,
      "",
-     "install-deps: installing through sudo: cmake make g++ libsqlite3-dev\nsudo: refused\n" +
-         kAskRoot + "  apt-get install -y cmake make g++ libsqlite3-dev\n"},
+     "install-deps: installing through sudo: cmake make g++ libsqlite3-dev pkg-config "
+     "nlohmann-json3-dev libinih-dev\nsudo: refused\n" +
+         kAskRoot +
+         "  apt-get install -y cmake make g++ libsqlite3-dev pkg-config nlohmann-json3-dev "
+         "libinih-dev\n"},
     {"UnknownGroupIsAnError",
      {"run", "lunch"},
      "0",

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "boards/board_find.h"
+#include "boards/board_formats.h"
 #include "boards/board_reader.h"
 #include "bulletin/command_line.h"
 #include "calendar/today.h"
@@ -166,7 +168,8 @@ class Lister final : public BoardUserVisitor {
 
 bool NamesBoardSource(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--users", 7) == 0) return true;
+    if (std::strncmp(argv[i], "--users", 7) == 0 || std::strncmp(argv[i], "--board", 7) == 0)
+      return true;
   }
   return false;
 }
@@ -183,15 +186,33 @@ int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE*
       args.push_back(argv[i]);
   }
   CommandLine line = ParseCommandLine(static_cast<int>(args.size()), args.data());
-  if (line.action != CommandLine::Action::kRun || !line.SourceGiven()) {
+  if (line.action != CommandLine::Action::kRun || !(line.SourceGiven() || line.BoardGiven())) {
     err << "zorbelin-users: " << (line.error[0] != '\0' ? line.error : "wrong command line")
-        << "\nusage: zorbelin-users list [--csv] [--date YYYY-MM-DD] --users FORMAT:PATH "
-           "[--real-names] [--date-order mdy|dmy|ymd]\n";
+        << "\nusage: zorbelin-users list [--csv] [--date YYYY-MM-DD] "
+           "(--users FORMAT:PATH | --board DIR) [--real-names] [--date-order mdy|dmy|ymd]\n";
     return kToolUsage;
   }
   const DayNumber today = ListingDay(host, line.DateGiven() ? DayOfSystemDate(line.date) : BadDate);
   const Terminal terminal = host.StandardOutputTerminal();
-  if (line.source.format == BoardFormat::kUserFile)
+  if (line.BoardGiven()) {
+    // As zorbelin finds it, the one line on standard error, so that the listing stays as
+    // --users gives it.
+    static BoardFinding found;
+    const Stop s = FindBoard(host, line.source, found);
+    if (s && s.code == kNoBoardFound) {
+      err << "zorbelin-users: " << found.why.View() << '\n';
+      return kToolIoError;
+    }
+    if (s) {
+      err << "zorbelin-users: cannot read " << Escaped(found.failedFile) << ": error " << s.code
+          << '\n';
+      return kToolIoError;
+    }
+    err << found.board.View() << " board: " << Escaped(found.shown) << " (" << found.setting.View()
+        << ")\n";
+  }
+  // USERFILE.DAT's reader hands on records: listed record by record, record 0 and all.
+  if (RowOf(line.source.format).readRecords != nullptr)
     return ListUsers(host, line.source.path, csv, terminal, today, out, err);
   line.source.runYear = DayNumberToDMY(today).year;
   FileStreamBuffer buffer(out);

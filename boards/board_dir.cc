@@ -1,0 +1,63 @@
+#include "boards/board_dir.h"
+
+#include <cstring>
+
+#include "boards/board_files.h"
+#include "dosutil/dos_queries.h"
+
+namespace zorbelin {
+
+bool JoinPath(const char* dir, const char* name, char (&out)[kMaxPathLength]) {
+  const std::size_t d = std::strlen(dir), n = std::strlen(name);
+  const bool slash = d > 0 && dir[d - 1] != '/';
+  if (d + (slash ? 1 : 0) + n >= kMaxPathLength) return false;
+  std::memcpy(out, dir, d);
+  std::size_t at = d;
+  if (slash) out[at++] = '/';
+  std::memcpy(out + at, name, n + 1);
+  return true;
+}
+
+bool IsWindowsPath(const char* path, std::size_t length) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (length >= 2 && letter(path[0]) && path[1] == ':') return true;
+  return length >= 2 && path[0] == '\\' && path[1] == '\\';
+}
+
+ConfigRead ReadConfigFile(Platform& platform, const char* path, char* bytes, std::size_t capacity,
+                          std::size_t& length, DosError& error) {
+  length = 0;
+  error = kNoError;
+  bytes[0] = '\0';
+  if (!FileExists(platform, path)) return ConfigRead::kMissing;
+  BoardFile file(platform);
+  if ((error = file.Open(path)) != kNoError) return ConfigRead::kFailed;
+  // One byte past the capacity tells a file that does not fit.
+  auto* u = reinterpret_cast<unsigned char*>(bytes);
+  if ((error = ReadFullAt(platform, file.Handle(), 0, u, capacity + 1, length)) != kNoError)
+    return ConfigRead::kFailed;
+  if ((error = file.Close()) != kNoError) return ConfigRead::kFailed;
+  if (length > capacity) {
+    length = 0;
+    bytes[0] = '\0';
+    return ConfigRead::kTooLong;
+  }
+  bytes[length] = '\0';
+  return ConfigRead::kRead;
+}
+
+ProbeVerdict Say(BoardFinding& finding, ProbeVerdict verdict, const char* text) {
+  finding.verdict = verdict;
+  finding.why =
+      ProbeText::FromBytes(reinterpret_cast<const unsigned char*>(text), std::strlen(text));
+  return verdict;
+}
+
+ProbeVerdict ReadFailed(BoardFinding& finding, const char* path, DosError error) {
+  finding.readError = error;
+  std::strncpy(finding.failedFile, path, sizeof finding.failedFile - 1);
+  finding.verdict = ProbeVerdict::kRefused;
+  return finding.verdict;
+}
+
+}  // namespace zorbelin

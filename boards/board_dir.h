@@ -1,0 +1,39 @@
+// What the probes of --board share: paths inside the board's directory, kept as given (no
+// realpath: each board resolves ".." its own way), and reading a configuration file whole into
+// a bounded buffer through the host.
+#pragma once
+
+#include <cstddef>
+
+#include "boards/board_probe.h"
+#include "dosutil/dos_error.h"
+#include "dosutil/platform.h"
+
+namespace zorbelin {
+
+// The configuration files a probe reads are at most this long; a longer one is refused.
+inline constexpr std::size_t kBoardConfigBytes = 64 * 1024;
+
+// dir, a "/" unless dir ends in one (or is empty), then name; false when it does not fit.
+[[nodiscard]] bool JoinPath(const char* dir, const char* name, char (&out)[kMaxPathLength]);
+
+// A path written for Windows: a drive letter and colon ("C:\BBS", "c:data") or a UNC name
+// ("\\server\share"). On this system such a path names no file the board could have meant.
+[[nodiscard]] bool IsWindowsPath(const char* path, std::size_t length);
+
+// How reading a board's configuration file ended.
+enum class ConfigRead : uint8_t { kRead, kMissing, kTooLong, kFailed };
+
+// Reads the file at path whole into bytes (capacity bytes at most, a NUL after them, so
+// capacity + 1 must fit), through the host's shared, non-blocking open. kMissing when no file
+// stands there; kFailed with the host's error in error.
+[[nodiscard]] ConfigRead ReadConfigFile(Platform& platform, const char* path, char* bytes,
+                                        std::size_t capacity, std::size_t& length, DosError& error);
+
+// finding.why = text (cut to fit), and the verdict; returns the verdict.
+ProbeVerdict Say(BoardFinding& finding, ProbeVerdict verdict, const char* text);
+
+// The failure of reading path: the finding records the host's error for the run to stop on.
+ProbeVerdict ReadFailed(BoardFinding& finding, const char* path, DosError error);
+
+}  // namespace zorbelin

@@ -1,0 +1,79 @@
+#include "boards/board_find.h"
+
+#include <cstring>
+
+#include "boards/board_formats.h"
+
+namespace zorbelin {
+
+Stop FindBoard(Platform& platform, BoardSource& source, BoardFinding& found) {
+  std::size_t count = 0;
+  const BoardFormatRow* rows = BoardFormatRows(count);
+  static BoardFinding each;  // one probe's, kept out of the stack: it holds three paths
+  int matches = 0;
+  const BoardFormatRow* match = nullptr;
+  ProbeText boards;  // "Synchronet and WWIV"
+  ProbeText notes;   // why what was there was not a board
+  for (std::size_t i = 0; i < count; ++i) {
+    if (rows[i].probe == nullptr) continue;
+    each = BoardFinding();
+    each.board = rows[i].boardName;
+    const ProbeVerdict v = rows[i].probe(platform, source.boardDir, each);
+    if (each.readError != kNoError) {
+      found = each;
+      return Checked(each.readError, site::kBoardConfigRead);
+    }
+    if (v == ProbeVerdict::kNotThisBoard) {
+      if (!each.why.Empty()) {
+        notes.Append(notes.Empty() ? "" : "; ");
+        notes.Append(each.why);
+      }
+      continue;
+    }
+    if (matches > 0) boards.Append(" and ");
+    boards.Append(each.board);
+    if (++matches == 1) {
+      found = each;
+      match = &rows[i];
+    }
+  }
+  ProbeText line;
+  if (matches == 0) {
+    line = "No board recognised in the directory given to --board: looked for ";
+    bool first = true;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (rows[i].probeLooksFor == nullptr) continue;
+      line.Append(first ? "" : ", ");
+      line.Append(rows[i].probeLooksFor);
+      first = false;
+    }
+    if (!notes.Empty()) {
+      line.Append(" (");
+      line.Append(notes);
+      line.Append(")");
+    }
+    found = BoardFinding();
+    found.why = line;
+    return Checked(kNoBoardFound, site::kBoardNotFound);
+  }
+  if (matches > 1) {
+    line = "More than one board in the directory given to --board: ";
+    line.Append(boards);
+    line.Append("; name the database with --users FORMAT:PATH");
+    found = BoardFinding();
+    found.why = line;
+    return Checked(kNoBoardFound, site::kBoardSeveral);
+  }
+  if (found.verdict == ProbeVerdict::kRefused) {
+    line = "The board in the directory given to --board is not read: ";
+    line.Append(found.why);
+    found.why = line;
+    return Checked(kNoBoardFound, site::kBoardRefused);
+  }
+  source.format = match->format;
+  std::strcpy(source.path, found.database);
+  std::strcpy(source.config, found.config);
+  return {};
+}
+
+}  // namespace zorbelin

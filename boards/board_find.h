@@ -1,0 +1,21 @@
+// --board DIR: every row's probe on the directory. Exactly one board must answer, and be one
+// that can be read; the source then names its database as --users would.
+#pragma once
+
+#include "boards/board_probe.h"
+#include "boards/board_user.h"
+#include "stop/stop.h"
+
+namespace zorbelin {
+
+class Platform;
+
+// Runs the probes on source.boardDir. One board found: source's format, path and config are
+// set, found describes it, and the Stop is empty. Otherwise code 18 (kNoBoardFound) at
+// kBoardNotFound (none: found.why lists what was looked for), kBoardSeveral (found.why names
+// them) or kBoardRefused (found.why says why), or the host's error at kBoardConfigRead
+// (found.failedFile names the file). Nothing is written, and only configuration files and the
+// presence of the databases are read.
+[[nodiscard]] Stop FindBoard(Platform& platform, BoardSource& source, BoardFinding& found);
+
+}  // namespace zorbelin

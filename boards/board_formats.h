@@ -1,0 +1,72 @@
+// The one table of the user databases Zorbelin reads: a row per format, USERFILE.DAT among
+// them. A row holds all that the programs need of a format outside its reader: the name
+// --users gives it, its reader, the addresses of its operations, the configuration the board
+// keeps beside its database, and how --board recognises the board. A new format is its reader
+// and one row.
+#pragma once
+
+#include <cstddef>
+
+#include "boards/board_probe.h"
+#include "boards/board_user.h"
+#include "boards/user_file_users.h"
+#include "stop/op_sites.h"
+#include "stop/stop.h"
+
+namespace zorbelin {
+
+class Platform;
+
+// USERFILE.DAT's reader: records handed on where they lie, many at a time (the run's fast
+// path). named: the file was named on the command line (see ReadUserFileRecords).
+using RecordsReader = Stop (*)(Platform& platform, const char* path, UserRecordVisitor& visitor,
+                               bool named);
+// A board's reader: one user at a time, in the board's order.
+using UsersReader = Stop (*)(Platform& platform, const BoardSource& source,
+                             BoardUserVisitor& visitor);
+// Makes a name the board shows with its display codes show as its letters; true when the name
+// was changed. Null for a format whose names are shown as they stand.
+using DisplayCodesFilter = bool (*)(NameText& name);
+
+// A file the board keeps beside its user database, found from the database's path: up levels
+// above its directory, then name. name is null for a format that keeps none.
+struct ConfigBeside {
+  int up = 0;
+  const char* name = nullptr;
+};
+
+struct BoardFormatRow {
+  BoardFormat format = BoardFormat::kUserFile;
+  const char* option = nullptr;         // FORMAT in --users FORMAT:PATH
+  const char* usage = nullptr;          // what --help says of it
+  const char* formatName = nullptr;     // what a file not of the format is not ("it is no ...")
+  RecordsReader readRecords = nullptr;  // exactly one of the two readers is set
+  UsersReader readUsers = nullptr;
+  // The addresses: a board reader of fixed-size records has BoardSites (the open, lock, read,
+  // unlock and close of its database, and of its configuration); every row has its open and
+  // close, so that a failure can be told apart by the file.
+  const BoardSites* sites = nullptr;
+  OpSite open{};
+  OpSite close{};
+  ConfigBeside config{};
+  // How --board recognises the board; null where it is not recognised (yet).
+  BoardProbe probe = nullptr;
+  const char* boardName = nullptr;      // the board, as the console line names it
+  const char* probeLooksFor = nullptr;  // what the probe looks for, for the line that lists them
+  // Display codes in names made harmless for this board; null: names shown as they stand.
+  DisplayCodesFilter displayCodes = nullptr;
+};
+
+// Every row, USERFILE.DAT first.
+[[nodiscard]] const BoardFormatRow* BoardFormatRows(std::size_t& count);
+
+// The row of a format; every format has one.
+[[nodiscard]] const BoardFormatRow& RowOf(BoardFormat format);
+
+// The row whose option is name[0..length), or null.
+[[nodiscard]] const BoardFormatRow* RowNamed(const char* name, std::size_t length);
+
+// The row whose addresses are in segment, or null.
+[[nodiscard]] const BoardFormatRow* RowOfSegment(uint16_t segment);
+
+}  // namespace zorbelin

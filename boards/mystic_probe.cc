@@ -1,0 +1,90 @@
+#include "boards/mystic_probe.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "boards/board_dir.h"
+#include "dosutil/dos_queries.h"
+
+namespace zorbelin {
+
+namespace {
+
+// A Pascal string of at most width characters at offset: false when its length byte is
+// larger or a character is a control character.
+bool PascalString(const unsigned char* bytes, std::size_t offset, std::size_t width,
+                  char (&out)[kMaxPathLength]) {
+  const std::size_t n = bytes[offset];
+  if (n > width) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = bytes[offset + 1 + i];
+    if (c < 0x20 || c == 0x7F) return false;
+    out[i] = static_cast<char>(c);
+  }
+  out[n] = '\0';
+  return true;
+}
+
+bool LooksLikeVersion(const char* v) {
+  return v[0] >= '0' && v[0] <= '9' && v[1] == '.' && v[2] >= '0' && v[2] <= '9';
+}
+
+ProbeVerdict Refuse(BoardFinding& f, const char* format, const char* a) {
+  char text[kMaxTextLength];
+  std::snprintf(text, sizeof text, format, a);
+  return Say(f, ProbeVerdict::kRefused, text);
+}
+
+}  // namespace
+
+ProbeVerdict ProbeMystic(Platform& platform, const char* dir, BoardFinding& finding) {
+  static char text[kBoardConfigBytes + 1];
+  char path[kMaxPathLength];
+  if (!JoinPath(dir, "mystic.dat", path)) return finding.verdict;
+  std::size_t length = 0;
+  DosError error = kNoError;
+  switch (ReadConfigFile(platform, path, text, kBoardConfigBytes, length, error)) {
+    case ConfigRead::kMissing:
+      return finding.verdict;
+    case ConfigRead::kFailed:
+      return ReadFailed(finding, path, error);
+    case ConfigRead::kTooLong:
+      return Say(finding, ProbeVerdict::kNotThisBoard, "mystic.dat: longer than any Mystic's");
+    case ConfigRead::kRead:
+      break;
+  }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  char version[kMaxPathLength];
+  if (length <= kMysticVersionWidth ||
+      !PascalString(bytes, kMysticVersionAt, kMysticVersionWidth, version) ||
+      !LooksLikeVersion(version))
+    return Say(finding, ProbeVerdict::kNotThisBoard, "mystic.dat: no Mystic version at its start");
+  if (std::strncmp(version, "1.10", 4) != 0)
+    return Refuse(finding, "Mystic %.8s (mystic.dat): only Mystic 1.10's files are read", version);
+  char data[kMaxPathLength];
+  if (length != kMysticConfigLength ||
+      !PascalString(bytes, kMysticDataPathAt, kMysticDataPathWidth, data))
+    return Say(finding, ProbeVerdict::kRefused,
+               "mystic.dat says Mystic 1.10 but is not its 5282-byte configuration record");
+  if (data[0] == '\0') return Say(finding, ProbeVerdict::kRefused, "mystic.dat: DataPath is empty");
+  if (IsWindowsPath(data, std::strlen(data)))
+    return Refuse(finding,
+                  "mystic.dat: DataPath %.80s is a Windows path, which names no directory on "
+                  "this system",
+                  data);
+  char shown[kMaxPathLength], database[kMaxPathLength];
+  if (!JoinPath(data, "users.dat", shown) ||
+      !(shown[0] == '/' ? (std::strcpy(database, shown), true) : JoinPath(dir, shown, database)))
+    return Say(finding, ProbeVerdict::kRefused, "mystic.dat: DataPath makes too long a path");
+  if (!FileExists(platform, database))
+    return Refuse(finding, "mystic.dat names the data directory %.80s, which holds no users.dat",
+                  data);
+  std::strcpy(finding.database, database);
+  std::strcpy(finding.shown, shown);
+  std::strcpy(finding.config, path);
+  finding.setting = "mystic.dat DataPath";
+  finding.verdict = ProbeVerdict::kFound;
+  return finding.verdict;
+}
+
+}  // namespace zorbelin
