@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -53,6 +54,24 @@ class Replacement : public ::testing::Test {
     while (!said.empty() && said.back() == '\n') said.pop_back();
     return "unshare -m fails, so no file system can be mounted: " +
            (said.empty() ? std::string("(it said nothing)") : said);
+  }
+
+  // Empty when the run may have a mount namespace of its own (root's, or an unprivileged
+  // user's inside a user namespace), otherwise what the probe said.
+  static std::string WhyNoMountNamespace() {
+    const CommandResult probe =
+        RunCommand(std::string(Root() ? "unshare -m" : "unshare -rm") + " true 2>&1");
+    if (probe.status == 0) return "";
+    std::string said = probe.output;
+    while (!said.empty() && said.back() == '\n') said.pop_back();
+    return "cannot make a mount namespace: " +
+           (said.empty() ? std::string("(unshare said nothing)") : said);
+  }
+  // The run in a mount namespace where /proc is an empty file system, as in a chroot or a
+  // container without it.
+  static std::vector<std::string> WithoutProc() {
+    return {"unshare", Root() ? "-m" : "-rm", "sh", "-c",
+            "mount -t tmpfs tmpfs /proc && test ! -e /proc/self && exec \"$0\" \"$@\""};
   }
 
   ScratchDirectory dir_;
@@ -141,6 +160,49 @@ TEST_F(Replacement, ASmallFileSystemThatFillsMidBulletin) {
   EXPECT_EQ(r.standardOutput, "Runtime error 101 at 0004:0050.\r\n");
   EXPECT_EQ(dir_.Read("after/M.MON"), kYesterday);
   ExpectOnly(dir_.Path() / "after", {"M.MON"});
+}
+
+// Without /proc an unnamed new file could never be given its name: a named one is made
+// beside the bulletin instead, with all the same care.
+TEST_F(Replacement, WithoutProcANamedNewFileTakesTheBulletinsPlace) {
+  if (const std::string why = WhyNoMountNamespace(); !why.empty()) GTEST_SKIP() << why;
+  dir_.Write("ZORBELIN.MON", kYesterday);
+  const fs::path month = dir_.Path() / "ZORBELIN.MON";
+  fs::permissions(month, static_cast<fs::perms>(0604));
+  const std::string value = "oak hill";
+  const bool attribute = setxattr(month.c_str(), "user.board", value.data(), value.size(), 0) == 0;
+  if (Root()) {
+    ASSERT_EQ(chown(month.c_str(), 1, 1), 0);  // the board's own user, not the run's
+  }
+  fs::create_directory(dir_.Path() / "pub");
+  fs::create_symlink("pub/week.txt", dir_.Path() / "ZORBELIN.WEK");  // dangling
+  const RunResult r = RunZorbelin(dir_.Path(), {.wrapper = WithoutProc()});
+  ASSERT_EQ(r.status, 0) << r.standardOutput << r.standardError;
+  EXPECT_TRUE(IsMonthBulletin(dir_.Read("ZORBELIN.MON")));
+  struct stat st;
+  ASSERT_EQ(::stat(month.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  EXPECT_EQ(st.st_nlink, 1u);
+  if (Root()) {
+    EXPECT_EQ(st.st_uid, 1u);
+  }
+  if (attribute) {
+    char got[32] = {};
+    EXPECT_EQ(getxattr(month.c_str(), "user.board", got, sizeof got), ssize_t(value.size()));
+    EXPECT_EQ(std::string(got), value);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir_.Path() / "ZORBELIN.WEK"));
+  EXPECT_EQ(dir_.Read("pub/week.txt").size(), 79u * 5 + box::kCredit.size());
+  ExpectOnly(dir_.Path(), {"USERFILE.DAT", "ZORBELIN.MON", "ZORBELIN.WEK", "pub"});
+  ExpectOnly(dir_.Path() / "pub", {"week.txt"});
+
+  // The database read is never replaced, and its refusal leaves no temporary behind.
+  Settings("ZORBELIN.WEK", "USERFILE.DAT");
+  const RunResult refused = RunZorbelin(dir_.Path(), {.wrapper = WithoutProc()});
+  EXPECT_EQ(refused.status, 5);
+  EXPECT_EQ(refused.standardOutput, "Runtime error 005 at 0004:0010.\r\n");
+  EXPECT_EQ(dir_.Read("USERFILE.DAT"), users_);
+  ExpectOnly(dir_.Path(), {"USERFILE.DAT", "ZORBELIN.DAT", "ZORBELIN.MON", "ZORBELIN.WEK", "pub"});
 }
 
 TEST_F(Replacement, AReadOnlyFileSystemIsWriteProtected) {
