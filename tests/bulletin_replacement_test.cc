@@ -56,24 +56,6 @@ class Replacement : public ::testing::Test {
            (said.empty() ? std::string("(it said nothing)") : said);
   }
 
-  // Empty when the run may have a mount namespace of its own (root's, or an unprivileged
-  // user's inside a user namespace), otherwise what the probe said.
-  static std::string WhyNoMountNamespace() {
-    const CommandResult probe =
-        RunCommand(std::string(Root() ? "unshare -m" : "unshare -rm") + " true 2>&1");
-    if (probe.status == 0) return "";
-    std::string said = probe.output;
-    while (!said.empty() && said.back() == '\n') said.pop_back();
-    return "cannot make a mount namespace: " +
-           (said.empty() ? std::string("(unshare said nothing)") : said);
-  }
-  // The run in a mount namespace where /proc is an empty file system, as in a chroot or a
-  // container without it.
-  static std::vector<std::string> WithoutProc() {
-    return {"unshare", Root() ? "-m" : "-rm", "sh", "-c",
-            "mount -t tmpfs tmpfs /proc && test ! -e /proc/self && exec \"$0\" \"$@\""};
-  }
-
   ScratchDirectory dir_;
   std::string users_;
 };

@@ -259,4 +259,21 @@ std::string WaitForDescendant(pid_t pid, const std::string& comm) {
   return found;
 }
 
+std::string WhyNoMountNamespace() {
+  const CommandResult probe =
+      RunCommand(std::string(geteuid() == 0 ? "unshare -m" : "unshare -rm") + " true 2>&1");
+  if (probe.status == 0) return "";
+  std::string said = probe.output;
+  while (!said.empty() && said.back() == '\n') said.pop_back();
+  return "cannot make a mount namespace: " +
+         (said.empty() ? std::string("(unshare said nothing)") : said);
+}
+
+std::vector<std::string> WithoutProc(const std::string& before, const std::string& underWrapper) {
+  return {"unshare", geteuid() == 0 ? "-m" : "-rm", "sh", "-c",
+          "mount -t tmpfs tmpfs /proc && test ! -e /proc/self && " +
+              (before.empty() ? std::string() : before + " && ") + "exec " +
+              (underWrapper.empty() ? std::string() : underWrapper + " ") + "\"$0\" \"$@\""};
+}
+
 }  // namespace zorbelin::testing
