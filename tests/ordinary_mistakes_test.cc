@@ -85,6 +85,12 @@ TEST(OrdinaryMistakes, EndInAClearMessageAndAFailingStatus) {
        11,
        "Runtime error 011 at 0003:0070.\r\n",
        "Cannot read USERS.DAT: it is no USERFILE.DAT (not of the format named).\r\n"},
+      {"an option mistyped: the mistake and where the usage is, nothing touched",
+       {"--user", "synchronet:sbbs/data/user/user.tab"},
+       [](const ScratchDirectory& d) { d.Write("USERFILE.DAT", Users()); },
+       64,
+       "",
+       "zorbelin: unknown option --user\nTry 'zorbelin --help'.\n"},
       {"a directory where the month bulletin goes",
        {},
        [](const ScratchDirectory& d) {
