@@ -1,7 +1,8 @@
 // zorbelin: writes this week's and this month's birthday bulletins for the board whose
 // directory it is started in. Without arguments it reads USERFILE.DAT there; the command
 // line may name another user database (bulletin/command_line.h). Of the environment only TZ
-// counts, through the C library's local time: it decides today's date.
+// counts, through the C library's local time: it decides today's date; and on Linux, for the
+// console's lines, what systemd sets (JOURNAL_STREAM, INVOCATION_ID: dosutil/platform-posix.h).
 #include <cstdio>
 #include <cstring>
 

@@ -46,6 +46,11 @@ class Platform {
   // Console: the operator's screen. Bytes go out unchanged; code 7 rings the bell.
   virtual DosError ConsoleClear() = 0;
   virtual DosError ConsoleWrite(const unsigned char* bytes, std::size_t count) = 0;
+  // The plain-words line of a failure stop: written as ConsoleWrite writes, on a line of its
+  // own marked as an error where the host's log keeps priorities (the journal on Linux).
+  virtual DosError ConsoleWriteError(const unsigned char* bytes, std::size_t count) {
+    return ConsoleWrite(bytes, count);
+  }
   virtual void ConsoleClose() = 0;
   // True once a break request (Ctrl-C) has arrived; the flag stays set.
   virtual bool BreakRequested() = 0;
@@ -106,6 +111,9 @@ class Platform {
   // the host shows text in (the locale's on POSIX, the console's on Windows), with the host's
   // line ends; false when it cannot all be written.
   virtual bool StandardOutputWriteText(const unsigned char* cp437, std::size_t count) = 0;
+  // True when a service manager runs the program as a unit of its own (systemd, which sets
+  // INVOCATION_ID), whose sandbox may leave only some places writable.
+  virtual bool RunAsServiceUnit() { return false; }
   // Waits about a millisecond: the readers' pause before they look again at what another
   // program may be writing just then (a partial last record, a damaged record being
   // rewritten, a lock held).

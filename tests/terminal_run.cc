@@ -78,7 +78,9 @@ RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& 
     if (var.rfind("ASAN_OPTIONS=", 0) == 0) {
       asan += ":" + var.substr(13);
     } else if (var.rfind("LD_PRELOAD=", 0) != 0 && var.rfind("FAKETIME", 0) != 0 &&
-               var.rfind("TZ=", 0) != 0) {
+               var.rfind("TZ=", 0) != 0 && var.rfind("JOURNAL_STREAM=", 0) != 0 &&
+               var.rfind("INVOCATION_ID=", 0) != 0) {
+      // Not what systemd set for the suite's own run: a test names the journal where it means it.
       env.push_back(var);
     }
   }
