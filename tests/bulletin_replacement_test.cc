@@ -195,10 +195,24 @@ TEST_F(Replacement, AReadOnlyFileSystemIsWriteProtected) {
   o.wrapper = {"unshare", "-m", "sh", "-c",
                "mount -t tmpfs tmpfs ro && printf old > ro/M.MON && mount -o remount,ro ro && "
                "exec \"$0\" \"$@\""};
+  const std::string failed = "Cannot create ro/M.MON: the disk is write-protected";
   const RunResult r = RunZorbelin(dir_.Path(), o);
   EXPECT_EQ(r.status, 150);
   EXPECT_EQ(r.standardOutput, "Runtime error 150 at 0004:0010.\r\n");
+  EXPECT_TRUE(r.console.ends_with(failed + ".\r\n")) << r.console;
   EXPECT_EQ(dir_.Read("USERFILE.DAT"), users_);
+
+  // Under a systemd unit, whose sandbox makes every place but the board's directory read-only,
+  // the line says so and how to add a place.
+  o.environment = {"INVOCATION_ID=0123456789abcdef0123456789abcdef"};
+  const RunResult unit = RunZorbelin(dir_.Path(), o);
+  EXPECT_EQ(unit.status, 150);
+  EXPECT_EQ(unit.standardOutput, "Runtime error 150 at 0004:0010.\r\n");
+  EXPECT_TRUE(unit.console.ends_with(
+      failed +
+      "; the unit may write only in the board's directory: name another in a ReadWritePaths= "
+      "drop-in (zorbelin(1), SYSTEMD).\r\n"))
+      << unit.console;
 }
 
 // Root without the capabilities that override file permissions.
