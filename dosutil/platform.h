@@ -43,7 +43,8 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Console: the operator's screen. Bytes go out unchanged; code 7 rings the bell.
+  // Console: the operator's screen. Bytes go out unchanged; code 7 rings the bell. A console
+  // that is a log may end its lines as the host's logs do (see the host).
   virtual DosError ConsoleClear() = 0;
   virtual DosError ConsoleWrite(const unsigned char* bytes, std::size_t count) = 0;
   // The plain-words line of a failure stop: written as ConsoleWrite writes, on a line of its
