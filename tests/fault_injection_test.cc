@@ -2,8 +2,9 @@
 // table of calls: for each kind of call and each of its calls in a clean run, once alone and
 // once with every later call of that kind failing too, and each of those once more with every
 // removal of a file failing as well. The board has yesterday's bulletins, none yet, or a month
-// bulletin behind a symbolic link; all of it once more as in a chroot without /proc. Each run has a host of its own, as main() makes it, with
-// its console and standard output on pipes and its clock pinned.
+// bulletin behind a symbolic link; all of it once more as in a chroot without /proc. Each run
+// has a host of its own, as main() makes it, with its console and standard output on pipes and
+// its clock pinned.
 //
 // Each run is judged by what must hold whatever failed, never by a stored outcome per call
 // number, so a new call in the host needs no change here:
