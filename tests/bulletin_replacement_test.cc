@@ -147,7 +147,7 @@ TEST_F(Replacement, ASmallFileSystemThatFillsMidBulletin) {
 // Without /proc an unnamed new file could never be given its name: a named one is made
 // beside the bulletin instead, with all the same care.
 TEST_F(Replacement, WithoutProcANamedNewFileTakesTheBulletinsPlace) {
-  if (const std::string why = WhyNoMountNamespace(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = WhyNoNamespaceWithoutProc(); !why.empty()) GTEST_SKIP() << why;
   dir_.Write("ZORBELIN.MON", kYesterday);
   const fs::path month = dir_.Path() / "ZORBELIN.MON";
   fs::permissions(month, static_cast<fs::perms>(0604));

@@ -743,7 +743,7 @@ class Terminated : public ::testing::TestWithParam<NewFile> {};
 TEST_P(Terminated, RemovesTheNewFileAndEndsKilled) {
   const bool withoutProc = GetParam() == NewFile::kWithoutProc;
   if (withoutProc) {
-    if (const std::string why = WhyNoMountNamespace(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = WhyNoNamespaceWithoutProc(); !why.empty()) GTEST_SKIP() << why;
   }
   const bool named = GetParam() != NewFile::kUnnamed;
   ScratchDirectory dir;

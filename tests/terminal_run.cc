@@ -261,7 +261,7 @@ std::string WaitForDescendant(pid_t pid, const std::string& comm) {
   return found;
 }
 
-std::string WhyNoMountNamespace() {
+std::string WhyNoNamespaceWithoutProc() {
   const CommandResult probe =
       RunCommand(std::string(geteuid() == 0 ? "unshare -m" : "unshare -rm") + " true 2>&1");
   if (probe.status == 0) return "";
