@@ -147,6 +147,10 @@ TEST_F(Replacement, ASmallFileSystemThatFillsMidBulletin) {
 // Without /proc an unnamed new file could never be given its name: a named one is made
 // beside the bulletin instead, with all the same care.
 TEST_F(Replacement, WithoutProcANamedNewFileTakesTheBulletinsPlace) {
+#ifdef ZORBELIN_SANITIZED
+  GTEST_SKIP() << "the sanitizer runtime reads its options from /proc/self/environ and looks for "
+                  "leaks through /proc: it cannot run without /proc";
+#endif
   if (const std::string why = WhyNoNamespaceWithoutProc(); !why.empty()) GTEST_SKIP() << why;
   dir_.Write("ZORBELIN.MON", kYesterday);
   const fs::path month = dir_.Path() / "ZORBELIN.MON";
@@ -158,7 +162,8 @@ TEST_F(Replacement, WithoutProcANamedNewFileTakesTheBulletinsPlace) {
   }
   fs::create_directory(dir_.Path() / "pub");
   fs::create_symlink("pub/week.txt", dir_.Path() / "ZORBELIN.WEK");  // dangling
-  const RunResult r = RunZorbelin(dir_.Path(), {.wrapper = WithoutProc()});
+  const RunOptions o{.wrapper = WithoutProc()};
+  const RunResult r = RunZorbelin(dir_.Path(), o);
   ASSERT_EQ(r.status, 0) << r.standardOutput << r.standardError;
   EXPECT_TRUE(IsMonthBulletin(dir_.Read("ZORBELIN.MON")));
   struct stat st;
@@ -180,7 +185,7 @@ TEST_F(Replacement, WithoutProcANamedNewFileTakesTheBulletinsPlace) {
 
   // The database read is never replaced, and its refusal leaves no temporary behind.
   Settings("ZORBELIN.WEK", "USERFILE.DAT");
-  const RunResult refused = RunZorbelin(dir_.Path(), {.wrapper = WithoutProc()});
+  const RunResult refused = RunZorbelin(dir_.Path(), o);
   EXPECT_EQ(refused.status, 5);
   EXPECT_EQ(refused.standardOutput, "Runtime error 005 at 0004:0010.\r\n");
   EXPECT_EQ(dir_.Read("USERFILE.DAT"), users_);
