@@ -46,10 +46,11 @@ const char* UsageText() {
       "Writes this week's and this month's birthday bulletins in the current directory.\n"
       "Without --users it reads USERFILE.DAT there, and a missing one ends with status 0;\n"
       "a database named with --users that is missing stops with runtime error 2 (3 when\n"
-      "a directory on its path is missing), one not of its format with 11.\n"
-      "Messages go to standard error (a terminal is cleared first; a file, a pipe or the\n"
-      "journal gets no clearing and no bell); a failure says there in plain words what\n"
-      "failed, and standard output carries only its \"Runtime error\" report.\n"
+      "a directory on its path is missing), one not of its format with 11; a wrong\n"
+      "command line ends with status 64 before anything is touched.\n"
+      "%s"
+      "A failure says there in plain words what failed, and standard output carries\n"
+      "only its \"Runtime error\" report.\n"
       "\n"
       "  --users FORMAT:PATH  the user database to read; FORMAT is one of\n";
   constexpr const char* kTail =
@@ -72,7 +73,8 @@ const char* UsageText() {
   // The formats are the table's rows, written in once.
   static char text[4096];
   if (text[0] == '\0') {
-    std::size_t at = static_cast<std::size_t>(std::snprintf(text, sizeof text, "%s", kHead));
+    std::size_t at =
+        static_cast<std::size_t>(std::snprintf(text, sizeof text, kHead, HostConsoleHelp()));
     std::size_t count = 0;
     const BoardFormatRow* rows = BoardFormatRows(count);
     for (std::size_t i = 0; i < count && at < sizeof text; ++i)

@@ -203,6 +203,11 @@ Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
         "directory (access denied)";
   else
     AppendReason(reason, stop.code, f, attributes, known);
+  // A hardened unit sees every place but the board's directory as a read-only file system.
+  if (stop.code == kWriteProtected && platform.RunAsServiceUnit())
+    reason.Append(
+        "; the unit may write only in the board's directory: name another in a "
+        "ReadWritePaths= drop-in (zorbelin(1), SYSTEMD)");
   Line line = "Cannot ";
   line.Append(f.verb);
   line.Append(' ');

@@ -1,7 +1,8 @@
 // zorbelin: writes this week's and this month's birthday bulletins for the board whose
 // directory it is started in. Without arguments it reads USERFILE.DAT there; the command
 // line may name another user database (bulletin/command_line.h). Of the environment only TZ
-// counts, through the C library's local time: it decides today's date.
+// counts, through the C library's local time: it decides today's date; and on Linux, for the
+// console's lines, what systemd sets (JOURNAL_STREAM, INVOCATION_ID: dosutil/platform-posix.h).
 #include <cstdio>
 #include <cstring>
 
@@ -15,7 +16,9 @@ namespace {
 // The run's state, at fixed size for the whole run.
 zorbelin::RunState g_state;
 
-constexpr int kUsageExitStatus = 2;
+// EX_USAGE of sysexits.h: no runtime error of a run has this code, and systemd shows it as
+// "64/USAGE".
+constexpr int kUsageExitStatus = 64;
 
 int Print(std::FILE* to, const char* text, int status) {
   std::fputs(text, to);
@@ -35,8 +38,10 @@ int main(int argc, char** argv) {
       std::fprintf(stdout, "zorbelin %s\n", zorbelin::kVersion);
       return Print(stdout, zorbelin::kVersionNotice, 0);
     case Action::kUsageError:
-      std::fprintf(stderr, "zorbelin: %s\n\n", line.error);
-      return Print(stderr, zorbelin::UsageText(), kUsageExitStatus);
+      // As GNU tools answer one: the mistake, then where the usage is; not the whole usage,
+      // which would fill the log of a nightly job.
+      std::fprintf(stderr, "zorbelin: %s\n", line.error);
+      return Print(stderr, "Try 'zorbelin --help'.\n", kUsageExitStatus);
     case Action::kRun:
       break;
   }

@@ -151,7 +151,7 @@ int FinishRun(Platform& platform, const RunState& state, const Stop& stop) {
   // Written once; if the console takes it no more, the report still tells the failure.
   const Message line = FailureLine(platform, state, stop);
   if (!line.Empty())
-    (void)platform.ConsoleWrite(line.Data(), static_cast<std::size_t>(line.Length()));
+    (void)platform.ConsoleWriteError(line.Data(), static_cast<std::size_t>(line.Length()));
   platform.ConsoleClose();
   switch (stop.kind) {
     case Stop::Kind::kNone:

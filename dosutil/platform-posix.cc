@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -47,6 +48,10 @@ constexpr uint16_t kReportedDosVersion = 0x0500;
 constexpr unsigned char kClearAndHome[] = "\x1b[2J\x1b[H";
 
 constexpr int kBreakWriteWaitMs = 1000;
+
+// The journal's priorities (sd-daemon(3)) at the start of a line on its stream.
+constexpr char kJournalInfo[] = "<6>";
+constexpr char kJournalError[] = "<3>";
 
 // Writes all bytes, continuing partial writes and retrying EINTR until a break is requested;
 // errno is kept on failure.
@@ -140,10 +145,81 @@ DosError PosixPlatform::ConsoleWrite(const unsigned char* bytes, std::size_t cou
     return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
   };
   if (consoleIsTerminal_) return write(bytes, count);
-  return WriteWithoutBells(bytes, count, write);
+  return WriteLogLines(bytes, count, consoleIsJournal_ ? kJournalInfo : nullptr);
 }
 
+DosError PosixPlatform::ConsoleWriteError(const unsigned char* bytes, std::size_t count) {
+  if (consoleError_ != kNoError || consoleIsTerminal_) return ConsoleWrite(bytes, count);
+  if (g_breakRequested != 0 && !WritableSoon(consoleFd_)) return kWriteFault;
+  // On a line of its own, so that its priority holds for all of it.
+  if (!atLineStart_ || heldReturn_) {
+    heldReturn_ = false;
+    static constexpr unsigned char kLineEnd[] = {'\n'};
+    if (DosError e = WriteLogLines(kLineEnd, 1, nullptr)) return e;
+  }
+  return WriteLogLines(bytes, count, consoleIsJournal_ ? kJournalError : nullptr);
+}
+
+DosError PosixPlatform::WriteLogLines(const unsigned char* bytes, std::size_t count,
+                                      const char* prefix) {
+  unsigned char out[512];
+  std::size_t n = 0;
+  const auto flush = [&]() -> DosError {
+    const std::size_t size = n;
+    n = 0;
+    if (size == 0 || WriteAll(consoleFd_, out, size)) return kNoError;
+    return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
+  };
+  const auto put = [&](unsigned char c) -> DosError {
+    if (n + 8 > sizeof out) {  // room for the byte and a prefix before it
+      if (DosError e = flush()) return e;
+    }
+    if (atLineStart_ && prefix != nullptr)
+      for (const char* p = prefix; *p != '\0'; ++p) out[n++] = static_cast<unsigned char>(*p);
+    atLineStart_ = c == '\n';
+    out[n++] = c;
+    return kNoError;
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char c = bytes[i];
+    if (c == kBellByte) continue;
+    // A CR is a line end's only with the LF after it, which may come with the next write.
+    if (heldReturn_) {
+      heldReturn_ = false;
+      if (c != '\n') {
+        if (DosError e = put('\r')) return e;
+      }
+    }
+    if (c == '\r') {
+      heldReturn_ = true;
+      continue;
+    }
+    if (DosError e = put(c)) return e;
+  }
+  return flush();
+}
+
+bool PosixPlatform::IsJournalStream(int fd) {
+  const char* named = options_.journalStream;
+  if (named == nullptr) return false;
+  const char* end = named + std::strlen(named);
+  unsigned long long device = 0, inode = 0;
+  const auto [afterDevice, e1] = std::from_chars(named, end, device);
+  if (e1 != std::errc() || afterDevice == end || *afterDevice != ':') return false;
+  const auto [afterInode, e2] = std::from_chars(afterDevice + 1, end, inode);
+  if (e2 != std::errc() || afterInode != end) return false;
+  struct stat st;
+  return sys::Fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_dev) == device &&
+         static_cast<unsigned long long>(st.st_ino) == inode;
+}
+
+bool PosixPlatform::RunAsServiceUnit() { return options_.serviceUnit; }
+
 void PosixPlatform::ConsoleClose() {
+  // A CR held back at the very end is written as it came.
+  static constexpr unsigned char kReturn[] = {'\r'};
+  if (consoleFd_ >= 0 && heldReturn_) (void)WriteAll(consoleFd_, kReturn, 1);
+  heldReturn_ = false;
   if (consoleFd_ >= 0) sys::Close(consoleFd_);
   consoleFd_ = -1;
   consoleError_ = kInvalidHandle;
@@ -153,7 +229,20 @@ bool PosixPlatform::BreakRequested() { return g_breakRequested != 0; }
 
 void PosixPlatform::StandardOutputWrite(const char* bytes, std::size_t count) {
   // Nothing more can be reported if the report itself cannot be written.
-  (void)WriteAll(options_.standardOutput, reinterpret_cast<const unsigned char*>(bytes), count);
+  const auto* text = reinterpret_cast<const unsigned char*>(bytes);
+  unsigned char line[96];
+  if (count + 3 > sizeof line || !IsJournalStream(options_.standardOutput)) {
+    (void)WriteAll(options_.standardOutput, text, count);
+    return;
+  }
+  // On the journal's stream the report is an error's line, ended by LF alone.
+  std::size_t n = 0;
+  for (const char* p = kJournalError; *p != '\0'; ++p) line[n++] = static_cast<unsigned char>(*p);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (text[i] == '\r' && i + 1 < count && text[i + 1] == '\n') continue;
+    line[n++] = text[i];
+  }
+  (void)WriteAll(options_.standardOutput, line, n);
 }
 
 DosError PosixPlatform::OpenRead(const char* name, uint8_t /*mode*/, FileHandle& handle) {
@@ -364,6 +453,7 @@ void PosixPlatform::OpenConsole() {
     return;
   }
   consoleIsTerminal_ = sys::Isatty(consoleFd_) == 1;
+  consoleIsJournal_ = !consoleIsTerminal_ && IsJournalStream(consoleFd_);
 }
 
 Platform& HostPlatform() {

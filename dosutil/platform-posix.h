@@ -4,11 +4,15 @@
 // main() uses only HostPlatform(), which holds one made with the default options: the console
 // is standard error, so that a run redirected to a log (a file, a pipe, the journal) records
 // what happened there, and only when standard error is closed the controlling terminal; never
-// standard output. A console that is no terminal is not cleared and gets no bell.
+// standard output. A console that is no terminal is not cleared and gets no bell, and its lines
+// end in LF alone, as a log's do (CR LF stays byte for byte on a terminal); where it is the
+// journal's stream (JOURNAL_STREAM) each line starts with the journal's priority, <3> (error)
+// for the failure line and <6> (info) for every other, and so does the failure report.
 #pragma once
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 
 #include "dosutil/platform.h"
@@ -27,6 +31,10 @@ struct PosixHostOptions {
   std::time_t pinnedNow = -1;
   // False: files only, for the tools; no console is taken over and no signal handled.
   bool console = true;
+  // The journal's stream as systemd names it, "DEVICE:INODE" in decimal, or nullptr.
+  const char* journalStream = std::getenv("JOURNAL_STREAM");
+  // A unit of systemd's (which sets INVOCATION_ID for each).
+  bool serviceUnit = std::getenv("INVOCATION_ID") != nullptr;
 };
 
 class PosixPlatform final : public Platform {
@@ -43,6 +51,7 @@ class PosixPlatform final : public Platform {
 
   DosError ConsoleClear() override;
   DosError ConsoleWrite(const unsigned char* bytes, std::size_t count) override;
+  DosError ConsoleWriteError(const unsigned char* bytes, std::size_t count) override;
   void ConsoleClose() override;
   bool BreakRequested() override;
   void StandardOutputWrite(const char* bytes, std::size_t count) override;
@@ -68,14 +77,25 @@ class PosixPlatform final : public Platform {
   Terminal ConsoleTerminal() override;
   Terminal StandardOutputTerminal() override;
   DosError OpenReadStream(const char* name, FileHandle& handle) override;
+  bool RunAsServiceUnit() override;
 
  private:
   void OpenConsole();
+  // Whether fd is the journal's stream that options_.journalStream names.
+  bool IsJournalStream(int fd);
+  // Writes console text as a log's lines: no bell, LF for CR LF, and the journal's priority
+  // (prefix) at the start of each line where the console is the journal.
+  DosError WriteLogLines(const unsigned char* bytes, std::size_t count, const char* prefix);
 
   PosixHostOptions options_;
   replace::Replacer replacer_;
   int consoleFd_ = -1;
   bool consoleIsTerminal_ = false;
+  bool consoleIsJournal_ = false;
+  // Of the log's lines: the next byte starts a line; a CR was held back to see whether LF
+  // follows.
+  bool atLineStart_ = true;
+  bool heldReturn_ = false;
   DosError consoleError_ = kNoError;
 };
 

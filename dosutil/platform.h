@@ -50,9 +50,15 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Console: the operator's screen. Bytes go out unchanged; code 7 rings the bell.
+  // Console: the operator's screen. Bytes go out unchanged; code 7 rings the bell. A console
+  // that is a log may end its lines as the host's logs do (see the host).
   virtual DosError ConsoleClear() = 0;
   virtual DosError ConsoleWrite(const unsigned char* bytes, std::size_t count) = 0;
+  // The plain-words line of a failure stop: written as ConsoleWrite writes, on a line of its
+  // own marked as an error where the host's log keeps priorities (the journal on Linux).
+  virtual DosError ConsoleWriteError(const unsigned char* bytes, std::size_t count) {
+    return ConsoleWrite(bytes, count);
+  }
   virtual void ConsoleClose() = 0;
   // True once a break request (Ctrl-C) has arrived; the flag stays set.
   virtual bool BreakRequested() = 0;
@@ -121,6 +127,9 @@ class Platform {
   // none or is not installed; the console's on Windows), with the host's line ends; false, with
   // errno set, when it cannot all be written.
   virtual bool StandardOutputWriteText(const unsigned char* cp437, std::size_t count) = 0;
+  // True when a service manager runs the program as a unit of its own (systemd, which sets
+  // INVOCATION_ID), whose sandbox may leave only some places writable.
+  virtual bool RunAsServiceUnit() { return false; }
   // Waits about a millisecond: the readers' pause before they look again at what another
   // program may be writing just then (a partial last record, a damaged record being
   // rewritten, a lock held).

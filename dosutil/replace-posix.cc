@@ -148,12 +148,16 @@ struct Replacer::Steps {
     return EEXIST;
   }
 
-  // A new file in the directory, unnamed where the file system allows; -1 and errno on
-  // failure.
+  // A new file in the directory, unnamed where the file system allows and /proc can name it;
+  // -1 and errno on failure.
   int NewFile(mode_t mode) {
     const int fd = sys::Openat(r.dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd >= 0) return fd;
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+    if (fd >= 0 && Nameable(fd)) return fd;
+    if (fd >= 0) {
+      (void)sys::Close(fd);
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      return -1;
+    }
     int named = -1;
     const int err = WithTemporaryName([&](const char* temporary) {
       named =
@@ -162,6 +166,16 @@ struct Replacer::Steps {
     });
     errno = err;
     return err == 0 ? named : -1;
+  }
+
+  // Whether the unnamed file fd can take a name later: only through its link in /proc, which a
+  // chroot or a container may lack (or hold something else than the kernel's there).
+  static bool Nameable(int fd) {
+    char self[32];
+    SelfLink(fd, self);
+    struct stat through, own;
+    return sys::Fstatat(AT_FDCWD, self, &through, 0) == 0 && sys::Fstat(fd, &own) == 0 &&
+           SameFile(through, own);
   }
 
   void RemoveTemporary() {

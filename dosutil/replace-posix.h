@@ -4,7 +4,8 @@
 // other host's business.
 //
 // A regular file is replaced by a new one written beside it: unnamed (O_TMPFILE) where the
-// file system offers it, else under the temporary name ".NAME.XXXXXX" (the base name cut to
+// file system offers it and /proc/self/fd can give it its name, else (no /proc, as in a chroot
+// or a container without it) under the temporary name ".NAME.XXXXXX" (the base name cut to
 // fit the name limit). The new file gets the old one's owner, group, mode, ACLs and extended
 // attributes, is made durable, takes the name in one rename (or, where the name was free, one
 // link that never replaces), and the directory is made durable after it. The file is written

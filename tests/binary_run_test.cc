@@ -13,6 +13,8 @@ namespace {
 
 const std::string kClear = "\x1b[2J\x1b[H";
 const std::string kBannerStart = std::string("ZORBELIN, version ") + kVersion + "\r\n\r\n";
+// The same in a log (a file, a pipe, the journal): line ends are LF alone.
+const std::string kLoggedBannerStart = std::string("ZORBELIN, version ") + kVersion + "\n\n";
 
 // The console after the banner (the clear sequence, the title line, the notice block).
 std::string AfterBanner(const std::string& console) {
@@ -91,14 +93,13 @@ TEST_F(Binary, MissingUserDatabase) {
 }
 
 // Where the console goes, by where standard error goes, with a terminal attached each time:
-// standard error redirected (a file, a pipe) is the console, not cleared and without the
-// bell; standard error on the terminal, or closed, leaves the terminal the console, cleared
-// and with the bell, byte for byte as it always was.
+// standard error redirected (a file, a pipe) is the console, a log's lines: not cleared,
+// without the bell, LF for each line end; standard error on the terminal, or closed, leaves
+// the terminal the console, cleared and with the bell, byte for byte as it always was.
 TEST_F(Binary, TheConsoleFollowsARedirectedStandardError) {
   const std::string missing =
       "ZORBELIN.DAT missing.\r\n\r\n\aUser data file missing! USERFILE.DAT\r\n\r\n";
-  std::string withoutBell = missing;
-  withoutBell.erase(withoutBell.find('\a'), 1);
+  const std::string logged = "ZORBELIN.DAT missing.\n\nUser data file missing! USERFILE.DAT\n\n";
   const std::string log = (dir_.Path() / "zorbelin.log").string();
   enum class Where { kTerminal, kPipe, kFile, kClosed };
   for (const Where where : {Where::kTerminal, Where::kPipe, Where::kFile, Where::kClosed}) {
@@ -119,10 +120,11 @@ TEST_F(Binary, TheConsoleFollowsARedirectedStandardError) {
     } else {
       EXPECT_EQ(r.console, "");  // nothing on the terminal, not even the clear
       const std::string text = where == Where::kFile ? dir_.Read("zorbelin.log") : r.standardError;
-      EXPECT_EQ(text.substr(0, kBannerStart.size()), kBannerStart);
-      EXPECT_EQ(text.substr(text.size() - withoutBell.size()), withoutBell);
+      EXPECT_EQ(text.substr(0, kLoggedBannerStart.size()), kLoggedBannerStart);
+      EXPECT_TRUE(text.ends_with(logged)) << text;
       EXPECT_EQ(text.find('\a'), std::string::npos);
       EXPECT_EQ(text.find('\x1b'), std::string::npos);
+      EXPECT_EQ(text.find('\r'), std::string::npos);
     }
   }
 }
@@ -132,9 +134,8 @@ TEST_F(Binary, WithoutATerminalTheConsoleIsStandardErrorAndNotCleared) {
   const RunResult r = Run({.terminal = false});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.console, "");
-  EXPECT_EQ(r.standardError.substr(0, kBannerStart.size()), kBannerStart);
-  EXPECT_NE(r.standardError.find("This week's birthdays written to ZORBELIN.WEK\r\n"),
-            std::string::npos);
+  EXPECT_EQ(r.standardError.substr(0, kLoggedBannerStart.size()), kLoggedBannerStart);
+  EXPECT_TRUE(r.standardError.ends_with("\nThis week's birthdays written to ZORBELIN.WEK\n"));
   EXPECT_EQ(r.standardOutput, "");
 }
 

@@ -673,7 +673,7 @@ TEST(BoardOption, ExcludesUsers) {
     RunOptions o;
     o.args = args;
     const RunResult r = RunZorbelin(run.Path(), o);
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, 64);  // a wrong command line
     EXPECT_FALSE(run.Exists("ZORBELIN.WEK"));
   }
 }

@@ -131,8 +131,10 @@ TEST_F(BoardList, AFileZorbelinCannotReadIsReportedWithItsCode) {
   EXPECT_EQ(r.status, 3);
   EXPECT_NE(r.standardError.find("error 11 at 000A:0060"), std::string::npos) << r.standardError;
   const RunResult bad = Tool({"list", "--users", "mystic"});
-  EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.standardError.find("usage: zorbelin-users list"), std::string::npos);
+  EXPECT_EQ(bad.status, 64);
+  EXPECT_EQ(bad.standardError,
+            "zorbelin-users: not a user database FORMAT:PATH: mystic\n"
+            "Try 'zorbelin-users --help'.\n");
 }
 
 // The listing is a tool's run: Ctrl-C and a hang-up end it as they end any tool, and only a file

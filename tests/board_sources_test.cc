@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -415,7 +416,7 @@ TEST_F(BoardSources, HelpAndVersionGoToStandardOutputAndTouchNothing) {
   }
 }
 
-TEST_F(BoardSources, AWrongCommandLineExits2BeforeAnythingIsTouched) {
+TEST_F(BoardSources, AWrongCommandLineExits64BeforeAnythingIsTouched) {
   const std::vector<std::vector<std::string>> cases = {{"--bogus"},
                                                        {"extra"},
                                                        {"--users", "user.tab"},
@@ -427,10 +428,13 @@ TEST_F(BoardSources, AWrongCommandLineExits2BeforeAnythingIsTouched) {
     Reference(dir, false);
     dir.Write("ZORBELIN.WEK", "old");
     const RunResult r = RunOn(dir, kDays[0], args, false);
-    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_EQ(r.status, 64) << args[0];
     EXPECT_EQ(r.console, "") << args[0];  // not even the screen cleared
     EXPECT_EQ(r.standardOutput, "") << args[0];
-    EXPECT_NE(r.standardError.find("usage: zorbelin"), std::string::npos) << args[0];
+    // One line naming the mistake, one saying where the usage is.
+    EXPECT_TRUE(r.standardError.starts_with("zorbelin: ")) << r.standardError;
+    EXPECT_TRUE(r.standardError.ends_with("\nTry 'zorbelin --help'.\n")) << r.standardError;
+    EXPECT_EQ(std::count(r.standardError.begin(), r.standardError.end(), '\n'), 2) << args[0];
     EXPECT_EQ(dir.Read("ZORBELIN.WEK"), "old");
     EXPECT_FALSE(dir.Exists("ZORBELIN.MON"));
   }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -133,6 +134,54 @@ TEST_F(Replacement, ASmallFileSystemThatFillsMidBulletin) {
   ExpectOnly(dir_.Path() / "after", {"M.MON"});
 }
 
+// Without /proc an unnamed new file could never be given its name: a named one is made
+// beside the bulletin instead, with all the same care.
+TEST_F(Replacement, WithoutProcANamedNewFileTakesTheBulletinsPlace) {
+#ifdef ZORBELIN_SANITIZED
+  GTEST_SKIP() << "the sanitizer runtime reads its options from /proc/self/environ and looks for "
+                  "leaks through /proc: it cannot run without /proc";
+#endif
+  if (const std::string why = WhyNoNamespaceWithoutProc(); !why.empty()) GTEST_SKIP() << why;
+  dir_.Write("ZORBELIN.MON", kYesterday);
+  const fs::path month = dir_.Path() / "ZORBELIN.MON";
+  fs::permissions(month, static_cast<fs::perms>(0604));
+  const std::string value = "oak hill";
+  const bool attribute = setxattr(month.c_str(), "user.board", value.data(), value.size(), 0) == 0;
+  if (Root()) {
+    ASSERT_EQ(chown(month.c_str(), 1, 1), 0);  // the board's own user, not the run's
+  }
+  fs::create_directory(dir_.Path() / "pub");
+  fs::create_symlink("pub/week.txt", dir_.Path() / "ZORBELIN.WEK");  // dangling
+  const RunOptions o{.wrapper = WithoutProc()};
+  const RunResult r = RunZorbelin(dir_.Path(), o);
+  ASSERT_EQ(r.status, 0) << r.standardOutput << r.standardError;
+  EXPECT_TRUE(IsMonthBulletin(dir_.Read("ZORBELIN.MON")));
+  struct stat st;
+  ASSERT_EQ(::stat(month.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  EXPECT_EQ(st.st_nlink, 1u);
+  if (Root()) {
+    EXPECT_EQ(st.st_uid, 1u);
+  }
+  if (attribute) {
+    char got[32] = {};
+    EXPECT_EQ(getxattr(month.c_str(), "user.board", got, sizeof got), ssize_t(value.size()));
+    EXPECT_EQ(std::string(got), value);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir_.Path() / "ZORBELIN.WEK"));
+  EXPECT_EQ(dir_.Read("pub/week.txt").size(), 79u * 5 + box::kCredit.size());
+  ExpectOnly(dir_.Path(), {"USERFILE.DAT", "ZORBELIN.MON", "ZORBELIN.WEK", "pub"});
+  ExpectOnly(dir_.Path() / "pub", {"week.txt"});
+
+  // The database read is never replaced, and its refusal leaves no temporary behind.
+  Settings("ZORBELIN.WEK", "USERFILE.DAT");
+  const RunResult refused = RunZorbelin(dir_.Path(), o);
+  EXPECT_EQ(refused.status, 5);
+  EXPECT_EQ(refused.standardOutput, "Runtime error 005 at 0004:0010.\r\n");
+  EXPECT_EQ(dir_.Read("USERFILE.DAT"), users_);
+  ExpectOnly(dir_.Path(), {"USERFILE.DAT", "ZORBELIN.DAT", "ZORBELIN.MON", "ZORBELIN.WEK", "pub"});
+}
+
 TEST_F(Replacement, AReadOnlyFileSystemIsWriteProtected) {
   if (const std::string why = WhyNoMount(); !why.empty()) GTEST_SKIP() << why;
   fs::create_directory(dir_.Path() / "ro");
@@ -141,10 +190,24 @@ TEST_F(Replacement, AReadOnlyFileSystemIsWriteProtected) {
   o.wrapper = {"unshare", "-m", "sh", "-c",
                "mount -t tmpfs tmpfs ro && printf old > ro/M.MON && mount -o remount,ro ro && "
                "exec \"$0\" \"$@\""};
+  const std::string failed = "Cannot create ro/M.MON: the disk is write-protected";
   const RunResult r = RunZorbelin(dir_.Path(), o);
   EXPECT_EQ(r.status, 150);
   EXPECT_EQ(r.standardOutput, "Runtime error 150 at 0004:0010.\r\n");
+  EXPECT_TRUE(r.console.ends_with(failed + ".\r\n")) << r.console;
   EXPECT_EQ(dir_.Read("USERFILE.DAT"), users_);
+
+  // Under a systemd unit, whose sandbox makes every place but the board's directory read-only,
+  // the line says so and how to add a place.
+  o.environment = {"INVOCATION_ID=0123456789abcdef0123456789abcdef"};
+  const RunResult unit = RunZorbelin(dir_.Path(), o);
+  EXPECT_EQ(unit.status, 150);
+  EXPECT_EQ(unit.standardOutput, "Runtime error 150 at 0004:0010.\r\n");
+  EXPECT_TRUE(unit.console.ends_with(
+      failed +
+      "; the unit may write only in the board's directory: name another in a ReadWritePaths= "
+      "drop-in (zorbelin(1), SYSTEMD).\r\n"))
+      << unit.console;
 }
 
 // Root without the capabilities that override file permissions.

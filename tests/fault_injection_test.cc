@@ -2,8 +2,9 @@
 // table of calls: for each kind of call and each of its calls in a clean run, once alone and
 // once with every later call of that kind failing too, and each of those once more with every
 // removal of a file failing as well. The board has yesterday's bulletins, none yet, or a month
-// bulletin behind a symbolic link. Each run has a host of its own, as main() makes it, with
-// its console and standard output on pipes and its clock pinned.
+// bulletin behind a symbolic link; all of it once more as in a chroot without /proc. Each run
+// has a host of its own, as main() makes it, with its console and standard output on pipes and
+// its clock pinned.
 //
 // Each run is judged by what must hold whatever failed, never by a stored outcome per call
 // number, so a new call in the host needs no change here:
@@ -113,6 +114,8 @@ constexpr long kRunawayCalls = 100000;
 
 struct HookState {
   Fault fault;
+  // As in a chroot or a container without /proc: every name in it is missing, whatever fails.
+  bool withoutProc = false;
   std::array<int, kKinds> counts{};
   long total = 0;
   bool runaway = false;
@@ -183,6 +186,9 @@ Touch SubjectTouch(const sys::Subject& s) {
 }
 
 int CountingHook(Call call, const sys::Subject& subject) {
+  if (g_hook.withoutProc && subject.known && subject.name != nullptr &&
+      std::strncmp(subject.name, "/proc/", 6) == 0)
+    return ENOENT;
   const int n = ++g_hook.counts[static_cast<int>(call)];
   if (++g_hook.total > kRunawayCalls) {
     g_hook.runaway = true;
@@ -298,6 +304,12 @@ const Passes kPasses[] = {
    "a console not known as a terminal is not cleared"},
   {Call::kFstatat, Bit(Touched::kBulletin), {ENOENT}, kToday,
    "a bulletin name that reads as free is taken anew"},
+  {Call::kFstatat, kNew, {}, kToday,
+   "an unnamed new file that /proc does not show cannot be named: a named one is made"},
+  {Call::kFstat, kNew, {}, kToday, "nor one that cannot be compared with what /proc shows"},
+  {Call::kClose, kNew, {}, kToday, "the unnamed new file given up for a named one"},
+  {Call::kOpenat, kNew, {EACCES}, kToday,
+   "a directory that takes no named new file either: the bulletin is written in place"},
   {Call::kFlistxattr, Bit(Touched::kBulletin) | kNew, {}, kToday,
    "attributes that cannot be listed: the bulletin is written in place"},
   {Call::kFchown, kNew, {}, kToday, "so is one whose owner cannot be copied"},
@@ -413,7 +425,7 @@ class FaultInjection : public ::testing::Test {
   }
 
   // One whole run with a host of its own, as main() makes it, with fault failing calls; the
-  // settings file is taken away for the run without settings.
+  // settings file is taken away for the run without settings, /proc for withoutProc_.
   Outcome Run(Board board, const Fault& fault, bool withSettings = true) {
     for (const char* name : {"ZORBELIN.MON", "ZORBELIN.WEK", "MONTH.TXT"}) fs::remove(dir_ / name);
     if (board == Board::kLinked) {
@@ -457,6 +469,7 @@ class FaultInjection : public ::testing::Test {
       options.pinnedNow = s_now;
       g_hook = HookState{};
       g_hook.fault = fault;
+      g_hook.withoutProc = withoutProc_;
       ::fstat(console[1], &g_hook.consolePipe);
       ::fstat(output[1], &g_hook.outputPipe);
       sys::SetFaultHook(CountingHook);
@@ -519,7 +532,11 @@ class FaultInjection : public ::testing::Test {
   const ScratchDirectory scratch_;
   const fs::path dir_ = scratch_.Path() / "board";
   const fs::path aside_ = scratch_.Path() / "ZORBELIN.DAT";
+  // Every board and every call failed in turn, each run judged by Breaches.
+  void EveryCallFailedInTurn();
+
   std::string users_, settings_;
+  bool withoutProc_ = false;
 };
 
 std::time_t FaultInjection::s_now = 0;
@@ -611,8 +628,9 @@ std::vector<std::string> Breaches(const Fault& fault, const Outcome& o, const Ex
   if (o.console.find("This week's birthdays written") != std::string::npos && (week & written) == 0)
     breach("the console says the week bulletin was written");
 
+  const bool removalFailed = fault.cleanupFails || fault.call == Call::kUnlinkat;
   for (const std::string& name : o.left) {
-    if (!(fault.cleanupFails && Temporary(name))) breach("left behind: " + name);
+    if (!(removalFailed && Temporary(name))) breach("left behind: " + name);
   }
   for (const std::string& problem : o.problems) breach(problem);
   if (o.descriptorsLeft > 0)
@@ -620,7 +638,7 @@ std::vector<std::string> Breaches(const Fault& fault, const Outcome& o, const Ex
   return breaches;
 }
 
-TEST_F(FaultInjection, EveryCallOfASampleBoardRunFailedInTurn) {
+void FaultInjection::EveryCallFailedInTurn() {
   for (const BoardCase& board : kBoards) {
     SCOPED_TRACE(board.name);
     const Outcome clean = Run(board.board, {});
@@ -668,6 +686,14 @@ TEST_F(FaultInjection, EveryCallOfASampleBoardRunFailedInTurn) {
       }
     }
   }
+}
+
+TEST_F(FaultInjection, EveryCallOfASampleBoardRunFailedInTurn) { EveryCallFailedInTurn(); }
+
+// The same where /proc is missing: the bulletins' new files are named ones from the start.
+TEST_F(FaultInjection, EveryCallFailedInTurnWithoutProc) {
+  withoutProc_ = true;
+  EveryCallFailedInTurn();
 }
 
 }  // namespace

@@ -108,6 +108,12 @@ TEST(OrdinaryMistakes, EndInAClearMessageAndAFailingStatus) {
        "Runtime error 013 at 0002:0060.\r\n",
        "Cannot use ZORBELIN.DAT: line 1 does not end within the file's first 4096 bytes (invalid "
        "data).\r\n"},
+      {"an option mistyped: the mistake and where the usage is, nothing touched",
+       {"--user", "synchronet:sbbs/data/user/user.tab"},
+       [](const ScratchDirectory& d) { d.Write("USERFILE.DAT", Users()); },
+       64,
+       "",
+       "zorbelin: unknown option --user\nTry 'zorbelin --help'.\n"},
       {"a directory where the month bulletin goes",
        {},
        [](const ScratchDirectory& d) {
@@ -182,8 +188,8 @@ TEST(OrdinaryMistakes, AMissingDefaultDatabaseIsStillAnOrderlyEnd) {
   EXPECT_EQ(dir.Read("ZORBELIN.WEK"), kYesterday);
 }
 
-// With standard error sent to a log, the log holds the messages and the failure line, and
-// the terminal shows nothing.
+// With standard error sent to a log, the log holds the messages and the failure line, as a
+// log's lines (LF, no bell), and the terminal shows nothing.
 TEST(OrdinaryMistakes, ARunLoggedToAFileKeepsItsMessagesThere) {
   ScratchDirectory dir;
   fs::create_directories(dir.Path() / "sbbs/data/user");
@@ -193,10 +199,12 @@ TEST(OrdinaryMistakes, ARunLoggedToAFileKeepsItsMessagesThere) {
   const RunResult r = RunZorbelin(dir.Path(), o);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.console, "");
+  EXPECT_EQ(r.standardOutput, "Runtime error 002 at 0006:0010.\r\n");  // as always, also here
   const std::string log = dir.Read("zorbelin.log");
-  EXPECT_NE(log.find("User data file missing! sbbs/data/user/user.tb\r\n"), std::string::npos);
-  EXPECT_TRUE(log.ends_with("Cannot open sbbs/data/user/user.tb: file not found.\r\n")) << log;
+  EXPECT_NE(log.find("\n\nUser data file missing! sbbs/data/user/user.tb\n\n"), std::string::npos);
+  EXPECT_TRUE(log.ends_with("\nCannot open sbbs/data/user/user.tb: file not found.\n")) << log;
   EXPECT_EQ(log.find('\a'), std::string::npos);
+  EXPECT_EQ(log.find('\r'), std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The host's replacement of a file with each of its system calls failed in turn, in process
 // through the system-call table's fault hook: once alone and once with every later call of
-// that kind failing too. Whatever fails, the file is yesterday's or today's whole (a file
-// given up before it is written keeps yesterday's), nothing is left beside it and no
+// that kind failing too, with /proc and as in a chroot without it. Whatever fails, the file is
+// yesterday's or today's whole (a file given up before it is written keeps yesterday's),
+// nothing is left beside it (but a named new file's temporary whose removal was failed) and no
 // descriptor stays open.
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,8 +38,13 @@ struct Plan {
   std::array<int, static_cast<std::size_t>(sys::Call::kCount)> seen{};
 };
 Plan g_plan;
+// As in a chroot without /proc: every name in it is missing, whatever the plan.
+bool g_withoutProc = false;
 
-int Hook(sys::Call call, const sys::Subject&) {
+int Hook(sys::Call call, const sys::Subject& subject) {
+  if (g_withoutProc && subject.known && subject.name != nullptr &&
+      std::strncmp(subject.name, "/proc/", 6) == 0)
+    return ENOENT;
   const int n = ++g_plan.seen[static_cast<std::size_t>(call)];
   if (call != g_plan.call) return 0;
   return n == g_plan.nth || (g_plan.later && n > g_plan.nth) ? g_plan.error : 0;
@@ -86,13 +93,18 @@ struct Board {
   std::function<void(const fs::path& dir)> setup;
   std::string name;    // what is replaced
   std::string target;  // the file that ends up written
+  bool withoutProc = false;
 };
 
 void PrintTo(const Board& b, std::ostream* os) { *os << b.what; }
 
 class ReplaceFaults : public ::testing::TestWithParam<Board> {
  protected:
-  void TearDown() override { sys::SetFaultHook(nullptr); }
+  void SetUp() override { g_withoutProc = GetParam().withoutProc; }
+  void TearDown() override {
+    sys::SetFaultHook(nullptr);
+    g_withoutProc = false;
+  }
   void Fresh() {
     for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
     GetParam().setup(dir_);
@@ -139,7 +151,12 @@ TEST_P(ReplaceFaults, EveryCallFailedInTurn) {
           const std::string now = fs::exists(target) ? Read(target) : "(none)";
           if (e == kNoError) {
             EXPECT_EQ(now, kNew) << what;
-            EXPECT_EQ(Listing(dir_), after) << what;
+            // A named new file that took a free name by a link keeps its temporary name only
+            // where that name's removal was what failed.
+            std::set<std::string> listed = Listing(dir_);
+            if (call == sys::Call::kUnlinkat)
+              std::erase_if(listed, [](const std::string& n) { return n.starts_with(".B.TXT."); });
+            EXPECT_EQ(listed, after) << what;
           } else {
             ++failures;
             EXPECT_TRUE(now == (existed ? kOld : "(none)") || now == kNew) << what << ": " << now;
@@ -157,25 +174,27 @@ void Write(const fs::path& p, const std::string& bytes) { std::ofstream(p) << by
 
 INSTANTIATE_TEST_SUITE_P(
     Host, ReplaceFaults,
-    ::testing::Values(Board{"Replaced", [](const fs::path& d) { Write(d / "B.TXT", kOld); },
-                            "B.TXT", "B.TXT"},
-                      Board{"New", [](const fs::path&) {}, "B.TXT", "B.TXT"},
-                      Board{"ThroughALinkWithAnAttribute",
-                            [](const fs::path& d) {
-                              fs::create_directory(d / "pub");
-                              Write(d / "pub/b.txt", kOld);
-                              const std::string v = "oak hill";
-                              (void)setxattr((d / "pub/b.txt").c_str(), "user.board", v.data(),
-                                             v.size(), 0);
-                              fs::create_symlink("pub/b.txt", d / "B.TXT");
-                            },
-                            "B.TXT", "pub/b.txt"},
-                      Board{"InPlace",
-                            [](const fs::path& d) {
-                              Write(d / "B.TXT", kOld);
-                              fs::create_hard_link(d / "B.TXT", d / "B.LNK");
-                            },
-                            "B.TXT", "B.TXT"}),
+    ::testing::Values(
+        Board{"Replaced", [](const fs::path& d) { Write(d / "B.TXT", kOld); }, "B.TXT", "B.TXT"},
+        Board{"New", [](const fs::path&) {}, "B.TXT", "B.TXT"},
+        Board{"ReplacedWithoutProc", [](const fs::path& d) { Write(d / "B.TXT", kOld); }, "B.TXT",
+              "B.TXT", true},
+        Board{"NewWithoutProc", [](const fs::path&) {}, "B.TXT", "B.TXT", true},
+        Board{"ThroughALinkWithAnAttribute",
+              [](const fs::path& d) {
+                fs::create_directory(d / "pub");
+                Write(d / "pub/b.txt", kOld);
+                const std::string v = "oak hill";
+                (void)setxattr((d / "pub/b.txt").c_str(), "user.board", v.data(), v.size(), 0);
+                fs::create_symlink("pub/b.txt", d / "B.TXT");
+              },
+              "B.TXT", "pub/b.txt"},
+        Board{"InPlace",
+              [](const fs::path& d) {
+                Write(d / "B.TXT", kOld);
+                fs::create_hard_link(d / "B.TXT", d / "B.LNK");
+              },
+              "B.TXT", "B.TXT"}),
     [](const ::testing::TestParamInfo<Board>& p) { return std::string(p.param.what); });
 
 // A bulletin name that was free when its new file was made is taken only if it still is: a

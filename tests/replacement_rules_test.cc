@@ -706,16 +706,22 @@ TEST(Names, DevStdoutOnAPipe) {
 // SIGTERM while a bulletin is being made durable (fsync held up by strace): the new file goes,
 // yesterday's bulletin stays, and the run ends as killed by SIGTERM. Once with the unnamed new
 // file the file system offers, once with the named one used where it offers none (the
-// O_TMPFILE open failed as unsupported).
-class Terminated : public ::testing::TestWithParam<bool> {};
+// O_TMPFILE open failed as unsupported), and once with the named one used where no /proc could
+// name the unnamed one.
+enum class NewFile { kUnnamed, kNamed, kWithoutProc };
+class Terminated : public ::testing::TestWithParam<NewFile> {};
 
 TEST_P(Terminated, RemovesTheNewFileAndEndsKilled) {
-  const bool named = GetParam();
+  const bool withoutProc = GetParam() == NewFile::kWithoutProc;
+  if (withoutProc) {
+    if (const std::string why = WhyNoNamespaceWithoutProc(); !why.empty()) GTEST_SKIP() << why;
+  }
+  const bool named = GetParam() != NewFile::kUnnamed;
   ScratchDirectory dir;
   dir.Write("USERFILE.DAT", ToString(UserFile({{"Ann", Day(8, 3, 1970)}})));
   dir.Write("ZORBELIN.MON", kYesterday);
   std::string injects = "-e inject=fsync:delay_enter=2000000";
-  if (named) {
+  if (GetParam() == NewFile::kNamed) {
     // Which openat is the O_TMPFILE one, from a clean trace of the same run.
     const std::string trace = (dir.Path() / "trace").string();
     RunOptions t;
@@ -740,7 +746,10 @@ TEST_P(Terminated, RemovesTheNewFileAndEndsKilled) {
   RunOptions o;
   o.pinDate = false;
   o.terminal = false;
-  o.wrapper = {"sh", "-c", "exec strace -o /dev/null " + injects + " -- \"$0\" \"$@\""};
+  o.wrapper = withoutProc
+                  ? WithoutProc("", "strace -o /dev/null " + injects + " --")
+                  : std::vector<std::string>{
+                        "sh", "-c", "exec strace -o /dev/null " + injects + " -- \"$0\" \"$@\""};
   o.environment = {"ASAN_OPTIONS=detect_leaks=0"};
   bool sawTemporary = !named;
   o.whileRunning = [&](pid_t pid, int) {
@@ -795,9 +804,13 @@ TEST(BreakRequest, WhileTheConsoleWriteIsBlockedOnAFullPipe) {
   EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"USERFILE.DAT", "ZORBELIN.MON"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(NewFile, Terminated, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) {
-                           return p.param ? std::string("Named") : std::string("Unnamed");
+INSTANTIATE_TEST_SUITE_P(NewFile, Terminated,
+                         ::testing::Values(NewFile::kUnnamed, NewFile::kNamed,
+                                           NewFile::kWithoutProc),
+                         [](const ::testing::TestParamInfo<NewFile>& p) {
+                           return std::string(p.param == NewFile::kUnnamed ? "Unnamed"
+                                              : p.param == NewFile::kNamed ? "Named"
+                                                                           : "WithoutProc");
                          });
 
 }  // namespace

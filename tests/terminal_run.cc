@@ -78,7 +78,9 @@ RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& 
     if (var.rfind("ASAN_OPTIONS=", 0) == 0) {
       asan += ":" + var.substr(13);
     } else if (var.rfind("LD_PRELOAD=", 0) != 0 && var.rfind("FAKETIME", 0) != 0 &&
-               var.rfind("TZ=", 0) != 0) {
+               var.rfind("TZ=", 0) != 0 && var.rfind("JOURNAL_STREAM=", 0) != 0 &&
+               var.rfind("INVOCATION_ID=", 0) != 0) {
+      // Not what systemd set for the suite's own run: a test names the journal where it means it.
       env.push_back(var);
     }
   }
@@ -257,6 +259,23 @@ std::string WaitForDescendant(pid_t pid, const std::string& comm) {
     if (found.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return found;
+}
+
+std::string WhyNoNamespaceWithoutProc() {
+  const CommandResult probe =
+      RunCommand(std::string(geteuid() == 0 ? "unshare -m" : "unshare -rm") + " true 2>&1");
+  if (probe.status == 0) return "";
+  std::string said = probe.output;
+  while (!said.empty() && said.back() == '\n') said.pop_back();
+  return "cannot make a mount namespace: " +
+         (said.empty() ? std::string("(unshare said nothing)") : said);
+}
+
+std::vector<std::string> WithoutProc(const std::string& before, const std::string& underWrapper) {
+  return {"unshare", geteuid() == 0 ? "-m" : "-rm", "sh", "-c",
+          "mount -t tmpfs tmpfs /proc && test ! -e /proc/self && " +
+              (before.empty() ? std::string() : before + " && ") + "exec " +
+              (underWrapper.empty() ? std::string() : underWrapper + " ") + "\"$0\" \"$@\""};
 }
 
 }  // namespace zorbelin::testing

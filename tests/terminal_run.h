@@ -76,4 +76,14 @@ std::string ForAnyUser(const std::string& program);
 // wrapper), waited for up to half a minute; empty when there is none.
 std::string WaitForDescendant(pid_t pid, const std::string& comm);
 
+// Empty when a run may have the mount namespace of WithoutProc (root's, or another user's inside
+// a user namespace of its own), otherwise "cannot make a mount namespace: " and what unshare
+// said.
+std::string WhyNoNamespaceWithoutProc();
+// A wrapper that runs the program in a mount namespace of its own where /proc is an empty file
+// system, as in a chroot or a container without it; before is a shell command line run there
+// first ("" for none), then the program, under the given wrapper words if any.
+std::vector<std::string> WithoutProc(const std::string& before = "",
+                                     const std::string& underWrapper = "");
+
 }  // namespace zorbelin::testing

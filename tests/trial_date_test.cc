@@ -2,6 +2,8 @@
 // it, whatever the system date is; a date it cannot take changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "terminal_run.h"
 #include "user_file_builder.h"
 
@@ -112,11 +114,12 @@ TEST(TrialDate, ADateItCannotTakeIsAUsageErrorThatTouchesNothing) {
     // Standard error apart from the terminal, to tell the usage from the console.
     const RunResult r = RunOn(board, "2024-02-29", args, false);
     const std::string where = args.back();
-    EXPECT_EQ(r.status, 2) << where;
+    EXPECT_EQ(r.status, 64) << where;
     EXPECT_EQ(r.console, "") << where;
     EXPECT_EQ(r.standardOutput, "") << where;
     EXPECT_EQ(r.standardError.rfind("zorbelin: ", 0), 0u) << where << ": " << r.standardError;
-    EXPECT_NE(r.standardError.find("usage: zorbelin"), std::string::npos) << where;
+    EXPECT_TRUE(r.standardError.ends_with("\nTry 'zorbelin --help'.\n")) << where;
+    EXPECT_EQ(std::count(r.standardError.begin(), r.standardError.end(), '\n'), 2) << where;
     EXPECT_EQ(board.dir.Read("ZORBELIN.WEK"), "yesterday's") << where;
     EXPECT_FALSE(board.dir.Exists("ZORBELIN.MON")) << where;
   }

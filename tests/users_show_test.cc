@@ -171,10 +171,10 @@ TEST_F(Show, FailuresOfTheCommandItself) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"--csv", "A.TXT"}, {"--force", "A.TXT"}}) {
     const RunResult bad = Run(args, "C.UTF-8", false);
-    EXPECT_NE(bad.status, 0);
-    EXPECT_NE(bad.status, 3);
+    EXPECT_EQ(bad.status, 64);
     EXPECT_EQ(bad.standardOutput, "");
-    EXPECT_NE(bad.standardError.find("usage: zorbelin-users"), std::string::npos);
+    EXPECT_TRUE(bad.standardError.ends_with("\nTry 'zorbelin-users --help'.\n"))
+        << bad.standardError;
   }
 }
 
@@ -188,9 +188,9 @@ TEST_F(Show, SlashQuestionMarkIsAPathOnLinux) {
   o.terminal = false;
   o.args = {"/?"};
   const RunResult z = RunZorbelin(dir_.Path(), o);
-  EXPECT_EQ(z.status, 2);
+  EXPECT_EQ(z.status, 64);
   EXPECT_EQ(z.standardOutput, "");
-  EXPECT_NE(z.standardError.find("unexpected argument /?"), std::string::npos);
+  EXPECT_EQ(z.standardError, "zorbelin: unexpected argument /?\nTry 'zorbelin --help'.\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -109,9 +110,10 @@ TEST_F(UsersTool, ListGivesTheDayListedInTheYearAsked) {
         {"list", "--date=2024-01-01", "--date=2024-01-02", "USERFILE.DAT"},
         {"make", "--date=2024-01-01", "u.csv", "X.DAT"}}) {
     const RunResult r = Tool(bad);
-    EXPECT_NE(r.status, 0) << bad[2];
+    EXPECT_EQ(r.status, 64) << bad[2];
     EXPECT_EQ(r.standardOutput, "") << bad[2];
-    EXPECT_NE(r.standardError.find("usage: zorbelin-users"), std::string::npos) << bad[2];
+    EXPECT_TRUE(r.standardError.ends_with("\nTry 'zorbelin-users --help'.\n")) << bad[2];
+    EXPECT_EQ(std::count(r.standardError.begin(), r.standardError.end(), '\n'), 2) << bad[2];
   }
   EXPECT_FALSE(dir_.Exists("X.DAT"));
 }
@@ -239,9 +241,11 @@ TEST_F(UsersTool, CommandLine) {
                                               {"frob", "x"},
                                               {"list", "--bogus", "x"}}) {
     const RunResult r = Tool(bad);
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, 64);
     EXPECT_EQ(r.standardOutput, "");
-    EXPECT_NE(r.standardError, "");
+    EXPECT_TRUE(r.standardError.starts_with("zorbelin-users: ")) << r.standardError;
+    EXPECT_TRUE(r.standardError.ends_with("\nTry 'zorbelin-users --help'.\n"));
+    EXPECT_EQ(std::count(r.standardError.begin(), r.standardError.end(), '\n'), 2);
   }
   EXPECT_EQ(Tool({"list", "NO-SUCH-FILE"}).status, 3);
   EXPECT_EQ(Tool({"make", "NO-SUCH.csv", "X.DAT"}).status, 3);

@@ -188,8 +188,7 @@ int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE*
   CommandLine line = ParseCommandLine(static_cast<int>(args.size()), args.data());
   if (line.action != CommandLine::Action::kRun || !(line.SourceGiven() || line.BoardGiven())) {
     err << "zorbelin-users: " << (line.error[0] != '\0' ? line.error : "wrong command line")
-        << "\nusage: zorbelin-users list [--csv] [--date YYYY-MM-DD] "
-           "(--users FORMAT:PATH | --board DIR) [--real-names] [--date-order mdy|dmy|ymd]\n";
+        << "\nTry 'zorbelin-users --help'.\n";
     return kToolUsage;
   }
   const DayNumber today = ListingDay(host, line.DateGiven() ? DayOfSystemDate(line.date) : BadDate);

@@ -13,9 +13,10 @@ class Platform;
 
 // Exit statuses of zorbelin-users.
 inline constexpr int kToolOk = 0;
-// Wrong input, nothing done: a wrong command line (as zorbelin's) or a CSV line that cannot
-// become a record; the message on standard error tells which.
-inline constexpr int kToolUsage = 2;
+// A wrong command line, nothing done: EX_USAGE of sysexits.h, as zorbelin's.
+inline constexpr int kToolUsage = 64;
+// A CSV line that cannot become a record, nothing written: 2, as always, for the scripts that
+// test for it.
 inline constexpr int kToolBadInput = 2;
 inline constexpr int kToolIoError = 3;     // a file that cannot be read or written
 inline constexpr int kToolFileExists = 4;  // refused to replace a file without --force

@@ -55,13 +55,15 @@ constexpr const char* kUsage =
     "      are shown as ?. A FILE that cannot be read is named on standard error and\n"
     "      the others are still shown (status 3).\n"
     "\n"
-    "Exit status: 0 done, 2 wrong command line or bad CSV line (nothing written),\n"
-    "3 a file could not be read or written, 4 USERFILE exists and --force was not given.\n"
+    "Exit status: 0 done, 2 bad CSV line (nothing written), 3 a file could not be read\n"
+    "or written, 4 USERFILE exists and --force was not given, 64 wrong command line\n"
+    "(nothing done).\n"
     "\n"
     "Report a problem to the Zorbelin developers <developers@zorbelin.example.org>.\n";
 
+// As GNU tools answer a wrong command line: the mistake, then where the usage is.
 int Usage(const std::string& why) {
-  std::cerr << "zorbelin-users: " << why << "\n\n" << kUsage;
+  std::cerr << "zorbelin-users: " << why << "\nTry 'zorbelin-users --help'.\n";
   return zorbelin::kToolUsage;
 }
 
