@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       platform.files["b/config.json"] = bytes;
       platform.files["b/mystic.dat"] = bytes;
       platform.files["b/config/config.hjson"] = bytes;
-      platform.files["b/package.json"] = testing::Bytes{'{', '"', 'n', 'a', 'm', 'e', '"', ':',
-                                                        '"', 'e', 'n', 'i', 'g', 'm', 'a', '-',
-                                                        'b', 'b', 's', '"', '}'};
+      platform.files["b/package.json"] =
+          testing::Bytes{'{', '"', 'n', 'a', 'm', 'e', '"', ':', '"', 'e', 'n',
+                         'i', 'g', 'm', 'a', '-', 'b', 'b', 's', '"', '}'};
       platform.files["b/data/user/user.tab"] = testing::Bytes(1000, '\t');
       platform.files["b/data/user.lst"] = testing::Bytes(1024, 0);
       platform.files["b/data/users.dat"] = testing::Bytes(1536, 0);
