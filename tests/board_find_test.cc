@@ -690,7 +690,7 @@ TEST_F(BoardFind, ListWithBoardEqualsListWithUsers) {
   Put("ctrl/main.ini", MainIni());
   SynchronetUsers();
   ScratchDirectory out;
-  const std::string tool = std::string(ZORBELIN_USERS_BINARY) + " list --csv --date 2024-03-05 ";
+  const std::string tool = Quoted(ZORBELIN_USERS_BINARY) + " list --csv --date 2024-03-05 ";
   const std::string err = (out.Path() / "err").string();
   const testing::CommandResult viaBoard =
       testing::RunCommand(tool + "--board " + Quoted(dir_.Path().string()) + " 2>" + Quoted(err));
