@@ -37,10 +37,11 @@ extern "C" void OnInterrupt(int) { g_breakRequested = 1; }
 // The locale's character set likewise, where the console will be a terminal (standard error
 // is one, or is closed and the controlling terminal takes its place), since a name shown on
 // it is then rendered for that character set. A run whose console is a log never asks.
-[[maybe_unused]] const bool g_localeRead =
-    ((isatty(STDERR_FILENO) == 1 || (fcntl(STDERR_FILENO, F_GETFD) == -1 && errno == EBADF)) &&
-         HostLocaleCharset() == LocaleCharset::kUtf8,
-     true);
+[[maybe_unused]] const bool g_localeRead = [] {
+  if (isatty(STDERR_FILENO) == 1 || (fcntl(STDERR_FILENO, F_GETFD) == -1 && errno == EBADF))
+    (void)HostLocaleCharset();
+  return true;
+}();
 
 // DOS 5.0: at least 3.0, so the user database is opened with the shared read-only mode.
 constexpr uint16_t kReportedDosVersion = 0x0500;
