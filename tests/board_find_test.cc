@@ -649,6 +649,55 @@ TEST_F(BoardFind, RunWithBoardEqualsRunWithUsers) {
   }
 }
 
+// With --board, a bulletin name the board found would not show as code page 437 gets a note
+// naming one it would; a name it shows so gets none, and a run without --board never notes.
+TEST_F(BoardFind, ANameTheBoardWouldNotShowAsCodePage437GetsANote) {
+  Put("config/config.hjson", EnigmaConfigText());
+  Put("db/user.sqlite3", Fixture("enigma/user.sqlite3"));
+  Put("package.json", kEnigmaPackage);
+  const std::string weekNote =
+      "Note: ENiGMA 1/2 would not show ZORBELIN.WEK as code page 437; a name such as "
+      "ZORBELIN.WEK.ASC it shows as code page 437.\r\n";
+  const std::string monthNote =
+      "Note: ENiGMA 1/2 would not show ZORBELIN.MON as code page 437; a name such as "
+      "ZORBELIN.MON.ASC it shows as code page 437.\r\n";
+  const struct {
+    const char* name;
+    const char* settings;  // nullptr: no ZORBELIN.DAT, the default names
+    bool board;            // --board, else --users naming the same database
+    bool noted;
+  } cases[] = {
+      {"--board, the default names", nullptr, true, true},
+      {"--board, the default names in ZORBELIN.DAT", "Oak\r\nZORBELIN.WEK\r\nZORBELIN.MON\r\n",
+       true, true},
+      {"--board, .ASC names", "Oak\r\nZORBELIN.WEK.ASC\r\nZORBELIN.MON.ASC\r\n", true, false},
+      {"--users, the default names", nullptr, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory run;
+    if (c.settings != nullptr) run.Write("ZORBELIN.DAT", c.settings);
+    RunOptions o;
+    o.args = c.board ? std::vector<std::string>{"--board", dir_.Path().string()}
+                     : std::vector<std::string>{"--users", "enigma:" + In("db/user.sqlite3")};
+    const RunResult r = RunZorbelin(run.Path(), o);
+    ASSERT_EQ(r.status, 0) << r.console;
+    if (c.noted) {
+      // After the board's line and before the database is read; the week's first.
+      const std::size_t board = r.console.find("ENiGMA 1/2 board: ");
+      const std::size_t week = r.console.find(weekNote), month = r.console.find(monthNote);
+      const std::size_t reading = r.console.find("Reading user database");
+      ASSERT_NE(week, std::string::npos) << r.console;
+      ASSERT_NE(month, std::string::npos) << r.console;
+      EXPECT_LT(board, week);
+      EXPECT_LT(week, month);
+      EXPECT_LT(month, reading);
+    } else {
+      EXPECT_EQ(r.console.find("would not show"), std::string::npos) << r.console;
+    }
+  }
+}
+
 TEST_F(BoardFind, NoBoardWritesNothing) {
   SynchronetUsers();
   ScratchDirectory run;
