@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "boards/board_dir.h"
 #include "boards/enigma_probe.h"
 #include "boards/synchronet_probe.h"
 #include "boards/wwiv_probe.h"
@@ -143,6 +144,26 @@ TEST(SynchronetDataDirectory, ResolvesAsTheBoardDoes) {
     char out[kMaxPathLength];
     ASSERT_TRUE(SynchronetDataDirectory(c.control, c.value, out)) << c.value;
     EXPECT_STREQ(out, c.want) << c.control << " + " << c.value;
+  }
+}
+
+// A path from a configuration whose writer the host does not trust goes no further than the
+// board's directory; only a slash separates, as the host reads the name.
+TEST(MayFollow, AnUntrustedPathStaysInTheBoardsDirectory) {
+  const struct {
+    const char* path;
+    bool follows;
+  } cases[] = {
+      {"data", true},         {"data/", true},       {"./data//user", true},
+      {"data/../data", true}, {"a/b/../../c", true}, {".", true},
+      {"..", false},          {"../data", false},    {"data/../../x", false},
+      {"./../x", false},      {"a/./../..", false},  {"/srv/bbs/data", false},
+      {"/", false},           {"a\\b/../..", false},  // a\b is one name here, not two
+      {"..\\x", true},                                // one name that begins with two dots
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MayFollow(false, c.path), c.follows) << c.path;
+    EXPECT_TRUE(MayFollow(true, c.path)) << c.path;
   }
 }
 

@@ -381,6 +381,21 @@ INSTANTIATE_TEST_SUITE_P(
                   .report = kBoardOutside,
                   .console = "config/config.hjson" + kBoardConfined,
                   .untouched = {"board/W.WEK", "board/M.MON"}},
+        TrustCase{.what = "ENiGMA's config.hjson including a file of root's",
+                  .setup =
+                      [](const Layout& l) {
+                        Put(l.board / "config/config.hjson",
+                            "{\n  includes: [\n    ../../root/paths.hjson\n  ]\n  general: {\n"
+                            "    boardName: Oak Hill\n  }\n}\n");
+                        Put(l.root / "paths.hjson",
+                            "{\n  paths: {\n    db: " + l.root.string() + "\n  }\n}\n", 0600);
+                        Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
+                      },
+                  .args = {"--board", "."},
+                  .status = 5,
+                  .report = kBoardOutside,
+                  .console = "config/config.hjson" + kBoardConfined,
+                  .untouched = {"board/W.WEK", "board/M.MON"}},
         TrustCase{.what = "zorbelin-users listing a board whose main.ini names root's directory",
                   .setup =
                       [](const Layout& l) {
