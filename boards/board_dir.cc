@@ -1,5 +1,6 @@
 #include "boards/board_dir.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "boards/board_files.h"
@@ -25,13 +26,16 @@ bool IsWindowsPath(const char* path, std::size_t length) {
 }
 
 ConfigRead ReadConfigFile(Platform& platform, const char* path, char* bytes, std::size_t capacity,
-                          std::size_t& length, DosError& error) {
+                          std::size_t& length, bool& trusted, DosError& error) {
   length = 0;
+  trusted = true;
   error = kNoError;
   bytes[0] = '\0';
   if (!FileExists(platform, path)) return ConfigRead::kMissing;
   BoardFile file(platform);
   if ((error = file.Open(path)) != kNoError) return ConfigRead::kFailed;
+  if ((error = platform.NamesOfFileTrusted(file.Handle(), trusted)) != kNoError)
+    return ConfigRead::kFailed;
   // One byte past the capacity tells a file that does not fit.
   auto* u = reinterpret_cast<unsigned char*>(bytes);
   if ((error = ReadFullAt(platform, file.Handle(), 0, u, capacity + 1, length)) != kNoError)
@@ -44,6 +48,30 @@ ConfigRead ReadConfigFile(Platform& platform, const char* path, char* bytes, std
   }
   bytes[length] = '\0';
   return ConfigRead::kRead;
+}
+
+bool MayFollow(bool trusted, const char* fromBoardDir) {
+  if (trusted) return true;
+  if (fromBoardDir[0] == '/') return false;
+  // Only a slash separates: the names go to the host as they stand.
+  int depth = 0;
+  for (const char* part = fromBoardDir; *part != '\0';) {
+    const char* end = part;
+    while (*end != '\0' && *end != '/') ++end;
+    const std::ptrdiff_t n = end - part;
+    if (n == 2 && part[0] == '.' && part[1] == '.') {
+      if (--depth < 0) return false;
+    } else if (n > 0 && !(n == 1 && part[0] == '.')) {
+      ++depth;
+    }
+    part = *end == '\0' ? end : end + 1;
+  }
+  return true;
+}
+
+ProbeVerdict OutsideBoard(BoardFinding& finding, const char* config) {
+  finding.outsideBoard = true;
+  return ReadFailed(finding, config, kAccessDenied);
 }
 
 ProbeVerdict Say(BoardFinding& finding, ProbeVerdict verdict, const char* text) {

@@ -26,9 +26,21 @@ enum class ConfigRead : uint8_t { kRead, kMissing, kTooLong, kFailed };
 
 // Reads the file at path whole into bytes (capacity bytes at most, a NUL after them, so
 // capacity + 1 must fit), through the host's shared, non-blocking open. kMissing when no file
-// stands there; kFailed with the host's error in error.
+// stands there; kFailed with the host's error in error. trusted: whether the host trusts the
+// file's writer with the run's reach (Platform::NamesOfFileTrusted, asked of the open file).
 [[nodiscard]] ConfigRead ReadConfigFile(Platform& platform, const char* path, char* bytes,
-                                        std::size_t capacity, std::size_t& length, DosError& error);
+                                        std::size_t capacity, std::size_t& length, bool& trusted,
+                                        DosError& error);
+
+// Whether a path from a configuration file, relative to the board's directory as the board
+// takes it, may be followed: always when the host trusts the file's writer; otherwise only
+// when it is relative and no ".." climbs above the board's directory, so that a privileged run
+// reads for that writer only where the writer could put a file.
+[[nodiscard]] bool MayFollow(bool trusted, const char* fromBoardDir);
+
+// The refusal of a path that config's untrusted writer names outside the board's directory:
+// code 5 for the run to stop on, config named (finding.outsideBoard).
+ProbeVerdict OutsideBoard(BoardFinding& finding, const char* config);
 
 // finding.why = text (cut to fit), and the verdict; returns the verdict.
 ProbeVerdict Say(BoardFinding& finding, ProbeVerdict verdict, const char* text);

@@ -21,7 +21,8 @@ Stop FindBoard(Platform& platform, BoardSource& source, BoardFinding& found) {
     const ProbeVerdict v = rows[i].probe(platform, source.boardDir, each);
     if (each.readError != kNoError) {
       found = each;
-      return Checked(each.readError, site::kBoardConfigRead);
+      return Checked(each.readError,
+                     each.outsideBoard ? site::kBoardOutsideDirectory : site::kBoardConfigRead);
     }
     if (v == ProbeVerdict::kNotThisBoard) {
       if (!each.why.Empty()) {

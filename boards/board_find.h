@@ -14,8 +14,9 @@ class Platform;
 // set, found describes it, and the Stop is empty. Otherwise code 18 (kNoBoardFound) at
 // kBoardNotFound (none: found.why lists what was looked for), kBoardSeveral (found.why names
 // them) or kBoardRefused (found.why says why), or the host's error at kBoardConfigRead
-// (found.failedFile names the file). Nothing is written, and only configuration files and the
-// presence of the databases are read.
+// (found.failedFile names the file), or code 5 at kBoardOutsideDirectory when a configuration
+// whose writer the host does not trust names a place outside DIR. Nothing is written, and only
+// configuration files and the presence of the databases are read.
 [[nodiscard]] Stop FindBoard(Platform& platform, BoardSource& source, BoardFinding& found);
 
 }  // namespace zorbelin

@@ -36,6 +36,9 @@ struct BoardFinding {
   // A configuration file that could not be read: the host's error, and the file.
   DosError readError = kNoError;
   char failedFile[kMaxPathLength] = {};
+  // With readError 5: failedFile is another user's and names a place outside the board's
+  // directory, which a privileged run does not read for them.
+  bool outsideBoard = false;
 };
 
 using BoardProbe = ProbeVerdict (*)(Platform& platform, const char* dir, BoardFinding& finding);

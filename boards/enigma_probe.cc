@@ -103,9 +103,11 @@ ProbeVerdict Refuse(BoardFinding& f, const char* format, const char* a, const ch
 char g_text[kBoardConfigBytes + 1];
 
 // Reads and parses one configuration file: kRead and out.ok, or the verdict to return.
-ConfigRead ReadConfig(Platform& platform, const char* path, EnigmaConfig& out, DosError& error) {
+ConfigRead ReadConfig(Platform& platform, const char* path, EnigmaConfig& out, bool& trusted,
+                      DosError& error) {
   std::size_t length = 0;
-  const ConfigRead r = ReadConfigFile(platform, path, g_text, kBoardConfigBytes, length, error);
+  const ConfigRead r =
+      ReadConfigFile(platform, path, g_text, kBoardConfigBytes, length, trusted, error);
   if (r == ConfigRead::kRead) (void)ParseEnigmaConfig(g_text, length, out);
   return r;
 }
@@ -132,7 +134,8 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
   static EnigmaConfig config, included;
   config = EnigmaConfig();
   DosError error = kNoError;
-  switch (ReadConfig(platform, main, config, error)) {
+  bool mainTrusted = true, includeTrusted = true;
+  switch (ReadConfig(platform, main, config, mainTrusted, error)) {
     case ConfigRead::kMissing:
       return finding.verdict;
     case ConfigRead::kFailed:
@@ -154,6 +157,9 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
                "config/config.hjson: its includes are not a list of up to 16 file names");
   // The includes fill in what the main file leaves out, the first one first.
   const char* dbFrom = "config/config.hjson";
+  bool dbTrusted = mainTrusted;
+  static char dbFile[kMaxPathLength];  // the file paths.db came from, as opened
+  std::strcpy(dbFile, main);
   static char dbFromInclude[kMaxPathLength];
   for (int i = 0; i < config.includes; ++i) {
     const char* name = config.include[i];
@@ -164,12 +170,15 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
                     name);
     if (IsWindowsPath(name, std::strlen(name)))
       return Refuse(finding, "config/config.hjson includes %.80s, a Windows path", name);
-    char path[kMaxPathLength];
+    char path[kMaxPathLength], fromDir[kMaxPathLength];
+    if (!mainTrusted &&
+        !(name[0] != '/' && JoinPath("config", name, fromDir) && MayFollow(false, fromDir)))
+      return OutsideBoard(finding, main);
     if (!(name[0] == '/' ? (std::strlen(name) < sizeof path && (std::strcpy(path, name), true))
                          : JoinPath(configDir, name, path)))
       return Say(finding, ProbeVerdict::kRefused, "config/config.hjson: too long an include");
     included = EnigmaConfig();
-    switch (ReadConfig(platform, path, included, error)) {
+    switch (ReadConfig(platform, path, included, includeTrusted, error)) {
       case ConfigRead::kMissing:
         return Refuse(finding, "config/config.hjson includes %.80s, which is missing", name);
       case ConfigRead::kFailed:
@@ -187,6 +196,8 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
       config.haveDb = true;
       config.dbNotString = included.dbNotString;
       std::strcpy(config.db, included.db);
+      dbTrusted = includeTrusted;
+      std::strcpy(dbFile, path);
       std::snprintf(dbFromInclude, sizeof dbFromInclude, "config/%.200s", name);
       dbFrom = dbFromInclude;
     }
@@ -213,12 +224,15 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
   if (!JoinPath(config.haveDb ? config.db : "db", "user.sqlite3", shown) ||
       !(shown[0] == '/' ? (std::strcpy(database, shown), true) : JoinPath(dir, shown, database)))
     return Say(finding, ProbeVerdict::kRefused, "paths.db makes too long a path");
+  if (!MayFollow(dbTrusted, shown)) return OutsideBoard(finding, dbFile);
 
   // The board's code beside its configuration, or else its tables in the database.
   char package[kMaxPathLength];
   if (!JoinPath(dir, "package.json", package)) return finding.verdict;
   std::size_t length = 0;
-  switch (ReadConfigFile(platform, package, g_text, kBoardConfigBytes, length, error)) {
+  bool packageTrusted = true;  // names nothing to follow
+  switch (
+      ReadConfigFile(platform, package, g_text, kBoardConfigBytes, length, packageTrusted, error)) {
     case ConfigRead::kFailed:
       return ReadFailed(finding, package, error);
     case ConfigRead::kTooLong:

@@ -42,8 +42,9 @@ ProbeVerdict ProbeMystic(Platform& platform, const char* dir, BoardFinding& find
   char path[kMaxPathLength];
   if (!JoinPath(dir, "mystic.dat", path)) return finding.verdict;
   std::size_t length = 0;
+  bool trusted = true;
   DosError error = kNoError;
-  switch (ReadConfigFile(platform, path, text, kBoardConfigBytes, length, error)) {
+  switch (ReadConfigFile(platform, path, text, kBoardConfigBytes, length, trusted, error)) {
     case ConfigRead::kMissing:
       return finding.verdict;
     case ConfigRead::kFailed:
@@ -76,6 +77,7 @@ ProbeVerdict ProbeMystic(Platform& platform, const char* dir, BoardFinding& find
   if (!JoinPath(data, "users.dat", shown) ||
       !(shown[0] == '/' ? (std::strcpy(database, shown), true) : JoinPath(dir, shown, database)))
     return Say(finding, ProbeVerdict::kRefused, "mystic.dat: DataPath makes too long a path");
+  if (!MayFollow(trusted, data)) return OutsideBoard(finding, path);
   if (!FileExists(platform, database))
     return Refuse(finding, "mystic.dat names the data directory %.80s, which holds no users.dat",
                   data);

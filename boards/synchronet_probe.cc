@@ -106,8 +106,9 @@ ProbeVerdict ProbeSynchronet(Platform& platform, const char* dir, BoardFinding& 
     const char* cnfName = Shown(control, "main.cnf", shownCnf);
     if (!JoinPath(dir, iniName, ini) || !JoinPath(dir, cnfName, cnf)) continue;
     std::size_t length = 0;
+    bool trusted = true;
     DosError error = kNoError;
-    switch (ReadConfigFile(platform, ini, text, kBoardConfigBytes, length, error)) {
+    switch (ReadConfigFile(platform, ini, text, kBoardConfigBytes, length, trusted, error)) {
       case ConfigRead::kMissing:
         if (FileExists(platform, cnf))
           return Refuse(finding,
@@ -156,6 +157,7 @@ ProbeVerdict ProbeSynchronet(Platform& platform, const char* dir, BoardFinding& 
         !SynchronetDataDirectory(fullControl, value, full) ||
         !JoinPath(full, "user/user.tab", database))
       return Refuse(finding, "%.100s: [dir] data makes too long a path", iniName);
+    if (!MayFollow(trusted, data)) return OutsideBoard(finding, ini);
     if (!FileExists(platform, database)) {
       char dat[kMaxPathLength];
       const bool old = JoinPath(full, "user/user.dat", dat) && FileExists(platform, dat);

@@ -170,8 +170,9 @@ ProbeVerdict ProbeWwiv(Platform& platform, const char* dir, BoardFinding& findin
   if (!JoinPath(dir, "config.json", json) || !JoinPath(dir, "config.dat", dat))
     return finding.verdict;
   std::size_t length = 0;
+  bool trusted = true;
   DosError error = kNoError;
-  switch (ReadConfigFile(platform, json, text, kBoardConfigBytes, length, error)) {
+  switch (ReadConfigFile(platform, json, text, kBoardConfigBytes, length, trusted, error)) {
     case ConfigRead::kMissing:
       if (FileExists(platform, dat))
         return Say(finding, ProbeVerdict::kRefused,
@@ -199,6 +200,7 @@ ProbeVerdict ProbeWwiv(Platform& platform, const char* dir, BoardFinding& findin
   if (!JoinPath(value, "user.lst", shown) ||
       !(shown[0] == '/' ? (std::strcpy(database, shown), true) : JoinPath(dir, shown, database)))
     return Say(finding, ProbeVerdict::kRefused, "config.json: datadir makes too long a path");
+  if (!MayFollow(trusted, value)) return OutsideBoard(finding, json);
   if (!FileExists(platform, database))
     return Refuse(finding, "config.json names the data directory %.100s, which holds no user.lst",
                   value);

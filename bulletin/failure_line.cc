@@ -22,6 +22,7 @@ struct Failed {
   const char* verb = nullptr;    // nullptr: no line
   const char* format = nullptr;  // the format a code 11 names
   bool confined = false;         // a bulletin name kept inside the run's directory
+  bool outsideBoard = false;     // a board's configuration naming a place outside its directory
   char name[kMaxPathLength] = {};
 };
 
@@ -61,6 +62,10 @@ Failed Describe(const RunState& state, OpSite s) {
   if (s == site::kBoardConfigRead) {
     SetName(f, state.Board.failedFile);
     f.verb = "read";
+  } else if (s == site::kBoardOutsideDirectory) {
+    SetName(f, state.Board.failedFile);
+    f.verb = "use";
+    f.outsideBoard = true;
   } else if (segment == site::kSettingsOpen.segment) {
     SetName(f, state.SettingsFileName);
     f.verb = s == site::kSettingsLineTooLong
@@ -201,6 +206,10 @@ Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
     reason =
         "ZORBELIN.DAT is another user's, and root writes for them only inside this "
         "directory (access denied)";
+  else if (f.outsideBoard && stop.code == kAccessDenied)
+    reason =
+        "it is another user's, and root reads for them only inside the board's directory "
+        "(access denied)";
   else
     AppendReason(reason, stop.code, f, attributes, known);
   // A hardened unit sees every place but the board's directory as a read-only file system.

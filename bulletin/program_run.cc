@@ -6,6 +6,7 @@
 #include "boards/board_find.h"
 #include "boards/board_formats.h"
 #include "boards/board_reader.h"
+#include "boards/display_codes.h"
 #include "bulletin/birthday_windows.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/console_out.h"
@@ -71,6 +72,26 @@ Stop FindNamedBoard(Platform& platform, RunState& state) {
   return Say(platform, m, site::kBoardFound);
 }
 
+// --board: a bulletin name the board found would not show as code page 437 gets a note naming
+// one it would, so that the sysop need not learn each board's rules by a garbled box.
+Stop AdviseBulletinNames(Platform& platform, const RunState& state) {
+  if (state.Source.boardDir[0] == '\0') return {};
+  for (const SettingText* name : {&state.WeekFileName, &state.MonthFileName}) {
+    const HostFileName host(*name);
+    const BulletinNameAdvice advice = AdviseBulletinName(state.Source.format, host.View());
+    if (advice.showsAsCp437) continue;
+    Message m = "Note: ";
+    m.Append(state.Board.board);
+    m.Append(" would not show ");
+    m.Append(Text<40>(ConsoleName(platform, host.View())));
+    m.Append(" as code page 437; a name such as ");
+    m.Append(Text<40>(ConsoleName(platform, advice.suggestion)));
+    m.Append(Line(" it shows as code page 437."));
+    if (Stop s = Say(platform, m, site::kBulletinNameNote)) return s;
+  }
+  return {};
+}
+
 }  // namespace
 
 Stop RunProgram(Platform& platform, RunState& state) {
@@ -107,6 +128,7 @@ Stop RunProgram(Platform& platform, RunState& state) {
   }
   if (state.WeekFileName.Empty()) state.WeekFileName = "ZORBELIN.WEK";
   if (state.MonthFileName.Empty()) state.MonthFileName = "ZORBELIN.MON";
+  if (Stop s = AdviseBulletinNames(platform, state)) return s;
 
   state.WeekList.Clear();
   state.MonthList.Clear();

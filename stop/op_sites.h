@@ -22,6 +22,8 @@ inline constexpr OpSite kBoardFound{0x0001, 0x0028};  // --board: the board and 
 inline constexpr OpSite kSettingsMissing{0x0001, 0x0030};
 inline constexpr OpSite kSettingsPrefixCut{0x0001, 0x0034};
 inline constexpr OpSite kSettingsPrefixUnmapped{0x0001, 0x0038};
+// --board: a bulletin name the board would not show as code page 437.
+inline constexpr OpSite kBulletinNameNote{0x0001, 0x003C};
 inline constexpr OpSite kUserFileMissing{0x0001, 0x0040};
 inline constexpr OpSite kReadingUserFile{0x0001, 0x0050};
 inline constexpr OpSite kWeekListFull{0x0001, 0x0060};
@@ -59,11 +61,13 @@ inline constexpr OpSite kEnigmaEnd{0x0008, 0x0050};
 inline constexpr OpSite kEnigmaClose{0x0008, 0x0060};
 
 // --board DIR: finding the board (segment 000B). Code 18 at the first three, the host's error
-// at the fourth.
+// at the fourth; code 5 at the fifth: another user's configuration names a place outside DIR
+// for a privileged run.
 inline constexpr OpSite kBoardNotFound{0x000B, 0x0010};
 inline constexpr OpSite kBoardSeveral{0x000B, 0x0020};
 inline constexpr OpSite kBoardRefused{0x000B, 0x0030};
 inline constexpr OpSite kBoardConfigRead{0x000B, 0x0040};
+inline constexpr OpSite kBoardOutsideDirectory{0x000B, 0x0050};
 
 }  // namespace site
 

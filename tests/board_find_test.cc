@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "boards/board_dir.h"
 #include "boards/enigma_probe.h"
 #include "boards/synchronet_probe.h"
 #include "boards/wwiv_probe.h"
@@ -143,6 +144,26 @@ TEST(SynchronetDataDirectory, ResolvesAsTheBoardDoes) {
     char out[kMaxPathLength];
     ASSERT_TRUE(SynchronetDataDirectory(c.control, c.value, out)) << c.value;
     EXPECT_STREQ(out, c.want) << c.control << " + " << c.value;
+  }
+}
+
+// A path from a configuration whose writer the host does not trust goes no further than the
+// board's directory; only a slash separates, as the host reads the name.
+TEST(MayFollow, AnUntrustedPathStaysInTheBoardsDirectory) {
+  const struct {
+    const char* path;
+    bool follows;
+  } cases[] = {
+      {"data", true},         {"data/", true},       {"./data//user", true},
+      {"data/../data", true}, {"a/b/../../c", true}, {".", true},
+      {"..", false},          {"../data", false},    {"data/../../x", false},
+      {"./../x", false},      {"a/./../..", false},  {"/srv/bbs/data", false},
+      {"/", false},           {"a\\b/../..", false},  // a\b is one name here, not two
+      {"..\\x", true},                                // one name that begins with two dots
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MayFollow(false, c.path), c.follows) << c.path;
+    EXPECT_TRUE(MayFollow(true, c.path)) << c.path;
   }
 }
 
@@ -645,6 +666,55 @@ TEST_F(BoardFind, RunWithBoardEqualsRunWithUsers) {
       EXPECT_NE(ra.console.find(c.console + "\r\n"), std::string::npos) << ra.console;
       for (const char* bulletin : {"ZORBELIN.WEK", "ZORBELIN.MON"})
         EXPECT_EQ(viaBoard.Read(bulletin), viaUsers.Read(bulletin)) << bulletin << " " << day;
+    }
+  }
+}
+
+// With --board, a bulletin name the board found would not show as code page 437 gets a note
+// naming one it would; a name it shows so gets none, and a run without --board never notes.
+TEST_F(BoardFind, ANameTheBoardWouldNotShowAsCodePage437GetsANote) {
+  Put("config/config.hjson", EnigmaConfigText());
+  Put("db/user.sqlite3", Fixture("enigma/user.sqlite3"));
+  Put("package.json", kEnigmaPackage);
+  const std::string weekNote =
+      "Note: ENiGMA 1/2 would not show ZORBELIN.WEK as code page 437; a name such as "
+      "ZORBELIN.WEK.ASC it shows as code page 437.\r\n";
+  const std::string monthNote =
+      "Note: ENiGMA 1/2 would not show ZORBELIN.MON as code page 437; a name such as "
+      "ZORBELIN.MON.ASC it shows as code page 437.\r\n";
+  const struct {
+    const char* name;
+    const char* settings;  // nullptr: no ZORBELIN.DAT, the default names
+    bool board;            // --board, else --users naming the same database
+    bool noted;
+  } cases[] = {
+      {"--board, the default names", nullptr, true, true},
+      {"--board, the default names in ZORBELIN.DAT", "Oak\r\nZORBELIN.WEK\r\nZORBELIN.MON\r\n",
+       true, true},
+      {"--board, .ASC names", "Oak\r\nZORBELIN.WEK.ASC\r\nZORBELIN.MON.ASC\r\n", true, false},
+      {"--users, the default names", nullptr, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory run;
+    if (c.settings != nullptr) run.Write("ZORBELIN.DAT", c.settings);
+    RunOptions o;
+    o.args = c.board ? std::vector<std::string>{"--board", dir_.Path().string()}
+                     : std::vector<std::string>{"--users", "enigma:" + In("db/user.sqlite3")};
+    const RunResult r = RunZorbelin(run.Path(), o);
+    ASSERT_EQ(r.status, 0) << r.console;
+    if (c.noted) {
+      // After the board's line and before the database is read; the week's first.
+      const std::size_t board = r.console.find("ENiGMA 1/2 board: ");
+      const std::size_t week = r.console.find(weekNote), month = r.console.find(monthNote);
+      const std::size_t reading = r.console.find("Reading user database");
+      ASSERT_NE(week, std::string::npos) << r.console;
+      ASSERT_NE(month, std::string::npos) << r.console;
+      EXPECT_LT(board, week);
+      EXPECT_LT(week, month);
+      EXPECT_LT(month, reading);
+    } else {
+      EXPECT_EQ(r.console.find("would not show"), std::string::npos) << r.console;
     }
   }
 }

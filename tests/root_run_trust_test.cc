@@ -34,6 +34,10 @@ const std::string kMonthFailed = "Runtime error 005 at 0004:0010.\r\n";
 const std::string kConfined =
     "ZORBELIN.DAT is another user's, and root writes for them only "
     "inside this directory (access denied).";
+const std::string kBoardOutside = "Runtime error 005 at 000B:0050.\r\n";
+const std::string kBoardConfined =
+    ": it is another user's, and root reads for them only inside the board's directory "
+    "(access denied).";
 
 // The scratch directory of one case: top/board is the board user's (the run's directory),
 // top/root stands for a directory of root's, with a file only root may read.
@@ -260,6 +264,21 @@ TEST_P(RootRunTrust, GoesNoFurtherThanTheBoardUser) {
   EXPECT_EQ(out.run.console, expected.run.console);
 }
 
+// A Synchronet board in the board's directory: ctrl/main.ini with [dir] data as given (none:
+// the default ../data/).
+void SynchronetBoard(const Layout& l, const std::string& data) {
+  Put(l.board / "ctrl/main.ini",
+      "qwk_id=OAK\n" + (data.empty() ? "" : "[dir]\ndata=" + data + "\n"));
+}
+
+// A WWIV 5 board: config.json naming its datadir; root's directory holds a user.lst of its own.
+void WwivBoard(const Layout& l, const std::string& dataDir) {
+  Put(l.board / "config.json", R"({"version":1,"config":{"systemname":"Oak Hill","datadir":")" +
+                                   dataDir + R"(","userreclen":1024}})");
+  const Bytes list = WwivList({{kSecret, "", 0, 3, 8, 1970}});
+  Put(l.root / "user.lst", ToString(list), 0600);
+}
+
 // A link of the board user's, from board/link to target.
 void UserLink(const Layout& l, const std::string& target, const std::string& link) {
   fs::create_directories((l.board / link).parent_path());
@@ -307,6 +326,87 @@ INSTANTIATE_TEST_SUITE_P(
                   .report = kWeekFailed,
                   .console = kConfined,
                   .untouched = {"W.WEK"}},
+
+        // A board's configuration of the user's naming a data directory outside the board's.
+        TrustCase{.what = "Synchronet's main.ini naming root's directory by its absolute name",
+                  .setup =
+                      [](const Layout& l) {
+                        SynchronetBoard(l, l.root.string());
+                        Put(l.root / "user/user.tab", SynchronetTab(kSecret), 0600);
+                      },
+                  .args = {"--board", "."},
+                  .status = 5,
+                  .report = kBoardOutside,
+                  .console = "ctrl/main.ini" + kBoardConfined,
+                  .untouched = {"board/W.WEK", "board/M.MON"}},
+        TrustCase{.what = "Synchronet's main.ini climbing out of the board's directory",
+                  .setup =
+                      [](const Layout& l) {
+                        SynchronetBoard(l, "../../root/");
+                        Put(l.root / "user/user.tab", SynchronetTab(kSecret), 0600);
+                      },
+                  .args = {"--board", "."},
+                  .status = 5,
+                  .report = kBoardOutside,
+                  .console = "ctrl/main.ini" + kBoardConfined,
+                  .untouched = {"board/W.WEK", "board/M.MON"}},
+        TrustCase{.what = "WWIV's config.json naming root's directory by its absolute name",
+                  .setup = [](const Layout& l) { WwivBoard(l, l.root.string()); },
+                  .args = {"--board", "."},
+                  .status = 5,
+                  .report = kBoardOutside,
+                  .console = "config.json" + kBoardConfined,
+                  .untouched = {"board/W.WEK", "board/M.MON"}},
+        TrustCase{.what = "WWIV's config.json climbing out through a directory of the user's",
+                  .setup =
+                      [](const Layout& l) {
+                        fs::create_directories(l.board / "data");
+                        WwivBoard(l, "data/../../root");
+                      },
+                  .args = {"--board", "."},
+                  .status = 5,
+                  .report = kBoardOutside,
+                  .console = "config.json" + kBoardConfined,
+                  .untouched = {"board/W.WEK", "board/M.MON"}},
+        TrustCase{.what = "ENiGMA's config.hjson naming root's directory as paths.db",
+                  .setup =
+                      [](const Layout& l) {
+                        Put(l.board / "config/config.hjson",
+                            "{\n  general: {\n    boardName: Oak Hill\n  }\n  paths: {\n    db: " +
+                                l.root.string() + "\n  }\n}\n");
+                        Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
+                      },
+                  .args = {"--board", "."},
+                  .status = 5,
+                  .report = kBoardOutside,
+                  .console = "config/config.hjson" + kBoardConfined,
+                  .untouched = {"board/W.WEK", "board/M.MON"}},
+        TrustCase{.what = "ENiGMA's config.hjson including a file of root's",
+                  .setup =
+                      [](const Layout& l) {
+                        Put(l.board / "config/config.hjson",
+                            "{\n  includes: [\n    ../../root/paths.hjson\n  ]\n  general: {\n"
+                            "    boardName: Oak Hill\n  }\n}\n");
+                        Put(l.root / "paths.hjson",
+                            "{\n  paths: {\n    db: " + l.root.string() + "\n  }\n}\n", 0600);
+                        Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
+                      },
+                  .args = {"--board", "."},
+                  .status = 5,
+                  .report = kBoardOutside,
+                  .console = "config/config.hjson" + kBoardConfined,
+                  .untouched = {"board/W.WEK", "board/M.MON"}},
+        TrustCase{.what = "zorbelin-users listing a board whose main.ini names root's directory",
+                  .setup =
+                      [](const Layout& l) {
+                        SynchronetBoard(l, l.root.string());
+                        Put(l.root / "user/user.tab", SynchronetTab(kSecret), 0600);
+                      },
+                  .args = {"--board", "."},
+                  .status = 3,
+                  .report = "ctrl/main.ini: it is another user's, and root reads for them only "
+                            "inside the board's directory (access denied)",
+                  .usersTool = true},
 
         // Links of the board user's to files only root may read.
         TrustCase{.what = "ZORBELIN.DAT a link to root's file",
@@ -449,6 +549,29 @@ INSTANTIATE_TEST_SUITE_P(
                         Put(l.board / "sbbs/ctrl/main.ini", "date_fmt=1\n");
                       },
                   .args = {"--users", "synchronet:sbbs/data/user/user.tab"}},
+        TrustCase{.what = "a Synchronet board found by --board, its data inside the directory",
+                  .setup =
+                      [](const Layout& l) {
+                        SynchronetBoard(l, "");
+                        Put(l.board / "data/user/user.tab", SynchronetTab("Ann"));
+                      },
+                  .args = {"--board", "."}},
+        TrustCase{.what = "a WWIV board found by --board, its data through a climb back in",
+                  .setup =
+                      [](const Layout& l) {
+                        WwivBoard(l, "data/../data");
+                        const Bytes list = WwivList({{"Ann", "", 0, 3, 8, 1970}});
+                        Put(l.board / "data/user.lst", ToString(list));
+                      },
+                  .args = {"--board", "."}},
+        TrustCase{.what = "root's own main.ini naming a directory of root's",
+                  .setup =
+                      [](const Layout& l) {
+                        SynchronetBoard(l, (l.top / "shared").string());
+                        Put(l.top / "shared/user/user.tab", SynchronetTab("Ann"));
+                      },
+                  .args = {"--board", "."},
+                  .rootOwned = {"ctrl/main.ini"}},
         TrustCase{.what = "an ENiGMA board's database",
                   .setup = [](const Layout& l) { EnigmaDatabase(l.board / "db/user.sqlite3", ""); },
                   .args = {"--users", "enigma:db/user.sqlite3"}}));

@@ -202,6 +202,12 @@ int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE*
       err << "zorbelin-users: " << found.why.View() << '\n';
       return kToolIoError;
     }
+    if (s && found.outsideBoard) {
+      err << "zorbelin-users: cannot use " << Escaped(found.failedFile)
+          << ": it is another user's, and root reads for them only inside the board's "
+             "directory (access denied)\n";
+      return kToolIoError;
+    }
     if (s) {
       err << "zorbelin-users: cannot read " << Escaped(found.failedFile) << ": error " << s.code
           << '\n';
