@@ -1,6 +1,7 @@
 #include "boards/board_dir.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "boards/board_files.h"
@@ -79,6 +80,37 @@ ProbeVerdict Say(BoardFinding& finding, ProbeVerdict verdict, const char* text) 
   finding.why =
       ProbeText::FromBytes(reinterpret_cast<const unsigned char*>(text), std::strlen(text));
   return verdict;
+}
+
+ProbeVerdict Refuse(BoardFinding& finding, const char* format, const char* a, const char* b) {
+  char text[kMaxTextLength];
+  std::snprintf(text, sizeof text, format, a, b);
+  return Say(finding, ProbeVerdict::kRefused, text);
+}
+
+ProbeVerdict FindInDataDirectory(Platform& platform, const char* dir, const char* config,
+                                 bool trusted, const DataDirectory& data, BoardFinding& finding) {
+  if (data.value[0] == '\0') return Refuse(finding, "%s is empty", data.named);
+  if (IsWindowsPath(data.value, std::strlen(data.value)))
+    return Refuse(finding, "%s %.80s is a Windows path, which names no directory on this system",
+                  data.named, data.value);
+  char shown[kMaxPathLength], database[kMaxPathLength];
+  if (!JoinPath(data.value, data.userFile, shown) ||
+      !(shown[0] == '/' ? (std::strcpy(database, shown), true) : JoinPath(dir, shown, database)))
+    return Refuse(finding, "%s makes too long a path", data.named);
+  if (!MayFollow(trusted, data.value)) return OutsideBoard(finding, config);
+  if (!FileExists(platform, database)) {
+    char text[kMaxTextLength];
+    std::snprintf(text, sizeof text, "%s names the data directory %.80s, which holds no %s",
+                  data.config, data.value, data.userFile);
+    return Say(finding, ProbeVerdict::kRefused, text);
+  }
+  std::strcpy(finding.database, database);
+  std::strcpy(finding.shown, shown);
+  std::strcpy(finding.config, config);
+  finding.setting = data.setting;
+  finding.verdict = ProbeVerdict::kFound;
+  return finding.verdict;
 }
 
 ProbeVerdict ReadFailed(BoardFinding& finding, const char* path, DosError error) {

@@ -45,6 +45,25 @@ ProbeVerdict OutsideBoard(BoardFinding& finding, const char* config);
 // finding.why = text (cut to fit), and the verdict; returns the verdict.
 ProbeVerdict Say(BoardFinding& finding, ProbeVerdict verdict, const char* text);
 
+// A refusal in words: finding.why = format with a and b put in (printf's %s), kRefused.
+ProbeVerdict Refuse(BoardFinding& finding, const char* format, const char* a, const char* b = "");
+
+// The data directory a board's configuration names, and how the messages name it.
+struct DataDirectory {
+  const char* value;     // as the configuration gives it, relative to the board's directory
+  const char* named;     // the setting in messages: "config.json: datadir"
+  const char* config;    // the configuration in messages: "config.json"
+  const char* userFile;  // the user database in the directory: "user.lst"
+  const char* setting;   // where the finding says the database came from
+};
+
+// Finds data.userFile in the data directory that the configuration at config (its writer
+// trusted or not, see MayFollow) names, relative to dir unless absolute: kFound with the
+// finding filled, or the refusal of an empty, Windows, too long or untrusted path, or of a
+// directory that holds no such file.
+ProbeVerdict FindInDataDirectory(Platform& platform, const char* dir, const char* config,
+                                 bool trusted, const DataDirectory& data, BoardFinding& finding);
+
 // The failure of reading path: the finding records the host's error for the run to stop on.
 ProbeVerdict ReadFailed(BoardFinding& finding, const char* path, DosError error);
 

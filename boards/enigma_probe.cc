@@ -2,11 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <nlohmann/json.hpp>
 
 #include "boards/board_dir.h"
 #include "boards/enigma_users.h"
 #include "boards/hjson_reader.h"
+#include "boards/json_sax.h"
 #include "dosutil/dos_queries.h"
 
 namespace zorbelin {
@@ -47,15 +47,8 @@ class ConfigValues final : public HjsonVisitor {
 };
 
 // package.json: a top-level "name" of "enigma-bbs".
-class PackageName {
+class PackageName : public JsonSaxTypes {
  public:
-  using json = nlohmann::json;
-  using number_integer_t = json::number_integer_t;
-  using number_unsigned_t = json::number_unsigned_t;
-  using number_float_t = json::number_float_t;
-  using string_t = json::string_t;
-  using binary_t = json::binary_t;
-
   bool null() { return Leaf(); }
   bool boolean(bool) { return Leaf(); }
   bool number_integer(number_integer_t) { return Leaf(); }
@@ -92,12 +85,6 @@ class PackageName {
 bool FromElsewhere(const char* value) {
   return std::strncmp(value, "@environment:", 13) == 0 || std::strncmp(value, "@file:", 6) == 0 ||
          std::strncmp(value, "@reference:", 11) == 0;
-}
-
-ProbeVerdict Refuse(BoardFinding& f, const char* format, const char* a, const char* b = "") {
-  char text[kMaxTextLength];
-  std::snprintf(text, sizeof text, format, a, b);
-  return Say(f, ProbeVerdict::kRefused, text);
 }
 
 char g_text[kBoardConfigBytes + 1];

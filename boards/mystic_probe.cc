@@ -29,12 +29,6 @@ bool LooksLikeVersion(const char* v) {
   return v[0] >= '0' && v[0] <= '9' && v[1] == '.' && v[2] >= '0' && v[2] <= '9';
 }
 
-ProbeVerdict Refuse(BoardFinding& f, const char* format, const char* a) {
-  char text[kMaxTextLength];
-  std::snprintf(text, sizeof text, format, a);
-  return Say(f, ProbeVerdict::kRefused, text);
-}
-
 }  // namespace
 
 ProbeVerdict ProbeMystic(Platform& platform, const char* dir, BoardFinding& finding) {
@@ -67,26 +61,9 @@ ProbeVerdict ProbeMystic(Platform& platform, const char* dir, BoardFinding& find
       !PascalString(bytes, kMysticDataPathAt, kMysticDataPathWidth, data))
     return Say(finding, ProbeVerdict::kRefused,
                "mystic.dat says Mystic 1.10 but is not its 5282-byte configuration record");
-  if (data[0] == '\0') return Say(finding, ProbeVerdict::kRefused, "mystic.dat: DataPath is empty");
-  if (IsWindowsPath(data, std::strlen(data)))
-    return Refuse(finding,
-                  "mystic.dat: DataPath %.80s is a Windows path, which names no directory on "
-                  "this system",
-                  data);
-  char shown[kMaxPathLength], database[kMaxPathLength];
-  if (!JoinPath(data, "users.dat", shown) ||
-      !(shown[0] == '/' ? (std::strcpy(database, shown), true) : JoinPath(dir, shown, database)))
-    return Say(finding, ProbeVerdict::kRefused, "mystic.dat: DataPath makes too long a path");
-  if (!MayFollow(trusted, data)) return OutsideBoard(finding, path);
-  if (!FileExists(platform, database))
-    return Refuse(finding, "mystic.dat names the data directory %.80s, which holds no users.dat",
-                  data);
-  std::strcpy(finding.database, database);
-  std::strcpy(finding.shown, shown);
-  std::strcpy(finding.config, path);
-  finding.setting = "mystic.dat DataPath";
-  finding.verdict = ProbeVerdict::kFound;
-  return finding.verdict;
+  return FindInDataDirectory(
+      platform, dir, path, trusted,
+      {data, "mystic.dat: DataPath", "mystic.dat", "users.dat", "mystic.dat DataPath"}, finding);
 }
 
 }  // namespace zorbelin

@@ -42,12 +42,6 @@ const char* Shown(const char* control, const char* name, char (&out)[kMaxPathLen
   return out;
 }
 
-ProbeVerdict Refuse(BoardFinding& f, const char* format, const char* a, const char* b = "") {
-  char text[kMaxTextLength];
-  std::snprintf(text, sizeof text, format, a, b);
-  return Say(f, ProbeVerdict::kRefused, text);
-}
-
 }  // namespace
 
 bool SynchronetDataDirectory(const char* control, const char* value, char (&out)[kMaxPathLength]) {

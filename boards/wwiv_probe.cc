@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <nlohmann/json.hpp>
 
 #include "boards/board_dir.h"
+#include "boards/json_sax.h"
 #include "dosutil/dos_queries.h"
 
 namespace zorbelin {
@@ -13,15 +13,8 @@ namespace {
 
 // Keeps only the members the probe needs; every event answers at once, nothing is stored but
 // them, and a nesting deeper than kWwivJsonDepth stops the parse.
-class ConfigEvents {
+class ConfigEvents : public JsonSaxTypes {
  public:
-  using json = nlohmann::json;
-  using number_integer_t = json::number_integer_t;
-  using number_unsigned_t = json::number_unsigned_t;
-  using number_float_t = json::number_float_t;
-  using string_t = json::string_t;
-  using binary_t = json::binary_t;
-
   explicit ConfigEvents(WwivConfig& out) : out_(out) {}
 
   bool null() { return Scalar(Kind::kOther); }
@@ -147,12 +140,6 @@ class ConfigEvents {
   bool root_ = false, version_ = false, config_ = false, inConfig_ = false, systemName_ = false;
 };
 
-ProbeVerdict Refuse(BoardFinding& f, const char* format, const char* a) {
-  char text[kMaxTextLength];
-  std::snprintf(text, sizeof text, format, a);
-  return Say(f, ProbeVerdict::kRefused, text);
-}
-
 }  // namespace
 
 WwivConfig ParseWwivConfig(const char* text, std::size_t length) {
@@ -188,29 +175,11 @@ ProbeVerdict ProbeWwiv(Platform& platform, const char* dir, BoardFinding& findin
   }
   const WwivConfig c = ParseWwivConfig(text, length);
   if (!c.ok) return Say(finding, ProbeVerdict::kNotThisBoard, c.why);
-  const char* value = c.haveDataDir ? c.dataDir : "data";
-  if (value[0] == '\0')
-    return Say(finding, ProbeVerdict::kRefused, "config.json: datadir is empty");
-  if (IsWindowsPath(value, std::strlen(value)))
-    return Refuse(finding,
-                  "config.json: datadir %.80s is a Windows path, which names no directory on this "
-                  "system",
-                  value);
-  char shown[kMaxPathLength], database[kMaxPathLength];
-  if (!JoinPath(value, "user.lst", shown) ||
-      !(shown[0] == '/' ? (std::strcpy(database, shown), true) : JoinPath(dir, shown, database)))
-    return Say(finding, ProbeVerdict::kRefused, "config.json: datadir makes too long a path");
-  if (!MayFollow(trusted, value)) return OutsideBoard(finding, json);
-  if (!FileExists(platform, database))
-    return Refuse(finding, "config.json names the data directory %.100s, which holds no user.lst",
-                  value);
-  std::strcpy(finding.database, database);
-  std::strcpy(finding.shown, shown);
-  std::strcpy(finding.config, json);
-  finding.setting =
-      c.haveDataDir ? "config.json datadir" : "config.json sets no datadir: the default data";
-  finding.verdict = ProbeVerdict::kFound;
-  return finding.verdict;
+  return FindInDataDirectory(
+      platform, dir, json, trusted,
+      {c.haveDataDir ? c.dataDir : "data", "config.json: datadir", "config.json", "user.lst",
+       c.haveDataDir ? "config.json datadir" : "config.json sets no datadir: the default data"},
+      finding);
 }
 
 }  // namespace zorbelin
