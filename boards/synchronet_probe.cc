@@ -119,6 +119,12 @@ ProbeVerdict ProbeSynchronet(Platform& platform, const char* dir, BoardFinding& 
     }
     MainIni m;
     const int bad = ParseIniText(text, Entry, &m);
+    if (bad == kNoIniLibrary)
+      return Refuse(finding,
+                    "the INI library libinih.so.1 (package libinih1), which reads %.100s, is "
+                    "missing or unusable: install it, or name the database with --users "
+                    "synchronet:PATH",
+                    iniName);
     if (bad == kNoIniReader)
       return Refuse(finding,
                     "this build reads no INI file (%.100s): name the database with --users "

@@ -1,39 +1,18 @@
 #include <dlfcn.h>
 
-#include <cstdint>
-
+#include "dosutil/dlopen_note.h"
 #include "dosutil/sqlite_library.h"
 
 namespace zorbelin {
 
 namespace {
 
-// The ELF note through which packaging tools see the library that dlopen will ask for (the
-// format systemd gives its optional libraries: a note of type 0x407c0c0a, owner "FDO", in the
-// section .note.dlopen, holding a JSON array).
-constexpr char kNoteOwner[] = "FDO";
+// What packaging tools read of the library loaded below (dlopen_note.h).
 constexpr char kNoteJson[] =
     R"([{"feature":"enigma","description":"Reading ENiGMA½ user databases",)"
     R"("priority":"required","soname":["libsqlite3.so.0"]}])";
-constexpr uint32_t kNoteType = 0x407c0c0a;
-constexpr uint32_t Padded(uint32_t n) { return (n + 3) / 4 * 4; }
-
-struct DlopenNote {
-  uint32_t ownerSize;
-  uint32_t descriptionSize;
-  uint32_t type;
-  char owner[Padded(sizeof kNoteOwner)];
-  char description[Padded(sizeof kNoteJson)];
-};
-
-constexpr DlopenNote MakeNote() {
-  DlopenNote note{sizeof kNoteOwner, sizeof kNoteJson, kNoteType, {}, {}};
-  for (uint32_t i = 0; i < sizeof kNoteOwner; ++i) note.owner[i] = kNoteOwner[i];
-  for (uint32_t i = 0; i < sizeof kNoteJson; ++i) note.description[i] = kNoteJson[i];
-  return note;
-}
-
-[[gnu::used, gnu::section(".note.dlopen")]] alignas(4) const DlopenNote kDlopenNote = MakeNote();
+[[gnu::used, gnu::section(".note.dlopen")]] alignas(4) const
+    auto kDlopenNote = DlopenNoteOf(kNoteJson);
 
 SqliteFunctions g_functions;
 

@@ -552,13 +552,15 @@ std::string PackageDepends(const std::string& package) {
   return depends;
 }
 
-// zorbelin loads SQLite only when it reads an ENiGMA½ database, so the library is no dependency
-// that dpkg-shlibdeps can see in the programs: the package names it itself, at the version whose
-// functions the reader calls (sqlite3_hard_heap_limit64 came with 3.31.0).
-TEST(DebianPackage, DependsOnTheSqliteLibraryThatIsLoadedAtRunTime) {
+// zorbelin loads SQLite only when it reads an ENiGMA½ database, and libinih only when --board
+// reads a Synchronet board's main.ini, so neither is a dependency that dpkg-shlibdeps can see in
+// the programs: the package names them itself, SQLite at the version whose functions the reader
+// calls (sqlite3_hard_heap_limit64 came with 3.31.0).
+TEST(DebianPackage, DependsOnTheLibrariesThatAreLoadedAtRunTime) {
   const std::string depends = PackageDepends("zorbelin");
   ASSERT_FALSE(depends.empty());
   EXPECT_NE(depends.find("libsqlite3-0 (>= 3.31.0)"), std::string::npos) << depends;
+  EXPECT_NE(depends.find("libinih1"), std::string::npos) << depends;
 }
 
 }  // namespace

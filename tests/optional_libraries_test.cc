@@ -1,14 +1,18 @@
-// SQLite is loaded only when an ENiGMA½ database is read, and a library that cannot be loaded is
-// a failure in plain words: the real binary, watched through strace, and run in a mount namespace
-// where the system's libsqlite3.so.0 is made unusable.
+// SQLite is loaded only when an ENiGMA½ database is read, libinih only when --board reads a
+// Synchronet board's main.ini, and a library that cannot be loaded is a failure in plain words:
+// the real binary, watched through strace, and run in a mount namespace where the system's
+// library is made unusable.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "sample_board.h"
+#include "scratch_directory.h"
 #include "terminal_run.h"
 
 namespace zorbelin::testing {
@@ -67,22 +71,31 @@ std::string SystemSqliteLibrary() {
   return {};
 }
 
-TEST(SqliteLoading, AnUnusableLibraryIsAFailureInPlainWords) {
-  // A normal user makes the namespace inside a user namespace of its own, where it is root.
+// A wrapper that runs a command in a mount namespace of its own where library's file is
+// /dev/null (dlopen finds it and cannot use it), every other file as it is; empty, with why
+// set, where no such namespace can be made. A normal user makes it inside a user namespace of
+// its own, where it is root.
+std::vector<std::string> WithUnusable(const std::string& library, std::string& why) {
   std::vector<std::string> unshare = {"unshare", "--mount", "--propagation", "private"};
   if (geteuid() != 0) unshare.insert(unshare.begin() + 1, "--map-root-user");
   std::string probe;
   for (const std::string& word : unshare) probe += word + " ";
-  if (RunCommand(probe + "true 2>&1").status != 0)
-    GTEST_SKIP() << "no mount namespace can be made here (needs root or user namespaces)";
+  if (RunCommand(probe + "true 2>&1").status != 0) {
+    why = "no mount namespace can be made here (needs root or user namespaces)";
+    return {};
+  }
+  for (const char* word : {"sh", "-c", "mount --bind /dev/null \"$0\" && exec \"$@\""})
+    unshare.emplace_back(word);
+  unshare.push_back(library);
+  return unshare;
+}
+
+TEST(SqliteLoading, AnUnusableLibraryIsAFailureInPlainWords) {
   const std::string library = SystemSqliteLibrary();
   ASSERT_FALSE(library.empty()) << "the tests are linked to SQLite";
-  // In a namespace of its own, the library's file is /dev/null: dlopen finds it, and cannot use
-  // it; every other file is as it is.
-  std::vector<std::string> unusable = unshare;
-  for (const char* word : {"sh", "-c", "mount --bind /dev/null \"$0\" && exec \"$@\""})
-    unusable.emplace_back(word);
-  unusable.push_back(library);
+  std::string why;
+  const std::vector<std::string> unusable = WithUnusable(library, why);
+  if (unusable.empty()) GTEST_SKIP() << why;
   const struct {
     const char* what;
     std::vector<std::string> args;
@@ -109,6 +122,53 @@ TEST(SqliteLoading, AnUnusableLibraryIsAFailureInPlainWords) {
     if (c.line != nullptr) {
       EXPECT_NE(r.console.find(c.line), std::string::npos) << r.console;
     }
+  }
+}
+
+// libinih's file as the dynamic loader finds it, from the library itself.
+std::string SystemIniLibrary() {
+  void* library = dlopen("libinih.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return {};
+  Dl_info info{};
+  void* symbol = dlsym(library, "ini_parse_string");
+  const std::string file =
+      symbol != nullptr && dladdr(symbol, &info) != 0 && info.dli_fname != nullptr
+          ? fs::canonical(info.dli_fname).string()
+          : std::string();
+  dlclose(library);
+  return file;
+}
+
+TEST(IniLoading, AnUnusableLibraryIsARefusalInPlainWords) {
+  const std::string library = SystemIniLibrary();
+  ASSERT_FALSE(library.empty()) << "libinih1 is installed with the build's libinih-dev";
+  std::string why;
+  const std::vector<std::string> unusable = WithUnusable(library, why);
+  if (unusable.empty()) GTEST_SKIP() << why;
+  ScratchDirectory dir;
+  fs::create_directories(dir.Path() / "sbbs/ctrl");
+  fs::create_directories(dir.Path() / "sbbs/data/user");
+  fs::copy_file(FIXTURES_DIR "/synchronet/main.ini", dir.Path() / "sbbs/ctrl/main.ini");
+  fs::copy_file(FIXTURES_DIR "/synchronet/user.tab", dir.Path() / "sbbs/data/user/user.tab");
+  for (const bool usable : {true, false}) {
+    SCOPED_TRACE(usable ? "the system's libinih" : "libinih made unusable");
+    RunOptions options;
+    options.args = {"--board", "sbbs", "--date", "2024-03-05"};
+    if (!usable) options.wrapper = unusable;
+    const RunResult r = RunZorbelin(dir.Path(), options);
+    EXPECT_EQ(r.signal, 0) << "never a crash";
+    if (usable) {
+      EXPECT_EQ(r.status, 0) << r.console << r.standardOutput;
+      EXPECT_NE(r.console.find("Synchronet board: "), std::string::npos) << r.console;
+    } else {
+      EXPECT_EQ(r.status, 18) << r.console << r.standardOutput;
+      EXPECT_NE(r.console.find("the INI library libinih.so.1 (package libinih1)"),
+                std::string::npos)
+          << r.console;
+      EXPECT_FALSE(fs::exists(dir.Path() / "ZORBELIN.WEK"));
+    }
+    fs::remove(dir.Path() / "ZORBELIN.WEK");
+    fs::remove(dir.Path() / "ZORBELIN.MON");
   }
 }
 
