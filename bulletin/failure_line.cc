@@ -187,7 +187,8 @@ Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
   if (stop.kind != Stop::Kind::kIoFailure) return {};
   if (stop.code == kNoBoardFound && stop.site.segment == site::kBoardNotFound.segment) {
     // --board's own line: what was looked for, which boards matched, or why one is not read.
-    Line line = Line(state.Board.why);
+    // The words may quote the board's configuration: shown as any name from a file.
+    Line line = ConsoleName(platform, state.Board.why);
     if (line.Length() > kMaxTextLength - 3) line = line.First(kMaxTextLength - 3);
     line.Append('.');
     line.Append('\r');

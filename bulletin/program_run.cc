@@ -60,8 +60,10 @@ Stop FindNamedBoard(Platform& platform, RunState& state) {
   if (Stop s = FindBoard(platform, state.Source, state.Board)) return s;
   Message m = Text<kMaxTextLength>(state.Board.board);
   m.Append(" board: ");
-  m.Append(Text<kMaxTextLength>::FromBytes(
-      reinterpret_cast<const unsigned char*>(state.Board.shown), std::strlen(state.Board.shown)));
+  // The database's path comes from the board's configuration: shown as any name from a file.
+  m.Append(ConsoleName(platform, Text<kMaxTextLength>::FromBytes(
+                                     reinterpret_cast<const unsigned char*>(state.Board.shown),
+                                     std::strlen(state.Board.shown))));
   m.Append(" (");
   m.Append(state.Board.setting);
   m.Append(')');

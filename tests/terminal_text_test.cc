@@ -143,6 +143,40 @@ TEST(ConsoleNames, AMissingDatabaseNamedOnTheCommandLine) {
   EXPECT_EQ(WithoutClearScreen(t.console).find('\x1b'), std::string::npos) << t.console;
 }
 
+// --board's lines quote the board's configuration: a data directory named with escapes shows
+// its controls as '?' on a terminal, in the line naming the board found and in a refusal.
+TEST(ConsoleNames, TheBoardsConfigurationIsShownAsTheOtherNames) {
+  const std::string data =
+      "\x1b]0;x\x07"
+      "data";
+  const struct {
+    const char* what;
+    bool withUsers;  // the data directory holds a user.lst
+    std::string shown;
+  } cases[] = {
+      {"the board found", true, "?]0;x?data/user.lst (config.json datadir)"},
+      {"a data directory without its user.lst", false,
+       "config.json names the data directory ?]0;x?data, which holds no user.lst"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory dir;
+    fs::create_directories(dir.Path() / "wwiv" / data);
+    if (c.withUsers)
+      fs::copy_file(FIXTURES_DIR "/wwiv/user.lst", dir.Path() / "wwiv" / data / "user.lst");
+    dir.Write("wwiv/config.json",
+              "{\"version\": 1, \"config\": {\"systemname\": \"Oak Hill\", "
+              "\"datadir\": \"\\u001b]0;x\\u0007data\"}}");
+    RunOptions o;
+    o.environment = {"LC_ALL=C.UTF-8"};
+    o.args = {"--board", "wwiv", "--date", "2024-03-05"};
+    const RunResult t = RunZorbelin(dir.Path(), o);
+    EXPECT_EQ(t.status, c.withUsers ? 0 : 18) << t.console;
+    EXPECT_NE(t.console.find(c.shown), std::string::npos) << t.console;
+    EXPECT_EQ(WithoutClearScreen(t.console).find('\x1b'), std::string::npos) << t.console;
+  }
+}
+
 class ListOnTerminal : public UsersToolTest {
  protected:
   // list with args, its output on the terminal (onTerminal) or redirected to a pipe.

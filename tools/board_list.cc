@@ -199,7 +199,8 @@ int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE*
     static BoardFinding found;
     const Stop s = FindBoard(host, line.source, found);
     if (s && s.code == kNoBoardFound) {
-      err << "zorbelin-users: " << found.why.View() << '\n';
+      // The words may quote the board's configuration, as any text from outside.
+      err << "zorbelin-users: " << Escaped(found.why.View()) << '\n';
       return kToolIoError;
     }
     if (s && found.outsideBoard) {
