@@ -6,6 +6,7 @@
 
 #include "boards/board_files.h"
 #include "dosutil/dos_queries.h"
+#include "dosutil/file_name.h"
 
 namespace zorbelin {
 
@@ -55,19 +56,7 @@ bool MayFollow(bool trusted, const char* fromBoardDir) {
   if (trusted) return true;
   if (fromBoardDir[0] == '/') return false;
   // Only a slash separates: the names go to the host as they stand.
-  int depth = 0;
-  for (const char* part = fromBoardDir; *part != '\0';) {
-    const char* end = part;
-    while (*end != '\0' && *end != '/') ++end;
-    const std::ptrdiff_t n = end - part;
-    if (n == 2 && part[0] == '.' && part[1] == '.') {
-      if (--depth < 0) return false;
-    } else if (n > 0 && !(n == 1 && part[0] == '.')) {
-      ++depth;
-    }
-    part = *end == '\0' ? end : end + 1;
-  }
-  return true;
+  return !ClimbsAboveItsStart(fromBoardDir, false);
 }
 
 ProbeVerdict OutsideBoard(BoardFinding& finding, const char* config) {

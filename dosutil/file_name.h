@@ -19,6 +19,23 @@ using FileName = Text<254>;
   return n;
 }
 
+// True when a ".." of the relative path climbs above the directory it starts from ("a/../.."),
+// its parts separated by slashes and, with backslashes set, by backslashes too.
+[[nodiscard]] inline bool ClimbsAboveItsStart(const char* path, bool backslashes) {
+  const auto separator = [backslashes](char c) { return c == '/' || (backslashes && c == '\\'); };
+  int depth = 0;
+  for (const char* part = path; *part != '\0';) {
+    const char* end = part;
+    while (*end != '\0' && !separator(*end)) ++end;
+    const bool dotDot = end - part == 2 && part[0] == '.' && part[1] == '.';
+    const bool here = end == part || (end - part == 1 && part[0] == '.');
+    if (dotDot && --depth < 0) return true;
+    if (!dotDot && !here) ++depth;
+    part = *end == '\0' ? end : end + 1;
+  }
+  return false;
+}
+
 // The name's characters followed by one zero byte, as the DOS queries take it (FileExists):
 // the host sees the name only up to its first NUL byte, and nothing else is changed.
 class ZeroTerminatedName {
