@@ -7,8 +7,8 @@ namespace zorbelin {
 bool CsvReader::Fill() {
   if (pos_ < text_.size()) return true;
   if (readFailed_) return false;
+  std::size_t got = 0;
   if (host_ != nullptr) {
-    std::size_t got = 0;
     hostError_ = host_->ReadAt(handle_, offset_, reinterpret_cast<unsigned char*>(block_.data()),
                                block_.size(), got);
     if (hostError_ != kNoError) {
@@ -16,23 +16,22 @@ bool CsvReader::Fill() {
       return false;
     }
     offset_ += got;
+    // A pipe's bytes kept for a second reading.
     errno = 0;
     if (file_ != nullptr && got > 0 && std::fwrite(block_.data(), 1, got, file_) != got) {
       readFailed_ = true;
       readErrno_ = errno;
       return false;
     }
-    text_ = std::string_view(block_.data(), got);
-    pos_ = 0;
-    return got > 0;
-  }
-  if (file_ == nullptr) return false;
-  errno = 0;
-  const std::size_t got = std::fread(block_.data(), 1, block_.size(), file_);
-  if (got == 0 && std::ferror(file_)) {
-    readFailed_ = true;
-    readErrno_ = errno;
-    return false;
+  } else {
+    if (file_ == nullptr) return false;
+    errno = 0;
+    got = std::fread(block_.data(), 1, block_.size(), file_);
+    if (got == 0 && std::ferror(file_)) {
+      readFailed_ = true;
+      readErrno_ = errno;
+      return false;
+    }
   }
   text_ = std::string_view(block_.data(), got);
   pos_ = 0;
