@@ -1,6 +1,5 @@
 #include "bulletin/bulletin_writer.h"
 
-#include "bulletin/confined_name.h"
 #include "bulletin/console_out.h"
 #include "dosutil/file_name.h"
 #include "dosutil/text_file.h"
@@ -138,10 +137,6 @@ Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind k
   // callers yesterday's bulletin, never half of today's (but see the host on a bulletin it
   // writes in place).
   const HostFileName name(parts.fileName);
-  // A name that another user's settings hand to a privileged run goes no further than that
-  // user could go.
-  if (state.NamesConfined && !StaysInRunDirectory(name.CStr()))
-    return Checked(kAccessDenied, sites.create);
   if (Stop s = Checked(file.CreateReplacement(name.CStr()), sites.create)) return s;
   if (Stop s = Checked(file.Reserve(BulletinLength(parts.count)), sites.reserve)) return s;
   if (Stop s = WriteBox(file, state, parts)) return s;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "boards/board_find.h"
 #include "boards/board_formats.h"
@@ -9,6 +10,7 @@
 #include "boards/display_codes.h"
 #include "bulletin/birthday_windows.h"
 #include "bulletin/bulletin_writer.h"
+#include "bulletin/confined_name.h"
 #include "bulletin/console_out.h"
 #include "bulletin/failure_line.h"
 #include "bulletin/settings.h"
@@ -72,6 +74,19 @@ Stop FindNamedBoard(Platform& platform, RunState& state) {
   m.Append('\r');
   m.Append('\n');
   return Say(platform, m, site::kBoardFound);
+}
+
+// Bulletin names that another user's settings hand to a privileged run go no further than that
+// user could go: both are judged before the database is read or a bulletin created, the month's
+// first, as the bulletins are written.
+Stop RefuseNamesBeyondTheirWriter(const RunState& state) {
+  if (!state.NamesConfined) return {};
+  for (const auto& [name, sites] : {std::pair{&state.MonthFileName, &kMonthBulletinSites},
+                                    std::pair{&state.WeekFileName, &kWeekBulletinSites}}) {
+    if (!StaysInRunDirectory(HostFileName(*name).CStr()))
+      return Checked(kAccessDenied, sites->create);
+  }
+  return {};
 }
 
 // --board: a bulletin name the board found would not show as code page 437 gets a note naming
@@ -153,6 +168,7 @@ Stop RunProgram(Platform& platform, RunState& state) {
     return Checked(MissingFileError(platform, path), RowOf(state.Source.format).open);
   }
 
+  if (Stop s = RefuseNamesBeyondTheirWriter(state)) return s;
   if (Stop s = Say(platform, Line("Reading user database"), site::kReadingUserFile)) return s;
   if (Stop s = ReadUsers(platform, state, path)) return s;
   if (Stop s = SayListFull(platform, "Week", state.WeekMissed, site::kWeekListFull)) return s;

@@ -102,9 +102,10 @@ TEST_F(ProgramRun, UntrustedSettingsKeepTheirNamesInside) {
       {"\r\nW.WEK\r\n/etc/cron.d/x\r\n", false, 5,
        "Cannot create /etc/cron.d/x: ZORBELIN.DAT is another user's, and root writes for them "
        "only inside this directory (access denied).\r\n"},
+      // Refused before anything is created: the month bulletin, whose name is fine, too.
       {"\r\n../W.WEK\r\nM.MON\r\n", false, 5,
-       "This month's birthdays written to M.MON\r\nCannot create ../W.WEK: ZORBELIN.DAT is "
-       "another user's, and root writes for them only inside this directory (access denied).\r\n"},
+       "Cannot create ../W.WEK: ZORBELIN.DAT is another user's, and root writes for them only "
+       "inside this directory (access denied).\r\n"},
       {"\r\nout/W.WEK\r\nM.MON\r\n", false, 0, "This week's birthdays written to out/W.WEK\r\n"},
       {"\r\nW.WEK\r\n/etc/cron.d/x\r\n", true, 0,
        "This month's birthdays written to /etc/cron.d/x\r\n"},
@@ -120,6 +121,8 @@ TEST_F(ProgramRun, UntrustedSettingsKeepTheirNamesInside) {
     if (c.status != 0) {
       EXPECT_FALSE(platform_.files.count("/etc/cron.d/x"));
       EXPECT_FALSE(platform_.files.count("../W.WEK"));
+      EXPECT_FALSE(platform_.files.count("M.MON"));
+      EXPECT_EQ(AfterBanner().find("Reading user database"), std::string::npos) << AfterBanner();
     }
   }
 }
