@@ -116,37 +116,6 @@ class BoardFind : public ::testing::Test {
   ScratchDirectory dir_;
 };
 
-TEST(SynchronetDataDirectory, ResolvesAsTheBoardDoes) {
-  struct Case {
-    const char* control;
-    const char* value;
-    const char* want;
-  };
-  const Case cases[] = {
-      {"ctrl", "../data/", "data/"},
-      {"ctrl", "..\\data\\", "data/"},  // backslashes read as slashes
-      {"ctrl", "../data", "data/"},
-      {"ctrl", "./../data/./", "data/"},
-      {"ctrl", "../../shared/data/", "../shared/data/"},  // above the board's directory
-      {"ctrl", "../x/../y//data/", "y/data/"},
-      {"ctrl", "data/", "ctrl/data/"},
-      {"", "../data/", "../data/"},  // main.ini in DIR itself
-      {"", "../../data/", "../../data/"},
-      {"ctrl", "/srv/sbbs/data/", "/srv/sbbs/data/"},
-      {"ctrl", "/srv/sbbs/../data/", "/srv/data/"},
-      {"ctrl", "\\srv\\data", "/srv/data/"},
-      {"/srv/bbs/ctrl", "../data/", "/srv/bbs/data/"},  // the board's directory in the text
-      {"/srv/bbs/./ctrl", "../../x/", "/srv/x/"},
-      {"../bbs/ctrl", "../data/", "../bbs/data/"},
-      {"/", "../data/", "/data/"},
-  };
-  for (const Case& c : cases) {
-    char out[kMaxPathLength];
-    ASSERT_TRUE(SynchronetDataDirectory(c.control, c.value, out)) << c.value;
-    EXPECT_STREQ(out, c.want) << c.control << " + " << c.value;
-  }
-}
-
 // A path from a configuration whose writer the host does not trust goes no further than the
 // board's directory; only a slash separates, as the host reads the name.
 TEST(MayFollow, AnUntrustedPathStaysInTheBoardsDirectory) {

@@ -1,0 +1,34 @@
+// Synchronet's INI dialect, read as the board's own xpdev library reads main.ini: the text is
+// taken in lines of at most 2048 bytes (a longer line goes on as a line of its own), each cut
+// at a NUL byte, its line end taken off. A section is "[name]" (blanks first allowed, the name
+// up to the last "]", trimmed); the first section of a name counts, matched without regard to
+// case, and so are keys. A line whose first non-blank is ";" is a comment, "!eof" at a line's
+// start ends the file. "key = value" is trimmed at both ends; in "key : value" (the earlier of
+// "=" and ":" decides) only the blanks before the value go, a value in quotes loses them
+// (up to the last quote), and C escapes in key and value are undone ("\\", "\x41", "\65").
+// A key with nothing after it is as absent: the board takes the default.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zorbelin {
+
+// The longest value the board keeps, its NUL included (INI_MAX_VALUE_LEN).
+inline constexpr std::size_t kSynchronetIniValueBytes = 1024;
+
+enum class IniLookup : uint8_t {
+  kDefault,     // no such key in the section (or no such section), or nothing after the key
+  kValue,       // value holds what the board reads, which may be empty (data: "")
+  kUnforeseen,  // a "key : value" line ends in a lone "\", past which the board reads on into
+                // whatever its buffer holds: what it makes of the line cannot be told
+};
+
+// The key in the first section called section (nullptr: the lines before any section) of the
+// text's length bytes, as the board's iniGetString finds it. Reads nothing but the text and
+// keeps nothing; its line buffers are on the stack.
+[[nodiscard]] IniLookup FindSynchronetIniValue(const char* text, std::size_t length,
+                                               const char* section, const char* key,
+                                               char (&value)[kSynchronetIniValueBytes]);
+
+}  // namespace zorbelin

@@ -1,0 +1,172 @@
+// Synchronet's main.ini as the board's xpdev reader takes it, and [dir] data made a directory as
+// the board's prep_dir makes it, on POSIX and on Windows: each rule written by hand from the
+// board's source. The board's own answers on generated files are in board_config_table_test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "boards/synchronet_ini.h"
+#include "boards/synchronet_prep_dir.h"
+
+namespace zorbelin {
+namespace {
+
+struct Lookup {
+  IniLookup found;
+  std::string value;
+};
+
+Lookup Data(const std::string& text, const char* section = "dir", const char* key = "data") {
+  char value[kSynchronetIniValueBytes];
+  const IniLookup found = FindSynchronetIniValue(text.data(), text.size(), section, key, value);
+  return {found, found == IniLookup::kValue ? value : ""};
+}
+
+TEST(SynchronetIni, ReadsAsTheBoardsReader) {
+  const IniLookup kDefault = IniLookup::kDefault, kValue = IniLookup::kValue;
+  const std::string longLine = "; " + std::string(2046, 'x');  // 2048 bytes: a piece of its own
+  const struct {
+    const char* what;
+    std::string text;
+    IniLookup found;
+    const char* value;
+  } cases[] = {
+      {"stock", "qwk_id=X\n[dir]\n\tdata=../data/\n\texec=../exec/\n", kValue, "../data/"},
+      {"an indented key after another", "[dir]\n\texec = ../exec/\n\tdata = ../dat2/\n", kValue,
+       "../dat2/"},
+      {"case of section and key", "[DIR]\nData = ../dat2/\n", kValue, "../dat2/"},
+      {"a comment after the value is kept", "[dir]\ndata = ../dat2/ ; note\n", kValue,
+       "../dat2/ ; note"},
+      {"the first section of a name", "[dir]\nexec=x\n[dir]\ndata=../dat2/\n", kDefault, ""},
+      {"the first key of a name", "[dir]\ndata=a\ndata=b\n", kValue, "a"},
+      {"a section name trimmed", "[ dir ]\ndata=../dat2/\n", kValue, "../dat2/"},
+      {"a section line indented", "\t[dir]\ndata=../dat2/\n", kValue, "../dat2/"},
+      {"the name up to the last ]", "[dir] x]\ndata=a\n[dir]]\ndata=b\n", kDefault, ""},
+      {"text after ] is no part of the name", "[dir] ; dirs\ndata=a\n", kValue, "a"},
+      {"a literal unquoted and unescaped", "[dir]\ndata: \"..\\\\dat2\\\\\"\n", kValue,
+       "..\\dat2\\"},
+      {"a literal keeps its blanks at the end", "[dir]\ndata: ../dat2/  \n", kValue,
+       "../dat2/  "},
+      {"a literal's key unescaped", "[dir]\nd\\x61ta: a\n", kValue, "a"},
+      {"escapes: hex, decimal, named", "[dir]\ndata: \\x41\\066\\t\\q\n", kValue, "AB\tq"},
+      {"a literal up to the last quote", "[dir]\ndata: \"a\"b\"\n", kValue, "a\"b"},
+      {"the earlier of = and :", "[dir]\ndata = c:x\nexec: d=y\n", kValue, "c:x"},
+      {"an empty literal is a value", "[dir]\ndata: \"\"\n", kValue, ""},
+      {"a lone quote is blank", "[dir]\ndata: \"\n", kDefault, ""},
+      {"an empty value is the default", "[dir]\ndata =\n", kDefault, ""},
+      {"blanks only are the default", "[dir]\ndata =  \t \n", kDefault, ""},
+      {"an escaped NUL makes an empty value", "[dir]\ndata: \\0x\n", kValue, ""},
+      {"0xFF ends a value", "[dir]\ndata = ab\xFF" "cd\n", kValue, "ab"},
+      {"0xFF is a blank", "[dir]\ndata = \xFF../dat2/\xFF\n", kValue, "../dat2/"},
+      {"a comment line", "[dir]\n ; data=x\ndata=y\n", kValue, "y"},
+      {"# is no comment", "[dir]\n#data=x\ndata=y\n", kValue, "y"},
+      {"!eof ends the file", "[dir]\n!EOF  \ndata=x\n", kDefault, ""},
+      {"!eof only at the line's start", "[dir]\nexec=e\n !eof\ndata=x\n", kDefault, ""},
+      {"!eof in the lines before any section", "q=1\n!eof\n[dir]\ndata=x\n", kDefault, ""},
+      {"a [ line without ] ends the section", "[dir]\n[oops\ndata=x\n", kDefault, ""},
+      {"another section ends it", "[dir]\n[node]\ndata=x\n", kDefault, ""},
+      {"no such section", "[dirs]\ndata=x\n", kDefault, ""},
+      {"CR LF", "[dir]\r\ndata = ../dat2/\r\n", kValue, "../dat2/"},
+      {"no line end at the end", "[dir]\ndata=x", kValue, "x"},
+      {"a NUL cuts its line", std::string("[dir]\nda\0ta=x\ndata=y\n", 20), kValue, "y"},
+      {"a long line goes on as a line of its own", "[dir]\n" + longLine + "data=x\n", kValue,
+       "x"},
+      {"a line of 2048 bytes and its line end", "[dir]\n" + longLine + "\ndata=x\n", kValue,
+       "x"},
+      {"a long value kept whole", "[dir]\ndata=" + std::string(300, 'd') + "\n", kValue,
+       std::string(300, 'd').c_str()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Lookup l = Data(c.text);
+    EXPECT_EQ(l.found, c.found);
+    EXPECT_EQ(l.value, c.value);
+  }
+}
+
+TEST(SynchronetIni, TheLinesBeforeTheFirstSection) {
+  EXPECT_EQ(Data("qwk_id=X\n[dir]\n", nullptr, "qwk_id").value, "X");
+  EXPECT_EQ(Data("\n\n  QWK_ID : \"Y\"\n", nullptr, "qwk_id").value, "Y");
+  EXPECT_EQ(Data("[dir]\nqwk_id=X\n", nullptr, "qwk_id").found, IniLookup::kDefault);
+  EXPECT_EQ(Data("a=1\n[x\nqwk_id=X\n", nullptr, "qwk_id").found, IniLookup::kDefault);
+  // The root's lines are no section's: a section of the name comes only after them.
+  EXPECT_EQ(Data("data=x\n[dir]\ndata=y\n").value, "y");
+}
+
+TEST(SynchronetIni, ALoneBackslashAtALiteralsEndCannotBeTold) {
+  EXPECT_EQ(Data("[dir]\ndata: ..\\dat2\\\n").found, IniLookup::kUnforeseen);
+  EXPECT_EQ(Data("[dir]\nexec: x\\\ndata=y\n").found, IniLookup::kUnforeseen);
+  // Only in a literal, and only before the key is found.
+  EXPECT_EQ(Data("[dir]\ndata = ..\\dat2\\\n").value, "..\\dat2\\");
+  EXPECT_EQ(Data("[dir]\ndata=y\nexec: x\\\n").value, "y");
+}
+
+TEST(SynchronetPrepDir, MakesTheDirectoryAsTheBoardDoes) {
+  const PathStyle kPosix = PathStyle::kPosix, kWindows = PathStyle::kWindows;
+  const PrepDir kDirectory = PrepDir::kDirectory;
+  const std::string long99 = "/" + std::string(97, 'd') + "/";  // 99 bytes, "/." makes 100
+  const struct {
+    PathStyle style;
+    const char* control;
+    std::string value;
+    PrepDir result;
+    const char* want;
+  } cases[] = {
+      {kPosix, "/sbbs/ctrl", "../data/", kDirectory, "/sbbs/data/"},
+      {kPosix, "/sbbs/ctrl/", "..\\data\\", kDirectory, "/sbbs/data/"},
+      {kPosix, "/sbbs/ctrl", "../data", kDirectory, "/sbbs/data/"},
+      {kPosix, "/sbbs/ctrl", "./../data/./", kDirectory, "/sbbs/data/"},
+      {kPosix, "/sbbs/ctrl", "../x/../y//data/", kDirectory, "/sbbs/y/data/"},
+      {kPosix, "/sbbs/ctrl", "data/", kDirectory, "/sbbs/ctrl/data/"},
+      {kPosix, "/sbbs/ctrl", "../../../../x/", kDirectory, "/x/"},  // .. at the root stays
+      {kPosix, "/sbbs/ctrl", "/srv/sbbs/../data/", kDirectory, "/srv/data/"},
+      {kPosix, "/sbbs/ctrl", "\\srv\\data", kDirectory, "/srv/data/"},
+      {kPosix, "/sbbs/ctrl", "../dat2:", kDirectory, "/sbbs/dat2:./"},  // no separator after :
+      {kPosix, "/sbbs/ctrl", "../dat2/  ", kDirectory, "/sbbs/dat2/  /"},
+      {kPosix, "/sbbs/ctrl", "../...", kDirectory, "/sbbs/.../"},
+      {kPosix, "ctrl", "../data/", kDirectory, "data/"},  // relative to DIR
+      {kPosix, "ctrl", "../../shared/", kDirectory, "../shared/"},
+      {kPosix, "", "../data/", kDirectory, "../data/"},
+      {kPosix, "ctrl", "..", kDirectory, ""},
+      {kPosix, "/sbbs/ctrl", "", PrepDir::kWorkingDir, ""},
+      {kPosix, "/sbbs/ctrl", "/", PrepDir::kWorkingDir, ""},  // the root comes out empty
+      {kPosix, "/sbbs/ctrl", "../../", PrepDir::kWorkingDir, ""},
+      {kPosix, "/sbbs/ctrl", "1:dat2", PrepDir::kWorkingDir, ""},  // as it stands, relative
+      {kPosix, "/sbbs/ctrl", "C:\\sbbs\\data\\", PrepDir::kWindowsPath, ""},
+      {kPosix, "/sbbs/ctrl", "\\\\server\\share", PrepDir::kWindowsPath, ""},
+      {kPosix, "/sbbs/ctrl", std::string(100, 'd'), PrepDir::kCut, ""},  // the path it makes
+      {kPosix, "/sbbs/ctrl", std::string(101, 'd'), PrepDir::kCut, ""},
+      {kPosix, "/s", long99, kDirectory, long99.c_str()},
+      {kPosix, "/s", long99 + "d", PrepDir::kCut, ""},  // "/." after it makes 102
+      {kPosix, "/s", std::string(96, 'd') + "/", PrepDir::kCut, ""},  // "/s/" in front: 101
+      {kWindows, "C:\\sbbs\\ctrl", "..\\data\\", kDirectory, "C:\\sbbs\\data\\"},
+      {kWindows, "C:\\sbbs/ctrl", "../data/", kDirectory, "C:\\sbbs\\data\\"},
+      {kWindows, "C:\\sbbs\\ctrl", "c:\\mine\\data", kDirectory, "c:\\mine\\data\\"},
+      {kWindows, "C:\\sbbs\\ctrl", "D:/Data/", kDirectory, "D:\\Data\\"},
+      {kWindows, "C:\\sbbs\\ctrl", "\\data\\", kDirectory, "C:\\data\\"},  // DIR's drive
+      {kWindows, "C:\\sbbs\\ctrl", "..\\..\\..\\", kDirectory, "C:\\"},
+      {kWindows, "ctrl", "..\\data\\", kDirectory, "data\\"},
+      {kWindows, "C:\\sbbs\\ctrl", "D:data", PrepDir::kDriveRelative, ""},
+      {kWindows, "C:\\sbbs\\ctrl", "C:", PrepDir::kDriveRelative, ""},
+      {kWindows, "C:\\sbbs\\ctrl", "1:\\data", PrepDir::kDriveRelative, ""},
+      {kWindows, "C:\\sbbs\\ctrl", "\\\\server\\share\\data", PrepDir::kNetwork, ""},
+      {kWindows, "C:\\sbbs\\ctrl", "..\\data.\\", PrepDir::kTrimmedName, ""},
+      {kWindows, "C:\\sbbs\\ctrl", "..\\data \\", PrepDir::kTrimmedName, ""},
+      {kWindows, "C:\\sbbs\\ctrl", "", PrepDir::kWorkingDir, ""},
+      {kWindows, "C:\\s", "C:\\" + std::string(96, 'd') + "\\", kDirectory, nullptr},
+      {kWindows, "C:\\s", "C:\\" + std::string(97, 'd') + "\\", PrepDir::kCut, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.style == kPosix ? "POSIX " : "Windows ") + c.control + " + " +
+                 c.value);
+    char out[kMaxPathLength];
+    EXPECT_EQ(SynchronetPrepDir(c.control, c.value.c_str(), c.style, kSynchronetDirBytes, out),
+              c.result);
+    if (c.result == kDirectory && c.want != nullptr) {
+      EXPECT_STREQ(out, c.want);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zorbelin
