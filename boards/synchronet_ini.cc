@@ -79,17 +79,18 @@ char* SectionName(char* s) {
   return p;
 }
 
-// C's escapes undone in place, as the board's c_unescape_str does. False for a "\" at the very
-// end: there the board reads on past the string's end.
-bool Unescape(char* s) {
+// C's escapes undone in place, step for step as the board's c_unescape_str does, which a "\"
+// at the very end of a string takes past its NUL to go on with what follows in the buffer (up
+// to end, where the line's bytes end and the rest of the buffer is zero). False when that goes
+// past end: the board would then go on into what its buffer held before.
+bool Unescape(char* s, const char* end) {
   const auto hex = [](char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
   };
   char* out = s;
-  for (const char* in = s; *in != '\0';) {
-    char c = *in++;
+  const char* in = s;
+  for (char c; (c = *in++) != '\0';) {
     if (c == '\\') {
-      if (*in == '\0') return false;
       if (*in == 'x') {
         ++in;
         unsigned v = 0;
@@ -116,15 +117,17 @@ bool Unescape(char* s) {
       }
     }
     *out++ = c;
+    if (in > end) return false;
   }
   *out = '\0';
-  return true;
+  return in <= end + 1;
 }
 
 enum class Line : uint8_t { kOther, kSection, kKey, kUnforeseen };
 
-// One line as the board's key_name reads it; for kKey, key and value point into line.
-Line KeyOf(char* line, char*& key, char*& value) {
+// One line as the board's key_name reads it, line's own bytes ending at end; for kKey, key
+// and value point into line.
+Line KeyOf(char* line, const char* end, char*& key, char*& value) {
   char* p = SkipBlanks(line);
   if (*p == ';') return Line::kOther;
   if (*p == '[') return Line::kSection;
@@ -142,7 +145,10 @@ Line KeyOf(char* line, char*& key, char*& value) {
       ++v;
       if (char* quote = std::strrchr(v, '"')) *quote = '\0';
     }
-    if (!Unescape(p) || !Unescape(v)) return Line::kUnforeseen;
+    // A key's "\" at its end goes on into the value; a value's, past the line, leaves the
+    // value as it stands before it (the rest is written after the NUL the "\" leaves).
+    if (!Unescape(p, end)) return Line::kUnforeseen;
+    (void)Unescape(v, end);
   } else {
     TrimEnd(v);
   }
@@ -157,12 +163,12 @@ enum class Step : uint8_t { kGoOn, kStop, kFound, kUnforeseen };
 // kFound with the lookup's answer, kStop where its search ends without one.
 Step LookAt(const char* line, const char* key, char (&value)[kSynchronetIniValueBytes],
             IniLookup& answer) {
-  Copy copy;
+  Copy copy = {};
   std::strncpy(copy, line, sizeof copy - 1);
-  copy[sizeof copy - 1] = '\0';
+  const char* end = copy + std::strlen(copy);
   if (IsEof(copy)) return Step::kStop;
   char *k = nullptr, *v = nullptr;
-  switch (KeyOf(copy, k, v)) {
+  switch (KeyOf(copy, end, k, v)) {
     case Line::kOther: return Step::kGoOn;
     case Line::kSection: return Step::kStop;
     case Line::kUnforeseen: return Step::kUnforeseen;

@@ -5,7 +5,9 @@
 // case, and so are keys. A line whose first non-blank is ";" is a comment, "!eof" at a line's
 // start ends the file. "key = value" is trimmed at both ends; in "key : value" (the earlier of
 // "=" and ":" decides) only the blanks before the value go, a value in quotes loses them
-// (up to the last quote), and C escapes in key and value are undone ("\\", "\x41", "\65").
+// (up to the last quote), and C escapes in key and value are undone ("\\", "\x41", "\65"), a
+// lone "\" at the end of either as the board's c_unescape_str takes it: the value ends there,
+// and the key's goes on to take in the value.
 // A key with nothing after it is as absent: the board takes the default.
 #pragma once
 
@@ -20,8 +22,9 @@ inline constexpr std::size_t kSynchronetIniValueBytes = 1024;
 enum class IniLookup : uint8_t {
   kDefault,     // no such key in the section (or no such section), or nothing after the key
   kValue,       // value holds what the board reads, which may be empty (data: "")
-  kUnforeseen,  // a "key : value" line ends in a lone "\", past which the board reads on into
-                // whatever its buffer holds: what it makes of the line cannot be told
+  kUnforeseen,  // a "key : value" line whose key and value both end in a lone "\": the board
+                // reads on into what its buffer held before, and what it makes of the line
+                // cannot be told
 };
 
 // The key in the first section called section (nullptr: the lines before any section) of the

@@ -71,16 +71,24 @@ PrepDir Posix(const char* control, const char* value, std::size_t limit,
   if (!Join(base, delimiter, joined) || !Join(joined, value, str)) return PrepDir::kTooLong;
   for (char* p = str; *p != '\0'; ++p)
     if (*p == '\\') *p = '/';
-  // Relative after all ("1:dat2"): the board's _fullpath puts its working directory in front.
-  if (asItStands && str[0] != '/') return PrepDir::kWorkingDir;
+  // Relative after all ("1:dat2"): the board's _fullpath puts its working directory in front,
+  // or for a "~" its user's home directory.
+  if (asItStands && str[0] != '/') return str[0] == '~' ? PrepDir::kHomeDir : PrepDir::kWorkingDir;
   std::size_t n = std::strlen(str);
   if (n > 0 && str[n - 1] != '/' && str[n - 1] != ':') str[n++] = '/';
   str[n++] = '.';
   str[n] = '\0';
-  // The board's _fullpath keeps limit bytes of the text it is given.
-  if (str[0] == '/' && n > limit) return PrepDir::kCut;
   const PrepDir r = Resolve(str, str[0] == '/' ? 1 : 0, PathStyle::kPosix, out);
   if (r != PrepDir::kDirectory) return r;
+  // The board's _fullpath keeps limit bytes of the text it is given: cut, unless what is cut
+  // off would have come to nothing (a last "." or "/.").
+  if (str[0] == '/' && n > limit) {
+    char kept[kMaxPathLength];
+    str[limit] = '\0';
+    if (Resolve(str, 1, PathStyle::kPosix, kept) != PrepDir::kDirectory ||
+        std::strcmp(kept, out) != 0)
+      return PrepDir::kCut;
+  }
   // The root comes out as "": the board then reads its working directory.
   if (std::strcmp(out, "/") == 0) return PrepDir::kWorkingDir;
   return std::strlen(out) > limit ? PrepDir::kCut : PrepDir::kDirectory;

@@ -22,6 +22,7 @@ enum class PrepDir : uint8_t {
   kCut,             // the board cuts the value, or the path it makes, to kSynchronetDirBytes
   kWorkingDir,      // the board would read its working directory instead: an empty value, a
                     // path that comes to the root on POSIX, "1:dat2" on POSIX
+  kHomeDir,         // POSIX: "~:x", which the board reads in its user's home directory
   kWindowsPath,     // POSIX: a drive letter or "\\", which name no directory on this system
   kDriveRelative,   // Windows: "D:data", relative to whatever directory is current on D:
   kNetwork,         // Windows: "\\server\share"

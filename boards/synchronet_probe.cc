@@ -36,12 +36,14 @@ bool UserTab(const char* dir, PathStyle style, const char* file, char (&out)[kMa
 const char* Refusal(PrepDir r) {
   switch (r) {
     case PrepDir::kCut:
-      return "%.60s: [dir] data %.80s is cut by the board to the 100 bytes it keeps of a "
-             "directory (of the value, or of the path it makes of it), so that it would read "
-             "another directory: not followed";
+      return "%.60s: [dir] data %.80s is too long: the board keeps 100 bytes of a directory "
+             "and would read another one: not followed";
     case PrepDir::kWorkingDir:
       return "%.60s: [dir] data \"%.80s\" makes the board read its data from whatever directory "
              "it is started in: not followed";
+    case PrepDir::kHomeDir:
+      return "%.60s: [dir] data %.80s makes the board read its data from its own user's home "
+             "directory: not followed";
     case PrepDir::kWindowsPath:
       return "%.60s: [dir] data %.80s is a Windows path, which names no directory on this system";
     case PrepDir::kDriveRelative:
@@ -100,8 +102,9 @@ ProbeVerdict ProbeSynchronet(Platform& platform, const char* dir, BoardFinding& 
     const IniLookup data = FindSynchronetIniValue(text, length, "dir", "data", value);
     if (data == IniLookup::kUnforeseen)
       return Refuse(finding,
-                    "%.100s: a \"key : value\" line in [dir] ends in a lone backslash, past which "
-                    "the board reads on into its memory: where it finds its data cannot be told",
+                    "%.100s: a \"key : value\" line in [dir] has a lone backslash at the end of "
+                    "both its key and its value, past which the board reads on into its memory: "
+                    "where it finds its data cannot be told",
                     iniName);
     const char* setValue = data == IniLookup::kValue ? value : kDefaultData;
     // The data directory as the board opens it (from DIR's own text, its ".." taken out of the

@@ -93,12 +93,19 @@ TEST(SynchronetIni, TheLinesBeforeTheFirstSection) {
   EXPECT_EQ(Data("data=x\n[dir]\ndata=y\n").value, "y");
 }
 
-TEST(SynchronetIni, ALoneBackslashAtALiteralsEndCannotBeTold) {
-  EXPECT_EQ(Data("[dir]\ndata: ..\\dat2\\\n").found, IniLookup::kUnforeseen);
-  EXPECT_EQ(Data("[dir]\nexec: x\\\ndata=y\n").found, IniLookup::kUnforeseen);
-  // Only in a literal, and only before the key is found.
+// c_unescape_str takes a "\" at a string's end past its NUL: a value ends there; a key goes on
+// into the value, which it takes in (shifted by the NUL it ate); with both, the board reads on
+// into what its buffer held before.
+TEST(SynchronetIni, ALoneBackslashAtALiteralsEnd) {
+  EXPECT_EQ(Data("[dir]\ndata: ..\\dat2\\\n").value, "..dat2");
+  EXPECT_EQ(Data("[dir]\ndata: \"..\\dat2\\\"\n").value, "..dat2");
+  // The key "data\" eats the ":"'s NUL and takes "../dat2/" in a byte early: it is "data", and
+  // the value (from where it started) what is left there.
+  EXPECT_EQ(Data("[dir]\ndata\\:../dat2/\ndata=y\n").value, "./dat2/");
+  EXPECT_EQ(Data("[dir]\ndata\\ : x\n").value, "x");  // a blank before ":" ends the spill
+  EXPECT_EQ(Data("[dir]\nexec\\:x\\\ndata=y\n").found, IniLookup::kUnforeseen);
+  // Not in a "key = value" line.
   EXPECT_EQ(Data("[dir]\ndata = ..\\dat2\\\n").value, "..\\dat2\\");
-  EXPECT_EQ(Data("[dir]\ndata=y\nexec: x\\\n").value, "y");
 }
 
 TEST(SynchronetPrepDir, MakesTheDirectoryAsTheBoardDoes) {
@@ -132,13 +139,16 @@ TEST(SynchronetPrepDir, MakesTheDirectoryAsTheBoardDoes) {
       {kPosix, "/sbbs/ctrl", "/", PrepDir::kWorkingDir, ""},  // the root comes out empty
       {kPosix, "/sbbs/ctrl", "../../", PrepDir::kWorkingDir, ""},
       {kPosix, "/sbbs/ctrl", "1:dat2", PrepDir::kWorkingDir, ""},  // as it stands, relative
+      {kPosix, "/sbbs/ctrl", "~:dat2", PrepDir::kHomeDir, ""},
       {kPosix, "/sbbs/ctrl", "C:\\sbbs\\data\\", PrepDir::kWindowsPath, ""},
       {kPosix, "/sbbs/ctrl", "\\\\server\\share", PrepDir::kWindowsPath, ""},
       {kPosix, "/sbbs/ctrl", std::string(100, 'd'), PrepDir::kCut, ""},  // the path it makes
       {kPosix, "/sbbs/ctrl", std::string(101, 'd'), PrepDir::kCut, ""},
       {kPosix, "/s", long99, kDirectory, long99.c_str()},
       {kPosix, "/s", long99 + "d", PrepDir::kCut, ""},  // "/." after it makes 102
-      {kPosix, "/s", std::string(96, 'd') + "/", PrepDir::kCut, ""},  // "/s/" in front: 101
+      // "/s/" in front: 101 bytes with the ".", of which the board keeps the 100 that matter.
+      {kPosix, "/s", std::string(96, 'd') + "/", kDirectory, nullptr},
+      {kPosix, "/s", std::string(97, 'd') + "/", PrepDir::kCut, ""},  // the directory: 101
       {kWindows, "C:\\sbbs\\ctrl", "..\\data\\", kDirectory, "C:\\sbbs\\data\\"},
       {kWindows, "C:\\sbbs/ctrl", "../data/", kDirectory, "C:\\sbbs\\data\\"},
       {kWindows, "C:\\sbbs\\ctrl", "c:\\mine\\data", kDirectory, "c:\\mine\\data\\"},
