@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: {
       const WwivConfig w = ParseWwivConfig(text, length);
       if (!w.ok && w.why == nullptr) std::abort();
-      if (w.haveDataDir && std::strlen(w.dataDir) >= kMaxPathLength) std::abort();
+      if (std::strlen(w.dataDir) >= kMaxPathLength || (w.ok && w.why != nullptr)) std::abort();
       break;
     }
     case 2: {

@@ -140,33 +140,46 @@ TEST(WwivConfigJson, OnlyTheBoardsShapeIsItsConfiguration) {
   struct Case {
     std::string text;
     bool ok;
-    const char* dataDir;  // nullptr: none given
+    const char* dataDir;  // "": the board's own directory
   };
   const std::string deep = std::string(40, '[') + std::string(40, ']');
   const Case cases[] = {
       {ConfigJson(), true, "data"},
       {ConfigJson("\"datadir\": \"/srv/wwiv/data\","), true, "/srv/wwiv/data"},
-      {ConfigJson(""), true, nullptr},
-      {R"({"config": {"systemname": "x"}, "version": 2})", true, nullptr},
-      {"", false, nullptr},
-      {"{", false, nullptr},
-      {ConfigJson() + "x", false, nullptr},  // text after the object
-      {"[1]", false, nullptr},
-      {R"({"version": 1})", false, nullptr},
-      {R"({"version": 0, "config": {"systemname": "x"}})", false, nullptr},
-      {R"({"version": 1.5, "config": {"systemname": "x"}})", false, nullptr},
-      {R"({"version": "1", "config": {"systemname": "x"}})", false, nullptr},
-      {R"({"version": 1, "config": {}})", false, nullptr},
-      {R"({"version": 1, "config": [{"systemname": "x"}]})", false, nullptr},
-      {R"({"version": 1, "config": {"systemname": 5}})", false, nullptr},
-      {R"({"version": 1, "config": {"systemname": "x", "datadir": 7}})", false, nullptr},
-      {R"({"version": 1, "config": {"systemname": "x", "datadir": "a", "datadir": "b"}})", false,
-       nullptr},
-      {R"({"version": 1, "version": 1, "config": {"systemname": "x"}})", false, nullptr},
+      {ConfigJson(""), true, ""},
+      {R"({"config": {"systemname": "x"}, "version": 2})", true, ""},
+      {"", false, ""},
+      {"{", false, ""},
+      {ConfigJson() + "x", false, ""},  // text after the object
+      {"[1]", false, ""},
+      {R"({"version": 1})", false, ""},
+      {R"({"version": 0, "config": {"systemname": "x"}})", false, ""},
+      {R"({"version": 1.5, "config": {"systemname": "x"}})", false, ""},
+      {R"({"version": "1", "config": {"systemname": "x"}})", false, ""},
+      {R"({"version": 1, "config": {}})", false, ""},
+      {R"({"version": 1, "config": [{"systemname": "x"}]})", false, ""},
+      {R"({"version": 1, "config": {"systemname": 5}})", false, ""},
+      // As cereal loads them: a datadir of another kind leaves it empty, the first of two wins
+      // unless the iterator stands on the second, NaN is a number.
+      {R"({"version": 1, "config": {"systemname": "x", "datadir": 7}})", true, ""},
+      {R"({"version": 1, "config": {"systemname": "x", "datadir": "a", "datadir": "b"}})", true,
+       "a"},
+      {R"({"version": 1, "config": {"gfilesdir": "g", "datadir": "a", "datadir": "b"}})"
+       R"(, "x": {"systemname": "x"}})",
+       false, ""},
+      {R"({"version": 1, "config": {"datadir": "a", "systemname": "x", "gfilesdir": "g", )"
+       R"("datadir": "b"}})",
+       true, "b"},
+      {R"({"version": 1, "config": {"systemname": "x", "datadir": NaN, "n": -Infinity}})", true,
+       ""},
+      {R"({"version": 1, "version": 0, "config": {"systemname": "x"}})", true, ""},
       // "datadir" outside "config" is not the board's.
-      {R"({"version": 1, "other": {"datadir": 7}, "config": {"systemname": "x"}})", true, nullptr},
-      {R"({"version": 1, "config": {"systemname": "x", "x": )" + deep + "}}", false, nullptr},
-      {R"({"version": 1, "config": {"systemname": "x", "datadir": "a\u0000b"}})", false, nullptr},
+      {R"({"version": 1, "other": {"datadir": 7}, "config": {"systemname": "x"}})", true, ""},
+      {R"({"version": 1, "config": {"systemname": "x", "x": )" + deep + "}}", true, ""},
+      {R"({"version": 1, "config": {"systemname": "x", "datadir": "a\u0000b"}})", true, "a"},
+      // Bytes that are no UTF-8 (a name in code page 437): cereal's rapidjson keeps them.
+      {"{\"version\": 1, \"config\": {\"systemname\": \"\xFE\xFF\", \"datadir\": \"d\xE9\"}}",
+       true, "d\xE9"},
   };
   for (const Case& c : cases) {
     const WwivConfig w = ParseWwivConfig(c.text.data(), c.text.size());
@@ -175,12 +188,13 @@ TEST(WwivConfigJson, OnlyTheBoardsShapeIsItsConfiguration) {
       EXPECT_NE(w.why, nullptr) << c.text;
     }
     if (c.ok) {
-      EXPECT_EQ(w.haveDataDir, c.dataDir != nullptr) << c.text;
-      if (c.dataDir != nullptr) {
-        EXPECT_STREQ(w.dataDir, c.dataDir) << c.text;
-      }
+      EXPECT_STREQ(w.dataDir, c.dataDir) << c.text;
+      EXPECT_FALSE(w.byteOrderMark);
     }
   }
+  const std::string marked = "\xEF\xBB\xBF" + ConfigJson();
+  const WwivConfig w = ParseWwivConfig(marked.data(), marked.size());
+  EXPECT_TRUE(w.ok && w.byteOrderMark);
 }
 
 // Synchronet's main.ini, placed and edited as sysops do; where the probe finds user.tab.
@@ -271,8 +285,11 @@ TEST_F(BoardFind, WwivDataDirectoryFromConfigJson) {
        "config.json datadir"},
       {"moved", "\"datadir\": \"store/wwiv\",", "store/wwiv/user.lst", "store/wwiv/user.lst",
        "config.json datadir"},
-      {"default", "", "data/user.lst", "data/user.lst",
-       "config.json sets no datadir: the default data"},
+      // WWIV's config_t::datadir stays empty: the board's own directory.
+      {"none", "", "user.lst", "./user.lst",
+       "config.json sets no datadir: the board's own directory"},
+      {"empty", "\"datadir\": \"\",", "user.lst", "./user.lst",
+       "config.json sets no datadir: the board's own directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
