@@ -300,7 +300,7 @@ TEST_F(BoardFind, WwivDataDirectoryFromConfigJson) {
     const Found f = Find(d.Path());
     ASSERT_FALSE(f.stop) << f.finding.why.View();
     EXPECT_EQ(f.source.format, BoardFormat::kWwiv);
-    EXPECT_EQ(fs::path(f.source.path), d.Path() / c.usersAt);
+    EXPECT_EQ(fs::path(f.source.path).lexically_normal(), d.Path() / c.usersAt);
     EXPECT_EQ(fs::path(f.source.config), d.Path() / "config.json");
     EXPECT_STREQ(f.finding.shown, c.shown);
     EXPECT_EQ(f.finding.setting.View(), c.setting);
