@@ -17,7 +17,7 @@ namespace {
 // The members cereal reads by name, by the part of the name before any NUL (it compares them as
 // C strings).
 enum class Name : uint8_t {
-  kOther, kVersion, kConfig, kHeader, kSystemPw, kMsgsDir, kGfilesDir, kDataDir, kSystemName
+  kOther, kVersion, kConfig, kHeader, kSystemPw, kMsgsDir, kGfilesDir, kDataDir
 };
 // A member's value, as far as cereal's loading of it goes.
 enum class Kind : uint8_t { kOther, kString, kObject, kArray, kInt };
@@ -53,7 +53,6 @@ Name NameOf(const char* s, std::size_t length, long depth) {
   if (is("msgsdir")) return Name::kMsgsDir;
   if (is("gfilesdir")) return Name::kGfilesDir;
   if (is("datadir")) return Name::kDataDir;
-  if (is("systemname")) return Name::kSystemName;
   return Name::kOther;
 }
 
@@ -209,22 +208,17 @@ WwivConfig ParseWwivConfig(const char* text, std::size_t length) {
     out.why = "config.json: no \"version\" of 1 or more";
     return out;
   }
+  // An array the board takes too (none of config_t's members found in it, all left as they
+  // are); anything else it cannot load.
   const long config = Pick(listing, version + 1, Name::kConfig);
-  if (config < 0 || listing.members[config].kind != Kind::kObject) {
+  const Kind kind = config < 0 ? Kind::kOther : listing.members[config].kind;
+  if (kind != Kind::kObject && kind != Kind::kArray) {
     out.why = "config.json: no \"config\" object";
     return out;
   }
   listing = Listing{};
   listing.inside = config;
-  (void)List(json, jsonLength, listing);
-  bool name = false;
-  for (std::size_t i = 0; i < listing.count; ++i)
-    name = name || (listing.members[i].name == Name::kSystemName &&
-                    listing.members[i].kind == Kind::kString);
-  if (!name) {
-    out.why = "config.json: no config.systemname";
-    return out;
-  }
+  if (kind == Kind::kObject) (void)List(json, jsonLength, listing);
   // config_t's serialize loads header, systempw, msgsdir and gfilesdir before datadir.
   const auto node = [](Kind k) { return k == Kind::kObject || k == Kind::kArray; };
   const auto string = [](Kind k) { return k == Kind::kString; };

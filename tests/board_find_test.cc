@@ -156,17 +156,18 @@ TEST(WwivConfigJson, OnlyTheBoardsShapeIsItsConfiguration) {
       {R"({"version": 0, "config": {"systemname": "x"}})", false, ""},
       {R"({"version": 1.5, "config": {"systemname": "x"}})", false, ""},
       {R"({"version": "1", "config": {"systemname": "x"}})", false, ""},
-      {R"({"version": 1, "config": {}})", false, ""},
-      {R"({"version": 1, "config": [{"systemname": "x"}]})", false, ""},
-      {R"({"version": 1, "config": {"systemname": 5}})", false, ""},
+      {R"({"version": 1, "config": {}})", true, ""},
+      // What the board loads, with or without a system's name: an array is all defaults.
+      {R"({"version": 1, "config": [{"datadir": "x"}]})", true, ""},
+      {R"({"version": 1, "config": {"systemname": 5, "datadir": "d"}})", true, "d"},
+      {R"({"version": 1, "config": "x"})", false, ""},
       // As cereal loads them: a datadir of another kind leaves it empty, the first of two wins
       // unless the iterator stands on the second, NaN is a number.
       {R"({"version": 1, "config": {"systemname": "x", "datadir": 7}})", true, ""},
       {R"({"version": 1, "config": {"systemname": "x", "datadir": "a", "datadir": "b"}})", true,
        "a"},
-      {R"({"version": 1, "config": {"gfilesdir": "g", "datadir": "a", "datadir": "b"}})"
-       R"(, "x": {"systemname": "x"}})",
-       false, ""},
+      {R"({"version": 1, "config": {"gfilesdir": "g", "datadir": "a", "datadir": "b"}})", true,
+       "a"},
       {R"({"version": 1, "config": {"datadir": "a", "systemname": "x", "gfilesdir": "g", )"
        R"("datadir": "b"}})",
        true, "b"},
