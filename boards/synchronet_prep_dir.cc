@@ -23,7 +23,9 @@ bool Join(const char* a, const char* b, char (&str)[kMaxPathLength]) {
 // trim.
 PrepDir Resolve(const char* str, std::size_t root, PathStyle style, char (&out)[kMaxPathLength]) {
   const bool windows = style == PathStyle::kWindows;
-  const char separator = windows ? '\\' : '/';
+  // Windows writes a full path with backslashes; one relative to the board's directory is
+  // written as this program writes the others, with slashes.
+  const char separator = windows && root > 0 ? '\\' : '/';
   const auto isSeparator = [windows](char c) { return c == '/' || (windows && c == '\\'); };
   std::memcpy(out, str, root);
   std::size_t at = root;
@@ -103,12 +105,9 @@ PrepDir Windows(const char* control, const char* value, std::size_t limit,
     return PrepDir::kDriveRelative;
   char str[kMaxPathLength];
   const std::size_t c = std::strlen(control);
-  if (isSeparator(value[0])) {
-    // From the root of the current drive: the board's directory's drive, where it has one.
-    const bool drive = c >= 2 && Letter(control[0]) && control[1] == ':';
-    char letter[3] = {control[0], ':', '\0'};
-    if (!Join(drive ? letter : "", value, str)) return PrepDir::kTooLong;
-  } else if (length >= 2 && value[1] == ':') {
+  // From the root of whatever drive is current where the board runs.
+  if (isSeparator(value[0])) return PrepDir::kDriveRelative;
+  if (length >= 2 && value[1] == ':') {
     if (!Join("", value, str)) return PrepDir::kTooLong;
   } else {
     char joined[kMaxPathLength];

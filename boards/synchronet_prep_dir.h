@@ -24,7 +24,8 @@ enum class PrepDir : uint8_t {
                     // path that comes to the root on POSIX, "1:dat2" on POSIX
   kHomeDir,         // POSIX: "~:x", which the board reads in its user's home directory
   kWindowsPath,     // POSIX: a drive letter or "\\", which name no directory on this system
-  kDriveRelative,   // Windows: "D:data", relative to whatever directory is current on D:
+  kDriveRelative,   // Windows: "D:data" or "\data", relative to whatever directory or drive
+                    // is current where the board runs
   kNetwork,         // Windows: "\\server\share"
   kTrimmedName,     // Windows: a part ending in "." or " ", which Windows trims off
   kTooLong,         // does not fit this program's paths

@@ -21,11 +21,12 @@ const char* Shown(const char* control, const char* name, char (&out)[kMaxPathLen
   return out;
 }
 
-// dir (ending in a separator, or empty for the start) and the user database in it.
-bool UserTab(const char* dir, PathStyle style, const char* file, char (&out)[kMaxPathLength]) {
+// dir (ending in a separator, or empty for the start) and the user database in it, written
+// with dir's separator.
+bool UserTab(const char* dir, const char* file, char (&out)[kMaxPathLength]) {
   char name[32];
-  std::snprintf(name, sizeof name, style == PathStyle::kWindows ? "user\\%s" : "user/%s", file);
   const std::size_t n = std::strlen(dir);
+  std::snprintf(name, sizeof name, n > 0 && dir[n - 1] == '\\' ? "user\\%s" : "user/%s", file);
   if (n + std::strlen(name) >= sizeof out) return false;
   std::memcpy(out, dir, n);
   std::strcpy(out + n, name);
@@ -47,10 +48,9 @@ const char* Refusal(PrepDir r) {
     case PrepDir::kWindowsPath:
       return "%.60s: [dir] data %.80s is a Windows path, which names no directory on this system";
     case PrepDir::kDriveRelative:
-      return "%.60s: [dir] data %.80s is no absolute path on Windows (a drive without \"\\\" "
-             "after it, or no drive letter before the colon): the board would read it from "
-             "whatever directory is current, which it and this program need not share: not "
-             "followed";
+      return "%.60s: [dir] data %.80s names no drive and directory of its own (write it as "
+             "C:\\sbbs\\data\\ or ..\\data\\): the board would read it from whatever drive "
+             "or directory is current where it runs: not followed";
     case PrepDir::kNetwork:
       return "%.60s: [dir] data %.80s is a network path: not followed";
     case PrepDir::kTrimmedName:
@@ -117,12 +117,12 @@ ProbeVerdict ProbeSynchronet(Platform& platform, const char* dir, BoardFinding& 
       r = SynchronetPrepDir(control, setValue, style, kMaxPathLength - 1, relative);
     if (r != PrepDir::kDirectory) return Refuse(finding, Refusal(r), iniName, setValue);
     char database[kMaxPathLength], shown[kMaxPathLength];
-    if (!UserTab(full, style, "user.tab", database) || !UserTab(relative, style, "user.tab", shown))
+    if (!UserTab(full, "user.tab", database) || !UserTab(relative, "user.tab", shown))
       return Refuse(finding, "%.100s: [dir] data makes too long a path", iniName);
     if (!MayFollow(trusted, relative)) return OutsideBoard(finding, ini);
     if (!FileExists(platform, database)) {
       char dat[kMaxPathLength];
-      const bool old = UserTab(full, style, "user.dat", dat) && FileExists(platform, dat);
+      const bool old = UserTab(full, "user.dat", dat) && FileExists(platform, dat);
       return Refuse(finding,
                     old ? "%.100s holds no user.tab, only the user.dat of Synchronet 3.19 or older "
                           "(%.100s): read it with --users synchronet-dat:PATH"

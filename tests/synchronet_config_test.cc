@@ -3,6 +3,8 @@
 // board's source. The board's own answers on generated files are in board_config_table_test.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "boards/synchronet_ini.h"
@@ -153,9 +155,10 @@ TEST(SynchronetPrepDir, MakesTheDirectoryAsTheBoardDoes) {
       {kWindows, "C:\\sbbs/ctrl", "../data/", kDirectory, "C:\\sbbs\\data\\"},
       {kWindows, "C:\\sbbs\\ctrl", "c:\\mine\\data", kDirectory, "c:\\mine\\data\\"},
       {kWindows, "C:\\sbbs\\ctrl", "D:/Data/", kDirectory, "D:\\Data\\"},
-      {kWindows, "C:\\sbbs\\ctrl", "\\data\\", kDirectory, "C:\\data\\"},  // DIR's drive
+      {kWindows, "C:\\sbbs\\ctrl", "\\data\\", PrepDir::kDriveRelative, ""},  // which drive?
       {kWindows, "C:\\sbbs\\ctrl", "..\\..\\..\\", kDirectory, "C:\\"},
-      {kWindows, "ctrl", "..\\data\\", kDirectory, "data\\"},
+      {kWindows, "ctrl", "..\\data\\", kDirectory, "data/"},  // relative: as the others
+      {kWindows, "sbbs\\ctrl", "sub\\..\\data", kDirectory, "sbbs/ctrl/data/"},
       {kWindows, "C:\\sbbs\\ctrl", "D:data", PrepDir::kDriveRelative, ""},
       {kWindows, "C:\\sbbs\\ctrl", "C:", PrepDir::kDriveRelative, ""},
       {kWindows, "C:\\sbbs\\ctrl", "1:\\data", PrepDir::kDriveRelative, ""},
@@ -176,6 +179,35 @@ TEST(SynchronetPrepDir, MakesTheDirectoryAsTheBoardDoes) {
       EXPECT_STREQ(out, c.want);
     }
   }
+}
+
+// The board's own prep_dir on Windows (fixtures/synchronet-config/README): every directory this
+// program makes is the board's, and every value it refuses is one the board would cut or take
+// with the shapes refused here.
+TEST(SynchronetPrepDir, OnWindowsAsTheBoardsWindowsBuild) {
+  std::ifstream in(std::string(FIXTURES_DIR) + "/synchronet-config/windows-answers.txt");
+  int rows = 0, same = 0;
+  for (std::string line; std::getline(in, line); ++rows) {
+    const std::size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    const std::string value = line.substr(0, tab), board = line.substr(tab + 1);
+    SCOPED_TRACE(value + " -> " + board);
+    char out[kMaxPathLength];
+    const PrepDir r =
+        SynchronetPrepDir("C:\\sbbs\\ctrl", value.c_str(), PathStyle::kWindows, kSynchronetDirBytes, out);
+    if (board == "cut") {
+      EXPECT_EQ(r, PrepDir::kCut);
+    } else if (r == PrepDir::kDirectory) {
+      EXPECT_EQ(out, board);
+      ++same;
+    } else {
+      EXPECT_TRUE(r == PrepDir::kDriveRelative || r == PrepDir::kNetwork ||
+                  r == PrepDir::kTrimmedName)
+          << static_cast<int>(r);
+    }
+  }
+  EXPECT_GT(rows, 60);
+  EXPECT_GT(same, 35);
 }
 
 }  // namespace
