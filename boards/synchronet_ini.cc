@@ -1,5 +1,6 @@
 #include "boards/synchronet_ini.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace zorbelin {
@@ -127,14 +128,15 @@ enum class Line : uint8_t { kOther, kSection, kKey, kUnforeseen };
 
 // One line as the board's key_name reads it, line's own bytes ending at end; for kKey, key
 // and value point into line.
-Line KeyOf(char* line, const char* end, char*& key, char*& value) {
+Line KeyOf(char* line, const char* end, IniRead read, char*& key, char*& value) {
   char* p = SkipBlanks(line);
   if (*p == ';') return Line::kOther;
   if (*p == '[') return Line::kSection;
   char* equal = std::strchr(p, '=');
   char* colon = std::strchr(p, ':');
-  const bool literal = colon != nullptr && (equal == nullptr || colon < equal);
-  char* at = literal ? colon : equal;
+  const bool byColon = colon != nullptr && (equal == nullptr || colon < equal);
+  const bool literal = byColon && read == IniRead::kString;
+  char* at = byColon ? colon : equal;
   if (at == nullptr) return Line::kOther;
   *at = '\0';
   TrimEnd(p);
@@ -161,14 +163,14 @@ enum class Step : uint8_t { kGoOn, kStop, kFound, kUnforeseen };
 
 // The board's get_value on one line of the list it searches (line as the list holds it):
 // kFound with the lookup's answer, kStop where its search ends without one.
-Step LookAt(const char* line, const char* key, char (&value)[kSynchronetIniValueBytes],
-            IniLookup& answer) {
+Step LookAt(const char* line, const char* key, IniRead read,
+            char (&value)[kSynchronetIniValueBytes], IniLookup& answer) {
   Copy copy = {};
   std::strncpy(copy, line, sizeof copy - 1);
   const char* end = copy + std::strlen(copy);
   if (IsEof(copy)) return Step::kStop;
   char *k = nullptr, *v = nullptr;
-  switch (KeyOf(copy, end, k, v)) {
+  switch (KeyOf(copy, end, read, k, v)) {
     case Line::kOther: return Step::kGoOn;
     case Line::kSection: return Step::kStop;
     case Line::kUnforeseen: return Step::kUnforeseen;
@@ -183,7 +185,9 @@ Step LookAt(const char* line, const char* key, char (&value)[kSynchronetIniValue
   }
   std::strncpy(value, v, sizeof value - 1);
   value[sizeof value - 1] = '\0';
-  if (char* ff = std::strchr(value, '\xFF')) *ff = '\0';
+  if (read == IniRead::kString) {
+    if (char* ff = std::strchr(value, '\xFF')) *ff = '\0';
+  }
   answer = IniLookup::kValue;
   return Step::kFound;
 }
@@ -195,12 +199,12 @@ IniLookup Answer(Step step, IniLookup found) {
 
 // The lines before the first section, as the board's iniGetString(ini, ROOT_SECTION) reads the
 // whole file.
-IniLookup FindInRoot(const char* text, std::size_t length, const char* key,
+IniLookup FindInRoot(const char* text, std::size_t length, const char* key, IniRead read,
                      char (&value)[kSynchronetIniValueBytes]) {
   Piece piece;
   IniLookup found = IniLookup::kDefault;
   for (std::size_t at = 0; NextPiece(text, length, at, piece);) {
-    const Step step = LookAt(piece, key, value, found);
+    const Step step = LookAt(piece, key, read, value, found);
     if (step != Step::kGoOn) return Answer(step, found);
   }
   return IniLookup::kDefault;
@@ -209,9 +213,10 @@ IniLookup FindInRoot(const char* text, std::size_t length, const char* key,
 }  // namespace
 
 IniLookup FindSynchronetIniValue(const char* text, std::size_t length, const char* section,
-                                 const char* key, char (&value)[kSynchronetIniValueBytes]) {
+                                 const char* key, IniRead read,
+                                 char (&value)[kSynchronetIniValueBytes]) {
   value[0] = '\0';
-  if (section == nullptr) return FindInRoot(text, length, key, value);
+  if (section == nullptr) return FindInRoot(text, length, key, read, value);
   // The board's iniParseSections: lines before the first section belong to no named one;
   // after that each "[name]" line starts a section, and the first one of the name is read.
   Piece piece;
@@ -241,10 +246,27 @@ IniLookup FindSynchronetIniValue(const char* text, std::size_t length, const cha
     }
     if (IsEof(piece)) return IniLookup::kDefault;
     if (!inSection || *first == '\0' || *first == ';') continue;
-    const Step step = LookAt(first, key, value, found);
+    const Step step = LookAt(first, key, read, value, found);
     if (step != Step::kGoOn) return Answer(step, found);
   }
   return IniLookup::kDefault;
+}
+
+long SynchronetIniNumber(const char* value, bool isSigned) {
+  if ((value[0] >= 'A' && value[0] <= 'Z') || (value[0] >= 'a' && value[0] <= 'z')) {
+    std::size_t n = 0;
+    while (value[n] != '\0' && value[n] != ';' && value[n] != ' ' && value[n] != '\t') ++n;
+    char word[4] = {};
+    if (n <= 3) {
+      for (std::size_t i = 0; i < n; ++i) word[i] = Lower(value[i]);
+      if (std::strcmp(word, "yes") == 0 || std::strcmp(word, "on") == 0) return 1;
+    }
+    if (n == 4 && Lower(value[0]) == 't' && Lower(value[1]) == 'r' && Lower(value[2]) == 'u' &&
+        Lower(value[3]) == 'e')
+      return 1;
+  }
+  if (isSigned) return static_cast<int>(std::strtol(value, nullptr, 0));
+  return static_cast<long>(static_cast<unsigned>(std::strtoul(value, nullptr, 0)));
 }
 
 }  // namespace zorbelin

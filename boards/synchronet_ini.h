@@ -27,11 +27,19 @@ enum class IniLookup : uint8_t {
                 // cannot be told
 };
 
+// How the board asks for the value: iniGetString (literals taken as above, the value cut at a
+// 0xFF byte) or iniGetInteger and its kin (a ":" line read as a "=" line, the text whole).
+enum class IniRead : uint8_t { kString, kNumber };
+
 // The key in the first section called section (nullptr: the lines before any section) of the
-// text's length bytes, as the board's iniGetString finds it. Reads nothing but the text and
-// keeps nothing; its line buffers are on the stack.
+// text's length bytes, as the board's iniGetString (or iniGetInteger) finds it. Reads nothing
+// but the text and keeps nothing; its line buffers are on the stack.
 [[nodiscard]] IniLookup FindSynchronetIniValue(const char* text, std::size_t length,
-                                               const char* section, const char* key,
+                                               const char* section, const char* key, IniRead read,
                                                char (&value)[kSynchronetIniValueBytes]);
+
+// A number as the board's iniGetInteger (signed) or iniGetUInteger makes one of a value: 1 for
+// a word true, yes or on, else C's strtol (strtoul) with its base from the text ("0x1A", "017").
+[[nodiscard]] long SynchronetIniNumber(const char* value, bool isSigned);
 
 }  // namespace zorbelin

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 2: {
       static char value[kSynchronetIniValueBytes];
-      const IniLookup found = FindSynchronetIniValue(text, length, "dir", "data", value);
+      const IniLookup found = FindSynchronetIniValue(text, length, "dir", "data", IniRead::kString, value);
       if (found != IniLookup::kValue) break;
       if (std::strlen(value) >= sizeof value) std::abort();
       for (const PathStyle style : {PathStyle::kPosix, PathStyle::kWindows}) {

@@ -18,9 +18,10 @@ struct Lookup {
   std::string value;
 };
 
-Lookup Data(const std::string& text, const char* section = "dir", const char* key = "data") {
+Lookup Data(const std::string& text, const char* section = "dir", const char* key = "data",
+            IniRead read = IniRead::kString) {
   char value[kSynchronetIniValueBytes];
-  const IniLookup found = FindSynchronetIniValue(text.data(), text.size(), section, key, value);
+  const IniLookup found = FindSynchronetIniValue(text.data(), text.size(), section, key, read, value);
   return {found, found == IniLookup::kValue ? value : ""};
 }
 
@@ -93,6 +94,23 @@ TEST(SynchronetIni, TheLinesBeforeTheFirstSection) {
   EXPECT_EQ(Data("a=1\n[x\nqwk_id=X\n", nullptr, "qwk_id").found, IniLookup::kDefault);
   // The root's lines are no section's: a section of the name comes only after them.
   EXPECT_EQ(Data("data=x\n[dir]\ndata=y\n").value, "y");
+}
+
+// iniGetInteger's way: a ":" line as a "=" line, no 0xFF cut; true, yes and on are 1.
+TEST(SynchronetIni, NumbersAsTheBoardReadsThem) {
+  EXPECT_EQ(Data("date_fmt : \"1\"\n", nullptr, "date_fmt", IniRead::kNumber).value, "\"1\"");
+  EXPECT_EQ(Data("n=1\xFF" "2\n", nullptr, "n", IniRead::kNumber).value, "1\xFF" "2");
+  const struct {
+    const char* text;
+    bool isSigned;
+    long number;
+  } cases[] = {
+      {"1", true, 1},        {"0x20000", false, 0x20000}, {"017", true, 15},  {"-1", true, -1},
+      {"True", true, 1},     {"yes;x", true, 1},          {"ON ", true, 1},   {"onward", true, 0},
+      {"truely", true, 0},   {"12abc", true, 12},         {"x", true, 0},     {"", true, 0},
+      {"4294967297", false, 1},  // strtoul's value as the board's 32-bit unsigned keeps it
+  };
+  for (const auto& c : cases) EXPECT_EQ(SynchronetIniNumber(c.text, c.isSigned), c.number) << c.text;
 }
 
 // c_unescape_str takes a "\" at a string's end past its NUL: a value ends there; a key goes on
