@@ -105,15 +105,33 @@ bool Unescape(char* s, const char* end) {
         c = static_cast<char>(v & 0xFF);
       } else {
         switch (*in++) {
-          case 'e': c = '\x1B'; break;
-          case 'a': c = '\a'; break;
-          case 'b': c = '\b'; break;
-          case 'f': c = '\f'; break;
-          case 'n': c = '\n'; break;
-          case 'r': c = '\r'; break;
-          case 't': c = '\t'; break;
-          case 'v': c = '\v'; break;
-          default: c = in[-1]; break;
+          case 'e':
+            c = '\x1B';
+            break;
+          case 'a':
+            c = '\a';
+            break;
+          case 'b':
+            c = '\b';
+            break;
+          case 'f':
+            c = '\f';
+            break;
+          case 'n':
+            c = '\n';
+            break;
+          case 'r':
+            c = '\r';
+            break;
+          case 't':
+            c = '\t';
+            break;
+          case 'v':
+            c = '\v';
+            break;
+          default:
+            c = in[-1];
+            break;
         }
       }
     }
@@ -171,10 +189,14 @@ Step LookAt(const char* line, const char* key, IniRead read,
   if (IsEof(copy)) return Step::kStop;
   char *k = nullptr, *v = nullptr;
   switch (KeyOf(copy, end, read, k, v)) {
-    case Line::kOther: return Step::kGoOn;
-    case Line::kSection: return Step::kStop;
-    case Line::kUnforeseen: return Step::kUnforeseen;
-    case Line::kKey: break;
+    case Line::kOther:
+      return Step::kGoOn;
+    case Line::kSection:
+      return Step::kStop;
+    case Line::kUnforeseen:
+      return Step::kUnforeseen;
+    case Line::kKey:
+      break;
   }
   if (!SameIgnoringCase(k, key)) return Step::kGoOn;
   // Blank when nothing stands where the value starts in the line as the list holds it (which

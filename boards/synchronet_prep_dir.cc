@@ -62,7 +62,8 @@ PrepDir Resolve(const char* str, std::size_t root, PathStyle style, char (&out)[
 PrepDir Posix(const char* control, const char* value, std::size_t limit,
               char (&out)[kMaxPathLength]) {
   const std::size_t length = std::strlen(value);
-  if (length >= 2 && ((Letter(value[0]) && value[1] == ':') || (value[0] == '\\' && value[1] == '\\')))
+  if (length >= 2 &&
+      ((Letter(value[0]) && value[1] == ':') || (value[0] == '\\' && value[1] == '\\')))
     return PrepDir::kWindowsPath;
   const bool asItStands = value[0] == '/' || value[0] == '\\' || (length >= 2 && value[1] == ':');
   char str[kMaxPathLength];

@@ -18,17 +18,17 @@ namespace zorbelin {
 inline constexpr std::size_t kSynchronetDirBytes = 100;
 
 enum class PrepDir : uint8_t {
-  kDirectory,       // out holds the directory, a separator at its end
-  kCut,             // the board cuts the value, or the path it makes, to kSynchronetDirBytes
-  kWorkingDir,      // the board would read its working directory instead: an empty value, a
-                    // path that comes to the root on POSIX, "1:dat2" on POSIX
-  kHomeDir,         // POSIX: "~:x", which the board reads in its user's home directory
-  kWindowsPath,     // POSIX: a drive letter or "\\", which name no directory on this system
-  kDriveRelative,   // Windows: "D:data" or "\data", relative to whatever directory or drive
-                    // is current where the board runs
-  kNetwork,         // Windows: "\\server\share"
-  kTrimmedName,     // Windows: a part ending in "." or " ", which Windows trims off
-  kTooLong,         // does not fit this program's paths
+  kDirectory,      // out holds the directory, a separator at its end
+  kCut,            // the board cuts the value, or the path it makes, to kSynchronetDirBytes
+  kWorkingDir,     // the board would read its working directory instead: an empty value, a
+                   // path that comes to the root on POSIX, "1:dat2" on POSIX
+  kHomeDir,        // POSIX: "~:x", which the board reads in its user's home directory
+  kWindowsPath,    // POSIX: a drive letter or "\\", which name no directory on this system
+  kDriveRelative,  // Windows: "D:data" or "\data", relative to whatever directory or drive
+                   // is current where the board runs
+  kNetwork,        // Windows: "\\server\share"
+  kTrimmedName,    // Windows: a part ending in "." or " ", which Windows trims off
+  kTooLong,        // does not fit this program's paths
 };
 
 // control: the control directory as the board has it (the board's directory's "ctrl", or that

@@ -93,13 +93,15 @@ ProbeVerdict ProbeSynchronet(Platform& platform, const char* dir, BoardFinding& 
         break;
     }
     static char value[kSynchronetIniValueBytes];
-    if (FindSynchronetIniValue(text, length, nullptr, "qwk_id", IniRead::kString, value) != IniLookup::kValue) {
+    if (FindSynchronetIniValue(text, length, nullptr, "qwk_id", IniRead::kString, value) !=
+        IniLookup::kValue) {
       char why[kMaxTextLength];
       std::snprintf(why, sizeof why, "%.100s: no qwk_id: not Synchronet's", iniName);
       (void)Say(finding, ProbeVerdict::kNotThisBoard, why);
       continue;
     }
-    const IniLookup data = FindSynchronetIniValue(text, length, "dir", "data", IniRead::kString, value);
+    const IniLookup data =
+        FindSynchronetIniValue(text, length, "dir", "data", IniRead::kString, value);
     if (data == IniLookup::kUnforeseen)
       return Refuse(finding,
                     "%.100s: a \"key : value\" line in [dir] has a lone backslash at the end of "

@@ -17,7 +17,14 @@ namespace {
 // The members cereal reads by name, by the part of the name before any NUL (it compares them as
 // C strings).
 enum class Name : uint8_t {
-  kOther, kVersion, kConfig, kHeader, kSystemPw, kMsgsDir, kGfilesDir, kDataDir
+  kOther,
+  kVersion,
+  kConfig,
+  kHeader,
+  kSystemPw,
+  kMsgsDir,
+  kGfilesDir,
+  kDataDir
 };
 // A member's value, as far as cereal's loading of it goes.
 enum class Kind : uint8_t { kOther, kString, kObject, kArray, kInt };
@@ -47,7 +54,8 @@ Name NameOf(const char* s, std::size_t length, long depth) {
   const auto is = [s, n](const char* name) {
     return n == std::strlen(name) && std::memcmp(s, name, n) == 0;
   };
-  if (depth == 1) return is("version") ? Name::kVersion : is("config") ? Name::kConfig : Name::kOther;
+  if (depth == 1)
+    return is("version") ? Name::kVersion : is("config") ? Name::kConfig : Name::kOther;
   if (is("header")) return Name::kHeader;
   if (is("systempw")) return Name::kSystemPw;
   if (is("msgsdir")) return Name::kMsgsDir;
@@ -64,7 +72,9 @@ class ListingEvents {
   bool Null() { return Value(Kind::kOther); }
   bool Bool(bool) { return Value(Kind::kOther); }
   bool Int(int i) { return Int32(i); }
-  bool Uint(unsigned u) { return u <= 0x7FFFFFFFu ? Int32(static_cast<int32_t>(u)) : Value(Kind::kOther); }
+  bool Uint(unsigned u) {
+    return u <= 0x7FFFFFFFu ? Int32(static_cast<int32_t>(u)) : Value(Kind::kOther);
+  }
   bool Int64(int64_t) { return Value(Kind::kOther); }
   bool Uint64(uint64_t) { return Value(Kind::kOther); }
   bool Double(double) { return Value(Kind::kOther); }
@@ -167,15 +177,16 @@ bool List(const char* text, std::size_t length, Listing& listing) {
   rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, Arena> reader(&arena);
   rapidjson::MemoryStream stream(text, length);
   ListingEvents events(listing);
-  constexpr unsigned kFlags =
-      rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag;
+  constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag |
+                              rapidjson::kParseNanAndInfFlag;
   return !reader.Parse<kFlags>(stream, events).IsError();
 }
 
 // The member cereal loads for name with its iterator at pos: the one at pos when it has that
 // name, else the first of the name; -1 for none.
 long Pick(const Listing& l, long pos, Name name) {
-  if (pos >= 0 && static_cast<std::size_t>(pos) < l.count && l.members[pos].name == name) return pos;
+  if (pos >= 0 && static_cast<std::size_t>(pos) < l.count && l.members[pos].name == name)
+    return pos;
   for (std::size_t i = 0; i < l.count; ++i)
     if (l.members[i].name == name) return static_cast<long>(i);
   return -1;

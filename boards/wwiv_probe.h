@@ -2,11 +2,12 @@
 // cereal's JSONInputArchive, whose rapidjson this reader uses with the same flags (full-precision
 // numbers, NaN and Infinity allowed, no check of UTF-8), without building a document. The file is
 // WWIV's when its "version" is an integer of 1 or more and "config" an object (or an array,
-// which the board loads as a configuration of defaults): what the board loads. Of members given twice, cereal takes the one its iterator stands on, else the
-// first: config.datadir is the one that config_t's loading reaches after header, systempw,
-// msgsdir and gfilesdir; missing, of another kind or "" it leaves datadir empty, and the board
-// reads DIR/user.lst. A UTF-8 byte order mark makes the board fail to start: such a file is
-// refused saying so. A directory with only WWIV 4's binary config.dat is refused by name.
+// which the board loads as a configuration of defaults): what the board loads. Of members given
+// twice, cereal takes the one its iterator stands on, else the first: config.datadir is the one
+// that config_t's loading reaches after header, systempw, msgsdir and gfilesdir; missing, of
+// another kind or "" it leaves datadir empty, and the board reads DIR/user.lst. A UTF-8 byte order
+// mark makes the board fail to start: such a file is refused saying so. A directory with only WWIV
+// 4's binary config.dat is refused by name.
 #pragma once
 
 #include <cstddef>

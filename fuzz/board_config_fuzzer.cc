@@ -1,8 +1,9 @@
 // The readers of the boards' configuration on arbitrary bytes, by the first byte: ENiGMA½'s
 // HJSON, WWIV's config.json through the JSON library, Synchronet's main.ini through its own
-// INI reader and its [dir] data made a directory on both systems' rules, and the whole of --board on a directory holding the bytes as each board's file.
-// Every reading ends with an answer (a refusal names its line and why), a board found names a
-// database that is there, and no file is left open.
+// INI reader and its [dir] data made a directory on both systems' rules, and the whole of --board
+// on a directory holding the bytes as each board's file. Every reading ends with an answer (a
+// refusal names its line and why), a board found names a database that is there, and no file is
+// left open.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 2: {
       static char value[kSynchronetIniValueBytes];
-      const IniLookup found = FindSynchronetIniValue(text, length, "dir", "data", IniRead::kString, value);
+      const IniLookup found =
+          FindSynchronetIniValue(text, length, "dir", "data", IniRead::kString, value);
       if (found != IniLookup::kValue) break;
       if (std::strlen(value) >= sizeof value) std::abort();
       for (const PathStyle style : {PathStyle::kPosix, PathStyle::kWindows}) {

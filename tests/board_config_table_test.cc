@@ -5,7 +5,6 @@
 
 #include <cctype>
 #include <cstring>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -69,7 +68,8 @@ std::vector<std::vector<std::string>> Rows(const fs::path& table) {
 }
 
 bool WindowsPath(const std::string& v) {
-  const bool letter = v.size() >= 2 && std::isalpha(static_cast<unsigned char>(v[0])) && v[1] == ':';
+  const bool letter =
+      v.size() >= 2 && std::isalpha(static_cast<unsigned char>(v[0])) && v[1] == ':';
   return letter || v.rfind("\\\\", 0) == 0;
 }
 

@@ -179,8 +179,8 @@ TEST(WwivConfigJson, OnlyTheBoardsShapeIsItsConfiguration) {
       {R"({"version": 1, "config": {"systemname": "x", "x": )" + deep + "}}", true, ""},
       {R"({"version": 1, "config": {"systemname": "x", "datadir": "a\u0000b"}})", true, "a"},
       // Bytes that are no UTF-8 (a name in code page 437): cereal's rapidjson keeps them.
-      {"{\"version\": 1, \"config\": {\"systemname\": \"\xFE\xFF\", \"datadir\": \"d\xE9\"}}",
-       true, "d\xE9"},
+      {"{\"version\": 1, \"config\": {\"systemname\": \"\xFE\xFF\", \"datadir\": \"d\xE9\"}}", true,
+       "d\xE9"},
   };
   for (const Case& c : cases) {
     const WwivConfig w = ParseWwivConfig(c.text.data(), c.text.size());

@@ -21,7 +21,8 @@ struct Lookup {
 Lookup Data(const std::string& text, const char* section = "dir", const char* key = "data",
             IniRead read = IniRead::kString) {
   char value[kSynchronetIniValueBytes];
-  const IniLookup found = FindSynchronetIniValue(text.data(), text.size(), section, key, read, value);
+  const IniLookup found =
+      FindSynchronetIniValue(text.data(), text.size(), section, key, read, value);
   return {found, found == IniLookup::kValue ? value : ""};
 }
 
@@ -48,8 +49,7 @@ TEST(SynchronetIni, ReadsAsTheBoardsReader) {
       {"text after ] is no part of the name", "[dir] ; dirs\ndata=a\n", kValue, "a"},
       {"a literal unquoted and unescaped", "[dir]\ndata: \"..\\\\dat2\\\\\"\n", kValue,
        "..\\dat2\\"},
-      {"a literal keeps its blanks at the end", "[dir]\ndata: ../dat2/  \n", kValue,
-       "../dat2/  "},
+      {"a literal keeps its blanks at the end", "[dir]\ndata: ../dat2/  \n", kValue, "../dat2/  "},
       {"a literal's key unescaped", "[dir]\nd\\x61ta: a\n", kValue, "a"},
       {"escapes: hex, decimal, named", "[dir]\ndata: \\x41\\066\\t\\q\n", kValue, "AB\tq"},
       {"a literal up to the last quote", "[dir]\ndata: \"a\"b\"\n", kValue, "a\"b"},
@@ -59,7 +59,10 @@ TEST(SynchronetIni, ReadsAsTheBoardsReader) {
       {"an empty value is the default", "[dir]\ndata =\n", kDefault, ""},
       {"blanks only are the default", "[dir]\ndata =  \t \n", kDefault, ""},
       {"an escaped NUL makes an empty value", "[dir]\ndata: \\0x\n", kValue, ""},
-      {"0xFF ends a value", "[dir]\ndata = ab\xFF" "cd\n", kValue, "ab"},
+      {"0xFF ends a value",
+       "[dir]\ndata = ab\xFF"
+       "cd\n",
+       kValue, "ab"},
       {"0xFF is a blank", "[dir]\ndata = \xFF../dat2/\xFF\n", kValue, "../dat2/"},
       {"a comment line", "[dir]\n ; data=x\ndata=y\n", kValue, "y"},
       {"# is no comment", "[dir]\n#data=x\ndata=y\n", kValue, "y"},
@@ -72,10 +75,8 @@ TEST(SynchronetIni, ReadsAsTheBoardsReader) {
       {"CR LF", "[dir]\r\ndata = ../dat2/\r\n", kValue, "../dat2/"},
       {"no line end at the end", "[dir]\ndata=x", kValue, "x"},
       {"a NUL cuts its line", std::string("[dir]\nda\0ta=x\ndata=y\n", 20), kValue, "y"},
-      {"a long line goes on as a line of its own", "[dir]\n" + longLine + "data=x\n", kValue,
-       "x"},
-      {"a line of 2048 bytes and its line end", "[dir]\n" + longLine + "\ndata=x\n", kValue,
-       "x"},
+      {"a long line goes on as a line of its own", "[dir]\n" + longLine + "data=x\n", kValue, "x"},
+      {"a line of 2048 bytes and its line end", "[dir]\n" + longLine + "\ndata=x\n", kValue, "x"},
       {"a long value kept whole", "[dir]\ndata=" + std::string(300, 'd') + "\n", kValue,
        std::string(300, 'd').c_str()},
   };
@@ -99,18 +100,24 @@ TEST(SynchronetIni, TheLinesBeforeTheFirstSection) {
 // iniGetInteger's way: a ":" line as a "=" line, no 0xFF cut; true, yes and on are 1.
 TEST(SynchronetIni, NumbersAsTheBoardReadsThem) {
   EXPECT_EQ(Data("date_fmt : \"1\"\n", nullptr, "date_fmt", IniRead::kNumber).value, "\"1\"");
-  EXPECT_EQ(Data("n=1\xFF" "2\n", nullptr, "n", IniRead::kNumber).value, "1\xFF" "2");
+  EXPECT_EQ(Data("n=1\xFF"
+                 "2\n",
+                 nullptr, "n", IniRead::kNumber)
+                .value,
+            "1\xFF"
+            "2");
   const struct {
     const char* text;
     bool isSigned;
     long number;
   } cases[] = {
-      {"1", true, 1},        {"0x20000", false, 0x20000}, {"017", true, 15},  {"-1", true, -1},
-      {"True", true, 1},     {"yes;x", true, 1},          {"ON ", true, 1},   {"onward", true, 0},
-      {"truely", true, 0},   {"12abc", true, 12},         {"x", true, 0},     {"", true, 0},
+      {"1", true, 1},           {"0x20000", false, 0x20000}, {"017", true, 15}, {"-1", true, -1},
+      {"True", true, 1},        {"yes;x", true, 1},          {"ON ", true, 1},  {"onward", true, 0},
+      {"truely", true, 0},      {"12abc", true, 12},         {"x", true, 0},    {"", true, 0},
       {"4294967297", false, 1},  // strtoul's value as the board's 32-bit unsigned keeps it
   };
-  for (const auto& c : cases) EXPECT_EQ(SynchronetIniNumber(c.text, c.isSigned), c.number) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(SynchronetIniNumber(c.text, c.isSigned), c.number) << c.text;
 }
 
 // c_unescape_str takes a "\" at a string's end past its NUL: a value ends there; a key goes on
@@ -211,8 +218,8 @@ TEST(SynchronetPrepDir, OnWindowsAsTheBoardsWindowsBuild) {
     const std::string value = line.substr(0, tab), board = line.substr(tab + 1);
     SCOPED_TRACE(value + " -> " + board);
     char out[kMaxPathLength];
-    const PrepDir r =
-        SynchronetPrepDir("C:\\sbbs\\ctrl", value.c_str(), PathStyle::kWindows, kSynchronetDirBytes, out);
+    const PrepDir r = SynchronetPrepDir("C:\\sbbs\\ctrl", value.c_str(), PathStyle::kWindows,
+                                        kSynchronetDirBytes, out);
     if (board == "cut") {
       EXPECT_EQ(r, PrepDir::kCut);
     } else if (r == PrepDir::kDirectory) {
