@@ -33,7 +33,7 @@ TEST(SynchronetIni, ReadsAsTheBoardsReader) {
     const char* what;
     std::string text;
     IniLookup found;
-    const char* value;
+    std::string value;
   } cases[] = {
       {"stock", "qwk_id=X\n[dir]\n\tdata=../data/\n\texec=../exec/\n", kValue, "../data/"},
       {"an indented key after another", "[dir]\n\texec = ../exec/\n\tdata = ../dat2/\n", kValue,
@@ -78,7 +78,7 @@ TEST(SynchronetIni, ReadsAsTheBoardsReader) {
       {"a long line goes on as a line of its own", "[dir]\n" + longLine + "data=x\n", kValue, "x"},
       {"a line of 2048 bytes and its line end", "[dir]\n" + longLine + "\ndata=x\n", kValue, "x"},
       {"a long value kept whole", "[dir]\ndata=" + std::string(300, 'd') + "\n", kValue,
-       std::string(300, 'd').c_str()},
+       std::string(300, 'd')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
