@@ -104,35 +104,11 @@ bool Unescape(char* s, const char* end) {
           v = v * 10 + static_cast<unsigned>(*in & 0xF);
         c = static_cast<char>(v & 0xFF);
       } else {
-        switch (*in++) {
-          case 'e':
-            c = '\x1B';
-            break;
-          case 'a':
-            c = '\a';
-            break;
-          case 'b':
-            c = '\b';
-            break;
-          case 'f':
-            c = '\f';
-            break;
-          case 'n':
-            c = '\n';
-            break;
-          case 'r':
-            c = '\r';
-            break;
-          case 't':
-            c = '\t';
-            break;
-          case 'v':
-            c = '\v';
-            break;
-          default:
-            c = in[-1];
-            break;
-        }
+        // The board's c_unescape_char: C's letters and "\e" for ESC; any other stands for itself.
+        constexpr char kLetters[] = "eabfnrtv", kMeanings[] = "\x1B\a\b\f\n\r\t\v";
+        c = *in++;
+        if (const char* at = c != '\0' ? std::strchr(kLetters, c) : nullptr)
+          c = kMeanings[at - kLetters];
       }
     }
     *out++ = c;
