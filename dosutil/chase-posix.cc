@@ -90,8 +90,8 @@ class Walk {
   int FollowLink(const Component& c, const struct stat& st, Chased& out);
   int FollowProcLink(const Component& c, const struct stat& st, Chased& out);
   // A read follows root's own link in another user's directory: only root can have made it.
-  // One of more names may be a hard link that user made to it, whatever the kernel's rule
-  // says (the rule may be off, or unreadable): not followed.
+  // With a second name it may be a hard link that user made to it (fs.protected_hardlinks off,
+  // or unreadable), and is not followed whatever the rule says.
   [[nodiscard]] bool RootsLinkRead(const struct stat& st) const {
     return use_ != Use::kWrite && S_ISLNK(st.st_mode) && st.st_uid == 0 && st.st_nlink == 1;
   }

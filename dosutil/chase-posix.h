@@ -33,8 +33,8 @@ struct Chased {
 // Follows name to its final target; 0, or the errno value of the refusal. A step from a
 // directory or link owned by an unprivileged user other than the run's own to an entry owned
 // by a different user is refused with EACCES (for the final entry of a directory, foreign is
-// set instead; for a read, root's own link there is followed too), and so is a link the
-// kernel's protected_symlinks rule would not follow.
+// set instead; for a read, root's own link of one name there is followed too), and so is a
+// link the kernel's protected_symlinks rule would not follow.
 // euid is the run's effective user id.
 int Chase(const char* name, uid_t euid, Use use, Chased& out);
 
