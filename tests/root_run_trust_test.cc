@@ -130,6 +130,16 @@ std::vector<Case> WithAndWithoutProc(std::vector<Case> cases) {
   return cases;
 }
 
+// Why the run cannot go without /proc here; empty when it can.
+std::string WhyNoRunWithoutProc() {
+#ifdef ZORBELIN_SANITIZED
+  return "the sanitizer runtime reads its options from /proc/self/environ and looks for leaks "
+         "through /proc: it cannot run without /proc";
+#else
+  return WhyNoNamespaceWithoutProc();
+#endif
+}
+
 // Why a run as root cannot have root's own board here: a directory above the scratch
 // directory that another user may change (TMPDIR there, say); empty when it can.
 std::string WhyNoRootsDirectory(const fs::path& dir) {
@@ -209,7 +219,7 @@ TEST_P(RootRunTrust, GoesNoFurtherThanTheBoardUser) {
     if (!rule->Set()) GTEST_SKIP() << "fs.protected_hardlinks cannot be set";
   }
   if (c.withoutProc) {
-    if (const std::string why = WhyNoNamespaceWithoutProc(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = WhyNoRunWithoutProc(); !why.empty()) GTEST_SKIP() << why;
   }
   ScratchDirectory dir;
   if (c.rootsBoard) {
@@ -779,7 +789,7 @@ TEST_P(RootRunRefusal, SaysNothingOfWhatLiesBehindALink) {
   const HiddenCase& c = GetParam();
   if (geteuid() != 0) GTEST_SKIP() << "needs root: a run as root among another user's files";
   if (c.withoutProc) {
-    if (const std::string why = WhyNoNamespaceWithoutProc(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = WhyNoRunWithoutProc(); !why.empty()) GTEST_SKIP() << why;
   }
   ScratchDirectory dir;
   const Layout l = Make(dir, "run");
