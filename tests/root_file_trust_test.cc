@@ -28,19 +28,6 @@ void Own(const fs::path& path, uid_t uid, gid_t gid) {
 
 void Mode(const fs::path& path, mode_t mode) { ASSERT_EQ(chmod(path.c_str(), mode), 0) << path; }
 
-// Why the scratch directory cannot hold a directory of root's alone: one above it that another
-// user may change; empty when it can.
-std::string WhyNotRootsAlone(const fs::path& dir) {
-  for (fs::path p = dir.parent_path();; p = p.parent_path()) {
-    struct stat st;
-    if (stat(p.c_str(), &st) != 0) return "cannot stat " + p.string();
-    const bool othersWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    if (st.st_uid != 0 || (othersWrite && (st.st_mode & S_ISVTX) == 0))
-      return p.string() + " is a directory another user may change";
-    if (p == p.parent_path()) return "";
-  }
-}
-
 struct TrustCase {
   const char* what;
   // Changes top (root's, 0755) and top/dir/FILE (root's, 0644) from their defaults.
@@ -52,7 +39,8 @@ struct TrustCase {
 TEST(NamesOfFileTrusted, OnlyWhereRootAloneChoseTheFile) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root: the judgement is a run as root's";
   const ScratchDirectory scratch;
-  if (const std::string why = WhyNotRootsAlone(scratch.Path()); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = WhyNotRootsAloneBelow(scratch.Path()); !why.empty())
+    GTEST_SKIP() << why;
   const TrustCase cases[] = {
       {"root's file in root's directories", nullptr, "dir/FILE", true},
       {"the same by a name that climbs back", nullptr, "dir/../dir/FILE", true},

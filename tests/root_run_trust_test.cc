@@ -140,19 +140,6 @@ std::string WhyNoRunWithoutProc() {
 #endif
 }
 
-// Why a run as root cannot have root's own board here: a directory above the scratch
-// directory that another user may change (TMPDIR there, say); empty when it can.
-std::string WhyNoRootsDirectory(const fs::path& dir) {
-  for (fs::path p = dir;; p = p.parent_path()) {
-    struct stat st;
-    if (stat(p.c_str(), &st) != 0) return "cannot stat " + p.string();
-    const bool othersWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    if (p != dir && (st.st_uid != 0 || (othersWrite && (st.st_mode & S_ISVTX) == 0)))
-      return p.string() + " is a directory another user may change: no board of root's below it";
-    if (p == p.parent_path()) return "";
-  }
-}
-
 // Every regular file under dir, links not followed, as name and bytes.
 std::map<std::string, std::string> Files(const fs::path& dir) {
   std::map<std::string, std::string> files;
@@ -223,7 +210,8 @@ TEST_P(RootRunTrust, GoesNoFurtherThanTheBoardUser) {
   }
   ScratchDirectory dir;
   if (c.rootsBoard) {
-    if (const std::string why = WhyNoRootsDirectory(dir.Path()); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = WhyNotRootsAloneBelow(dir.Path()); !why.empty())
+      GTEST_SKIP() << why;
   }
   Layout l = Make(dir, "run");
   std::string tmp;
