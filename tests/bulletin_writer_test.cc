@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "death_tests.h"
 #include "dosutil/platform.h"
 #include "memory_platform.h"
 #include "scratch_directory.h"
@@ -298,7 +299,7 @@ TEST(NameListView, SeesTheListsOwnSlotsUpToItsCapacity) {
 // debug (sanitizer) build only.
 TEST(NameListViewDeathTest, ASlotOutsideTheListIsCaught) {
 #ifdef NDEBUG
-  GTEST_SKIP() << "asserts are compiled out of this build";
+  ZORBELIN_NO_ASSERTS_HERE();
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   NameList<4> list;
