@@ -471,7 +471,7 @@ class Reader {
     }
     // JavaScript takes a key __proto__ as the object's prototype, no member at all.
     if (!out.cut && std::strcmp(out.text, "__proto__") == 0)
-      return Fail("a key __proto__, which the board's JavaScript takes as no key");
+      return Fail("a key __proto__, which the board's JavaScript takes for no member");
     if (d < kHjsonKeyDepth) {
       path_.keys[d] = out.text;
       path_.cut[d] = out.cut;
@@ -495,31 +495,38 @@ class Reader {
     return ok;
   }
 
+  // The closing bracket at ch_, if it stands there: past it, the container left.
+  bool Closed(int close) {
+    if (ch_ != close) return false;
+    Next();
+    --nesting_;
+    return true;
+  }
+
+  // After a member or an element: blanks, a comma if one follows, and whether the container
+  // closes there.
+  bool ClosedAfterMember(int close) {
+    White();
+    if (ch_ == ',') {
+      Next();
+      White();
+    }
+    return Closed(close);
+  }
+
   bool Object(bool withoutBraces) {
     if (!Enter(HjsonKind::kObject)) return false;
     if (!withoutBraces) Next();
+    const int close = withoutBraces ? kEnd - 1 : '}';  // without braces, only the end closes
     White();
-    if (ch_ == '}' && !withoutBraces) {
-      Next();
-      --nesting_;
-      return true;
-    }
+    if (Closed(close)) return true;
     while (ch_ != kEnd) {
       if (!Key()) return false;
       White();
       if (ch_ != ':') return Fail("a key without a colon after it");
       Next();
       if (!Member()) return false;
-      White();
-      if (ch_ == ',') {
-        Next();
-        White();
-      }
-      if (ch_ == '}' && !withoutBraces) {
-        Next();
-        --nesting_;
-        return true;
-      }
+      if (ClosedAfterMember(close)) return true;
       White();
     }
     if (withoutBraces) return true;
@@ -530,11 +537,7 @@ class Reader {
     if (!Enter(HjsonKind::kArray)) return false;
     Next();
     White();
-    if (ch_ == ']') {
-      Next();
-      --nesting_;
-      return true;
-    }
+    if (Closed(']')) return true;
     const int d = path_.depth;
     while (ch_ != kEnd) {
       if (d < kHjsonKeyDepth) {
@@ -542,16 +545,7 @@ class Reader {
         path_.cut[d] = false;
       }
       if (!Member()) return false;
-      White();
-      if (ch_ == ',') {
-        Next();
-        White();
-      }
-      if (ch_ == ']') {
-        Next();
-        --nesting_;
-        return true;
-      }
+      if (ClosedAfterMember(']')) return true;
       White();
     }
     return Fail("an array that never ends (no closing bracket)");

@@ -33,10 +33,13 @@ std::string Read(const fs::path& path) {
 
 // Where zorbelin's answer knowingly differs from the board's: the case, and words its refusal
 // holds. The board starts on its defaults when the root is no object; zorbelin knows a board
-// by its general.boardName. Nesting past the reader's bound is refused for the reader.
+// by its general.boardName. Nesting past the reader's bound is refused for the reader, and a key
+// __proto__, which JavaScript takes for the object's prototype, lodash's merge then reading
+// through it.
 const std::map<std::string, std::string> kRefusedByZorbelin = {
     {"root-a-string", "no general.boardName"},
     {"deep-5000", "nested deeper than 512 levels"},
+    {"proto-key", "__proto__"},
 };
 
 TEST(EnigmaConfigTable, BoardFindsTheDatabaseTheBoardsOwnLoaderFinds) {
