@@ -10,7 +10,7 @@
 // earlier value whole. What hjson refuses is refused, where hjson refuses it.
 // Nothing is allocated: strings and the first keys of a path are kept in fixed buffers (a
 // longer one is handed on as cut), and nesting is followed to kHjsonDepth levels, a deeper one
-// refused in words (hjson under node itself stops near 4,000).
+// refused in words (hjson under node 20 itself stops between 3,000 and 5,000).
 #pragma once
 
 #include <cstddef>
