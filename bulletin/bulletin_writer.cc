@@ -122,6 +122,17 @@ Stop CreditLine(TextFileWriter& file, const BulletinSites& sites) {
 
 namespace {
 
+// --dry-run: the name judged as its creation would judge it, creating nothing, then the
+// bulletin's bytes shown on standard output as zorbelin-users show shows the file.
+Stop ShowBulletin(Platform& platform, TextFileWriter& file, const RunState& state,
+                  const BulletinParts& parts) {
+  const HostFileName name(parts.fileName);
+  if (Stop s = Checked(platform.CheckReplacement(name.CStr()), parts.sites.create)) return s;
+  file.ShowOnStandardOutput(platform.StandardOutputTerminal());
+  if (Stop s = WriteBox(file, state, parts)) return s;
+  return Checked(file.EndShown(), parts.sites.shown);
+}
+
 Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind kind) {
   const bool week = kind == BulletinKind::kWeek;
   const BulletinParts parts{week ? " USER BIRTHDAYS THIS WEEK" : " USER BIRTHDAYS THIS MONTH",
@@ -133,6 +144,7 @@ Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind k
 
   unsigned char buffer[kBulletinBufferSize];
   TextFileWriter file(platform, buffer, sizeof buffer);
+  if (state.DryRun) return ShowBulletin(platform, file, state, parts);
   // The new bulletin takes the old one's name only once it is complete: a failure leaves
   // callers yesterday's bulletin, never half of today's (but see the host on a bulletin it
   // writes in place).

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   }
   g_state.Source = line.source;
   g_state.GivenDate = line.date;
+  g_state.DryRun = line.dryRun;
 
   zorbelin::Platform& platform = zorbelin::HostPlatform();  // makes the console ready
   const zorbelin::Stop stop = zorbelin::RunProgram(platform, g_state);

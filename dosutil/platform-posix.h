@@ -74,6 +74,8 @@ class PosixPlatform final : public Platform {
   bool LocalDateOfInstant(int64_t secondsSince1970, SystemDate& date) override;
   bool StandardOutputIsTerminal() override;
   bool StandardOutputWriteText(const unsigned char* cp437, std::size_t count) override;
+  DosError StandardOutputShow(const unsigned char* cp437, std::size_t count) override;
+  DosError CheckReplacement(const char* name) override;
   Terminal ConsoleTerminal() override;
   Terminal StandardOutputTerminal() override;
   DosError OpenReadStream(const char* name, FileHandle& handle) override;

@@ -234,6 +234,28 @@ class Win32Platform final : public Platform {
     return kNoError;
   }
 
+  // CreateReplacement's refusals, creating nothing: a directory, a read-only file, a file
+  // never replaced, a missing directory on the path. Whether the directory takes a new file is
+  // not asked (that would create one).
+  DosError CheckReplacement(const char* name) override {
+    if (std::strlen(name) >= kMaxPathLength) return kPathNotFound;
+    const DWORD attributes = ::GetFileAttributesA(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD err = GetLastError();
+      return err == ERROR_FILE_NOT_FOUND ? kNoError : DosErrorFromWin32(err);
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return kAccessDenied;
+    if (!IsDiskFile(name)) return kNoError;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return kAccessDenied;
+    char target[kMaxPathLength];
+    std::strcpy(target, name);
+    ResolveLinks(target);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!Identify(target, info)) return LastError();
+    if (NeverReplaced(info) || SideFileIndex(info) || SideFileName(target)) return kAccessDenied;
+    return kNoError;
+  }
+
   DosError Reserve(FileHandle handle, uint64_t size) override {
     const Pending& p = pending_[handle];
     if (!p.inPlace || !p.disk) return kNoError;

@@ -127,6 +127,16 @@ class Platform {
   // none or is not installed; the console's on Windows), with the host's line ends; false, with
   // errno set, when it cannot all be written.
   virtual bool StandardOutputWriteText(const unsigned char* cp437, std::size_t count) = 0;
+  // The same for zorbelin --dry-run, whose failure is the run's: the host's error when it
+  // cannot all be written.
+  virtual DosError StandardOutputShow(const unsigned char* cp437, std::size_t count) {
+    return StandardOutputWriteText(cp437, count) ? kNoError : kWriteFault;
+  }
+  // Whether CreateReplacement(name) would be refused, judged as it judges the name (the
+  // walk, the files never replaced, the kernel's permission) but creating, opening for
+  // writing and changing nothing: kNoError, or the error the creation would give, as far as
+  // the host can tell without creating (see the host's notes).
+  virtual DosError CheckReplacement(const char* /*name*/) { return kNoError; }
   // True when a service manager runs the program as a unit of its own (systemd, which sets
   // INVOCATION_ID), whose sandbox may leave only some places writable.
   virtual bool RunAsServiceUnit() { return false; }
