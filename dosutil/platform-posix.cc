@@ -450,6 +450,19 @@ DosError PosixPlatform::OpenReadStream(const char* name, FileHandle& handle) {
   return kNoError;
 }
 
+DosError PosixPlatform::OpenStandardInput(FileHandle& handle) {
+  const int fd = sys::Fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
+  struct stat st;
+  const int err = sys::Fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (err != 0) {
+    sys::Close(fd);
+    return DosErrorFromErrno(err, nullptr, IoContext::kOther);
+  }
+  handle = fd;
+  return kNoError;
+}
+
 void PosixPlatform::OpenConsole() {
   // Standard error first: redirected (a file, a pipe, the journal's socket) it is the log the
   // sysop asked for, also with a terminal attached; a terminal is that terminal. Only where

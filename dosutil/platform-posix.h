@@ -79,6 +79,7 @@ class PosixPlatform final : public Platform {
   Terminal ConsoleTerminal() override;
   Terminal StandardOutputTerminal() override;
   DosError OpenReadStream(const char* name, FileHandle& handle) override;
+  DosError OpenStandardInput(FileHandle& handle) override;
   bool RunAsServiceUnit() override;
 
  private:

@@ -59,7 +59,9 @@ DosError ReadSome(HANDLE h, OVERLAPPED* at, unsigned char* bytes, std::size_t co
   DWORD n = 0;
   const DWORD want = count > 0x10000000 ? 0x10000000 : static_cast<DWORD>(count);
   if (!ReadFile(h, bytes, want, &n, at)) {
-    if (GetLastError() != ERROR_HANDLE_EOF) return LastError();
+    // A pipe whose writer has gone (standard input from one) has ended.
+    const DWORD err = GetLastError();
+    if (err != ERROR_HANDLE_EOF && err != ERROR_BROKEN_PIPE) return LastError();
     n = 0;
   }
   got = n;
@@ -390,6 +392,16 @@ class Win32Platform final : public Platform {
     const HANDLE h = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     return Adopt(h, handle);
+  }
+
+  DosError OpenStandardInput(FileHandle& handle) override {
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (in == INVALID_HANDLE_VALUE || in == nullptr) return kInvalidHandle;
+    HANDLE own = INVALID_HANDLE_VALUE;
+    if (!DuplicateHandle(GetCurrentProcess(), in, GetCurrentProcess(), &own, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+      return LastError();
+    return Adopt(own, handle);
   }
 
  private:

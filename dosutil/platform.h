@@ -159,6 +159,9 @@ class Platform {
   // device): as OpenRead the open never waits, and a FIFO without a writer reads as empty; a
   // directory is refused.
   virtual DosError OpenReadStream(const char* name, FileHandle& handle) = 0;
+  // Standard input as such a stream (make's "-"), under a handle of its own that Close
+  // releases; a directory is refused. A host without one says so.
+  virtual DosError OpenStandardInput(FileHandle& /*handle*/) { return kInvalidHandle; }
 };
 
 // The real host's implementation (POSIX or Windows, chosen by the build), for zorbelin's run.

@@ -130,7 +130,11 @@ class Lister final : public BoardUserVisitor {
     const std::string listed = tested ? year_.ListedOn(u.birthDate) : "";
     std::string note = SkipText(u.skip);
     if (tested) note = year_.NotListedNote(u.birthDate);
-    if (u.nameMadePlain) note = std::string(kNameMadePlainNote) + (note.empty() ? "" : "; ") + note;
+    // A skipped user's note starts with its reason, which make honours: the user stays out of
+    // a USERFILE.DAT made from the CSV, as out of the board's bulletins.
+    if (u.nameMadePlain)
+      note = tested ? std::string(kNameMadePlainNote) + (note.empty() ? "" : "; ") + note
+                    : note + "; " + kNameMadePlainNote;
     if (csv_) {
       out_ << u.number << ',' << CsvTextField(ShownName(u.name.View(), terminal_)) << ','
            << DateText(u.birthDate) << ',' << CsvTextField(ShownName(stored, terminal_)) << ','
