@@ -190,7 +190,10 @@ int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE*
       args.push_back(argv[i]);
   }
   CommandLine line = ParseCommandLine(static_cast<int>(args.size()), args.data());
-  if (line.action != CommandLine::Action::kRun || !(line.SourceGiven() || line.BoardGiven())) {
+  if (line.action == CommandLine::Action::kRun && line.dryRun)
+    std::snprintf(line.error, sizeof line.error, "--dry-run belongs to zorbelin, not to list");
+  if (line.action != CommandLine::Action::kRun || line.dryRun ||
+      !(line.SourceGiven() || line.BoardGiven())) {
     err << "zorbelin-users: " << (line.error[0] != '\0' ? line.error : "wrong command line")
         << "\nTry 'zorbelin-users --help'.\n";
     return kToolUsage;
