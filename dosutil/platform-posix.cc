@@ -420,6 +420,8 @@ bool PosixPlatform::StandardOutputWriteText(const unsigned char* cp437, std::siz
   return true;
 }
 
+void PosixPlatform::PrepareStandardOutputText() { (void)HostLocaleCharset(); }
+
 DosError PosixPlatform::StandardOutputShow(const unsigned char* cp437, std::size_t count) {
   errno = 0;
   if (StandardOutputWriteText(cp437, count)) return kNoError;

@@ -75,6 +75,7 @@ class PosixPlatform final : public Platform {
   bool StandardOutputIsTerminal() override;
   bool StandardOutputWriteText(const unsigned char* cp437, std::size_t count) override;
   DosError StandardOutputShow(const unsigned char* cp437, std::size_t count) override;
+  void PrepareStandardOutputText() override;
   DosError CheckReplacement(const char* name) override;
   Terminal ConsoleTerminal() override;
   Terminal StandardOutputTerminal() override;

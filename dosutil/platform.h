@@ -127,6 +127,9 @@ class Platform {
   // none or is not installed; the console's on Windows), with the host's line ends; false, with
   // errno set, when it cannot all be written.
   virtual bool StandardOutputWriteText(const unsigned char* cp437, std::size_t count) = 0;
+  // Readies what StandardOutputWriteText needs (the locale's character set, on POSIX), at
+  // start-up, so that writing the text later allocates nothing: for zorbelin --dry-run.
+  virtual void PrepareStandardOutputText() {}
   // The same for zorbelin --dry-run, whose failure is the run's: the host's error when it
   // cannot all be written.
   virtual DosError StandardOutputShow(const unsigned char* cp437, std::size_t count) {
