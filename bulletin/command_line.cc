@@ -50,7 +50,7 @@ const char* UsageText() {
       "command line ends with status 64 before anything is touched.\n"
       "%s"
       "A failure says there in plain words what failed, and standard output carries\n"
-      "only its \"Runtime error\" report.\n"
+      "only its \"Runtime error\" report (with --dry-run, after the bulletins shown).\n"
       "\n"
       "  --users FORMAT:PATH  the user database to read; FORMAT is one of\n";
   constexpr const char* kTail =
