@@ -534,8 +534,7 @@ DosError Replacer::Check(const char* name) {
   if ((S_ISREG(c.st.st_mode) && NeverReplaced(c.st)) || RefusedInStickyDirectory(c.dirSt, c.st))
     return refuse(EACCES);
   // What Create writes in place, and refuses to there.
-  const bool inPlace =
-      !S_ISDIR(c.st.st_mode) && (!S_ISREG(c.st.st_mode) || c.st.st_nlink > 1);
+  const bool inPlace = !S_ISDIR(c.st.st_mode) && (!S_ISREG(c.st.st_mode) || c.st.st_nlink > 1);
   if (inPlace && (c.foreign || PlantedLinkPossible(c.dirSt, c.st))) return refuse(EACCES);
   // A regular file (or a directory in its place) is opened for writing, which changes nothing
   // of it; a FIFO or a device is not, since its reader would see the open and the close.
