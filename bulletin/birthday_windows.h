@@ -11,7 +11,7 @@
 namespace zorbelin {
 
 // Sets YearText, TodayDate, WeekStart, WeekEnd, MonthStart and MonthEnd from today, and
-// BirthdayMatch from those. A window that reaches past the calendar (the week of 1 January
+// DayMatch from those. A window that reaches past the calendar (the week of 1 January
 // 1600, December 3999 and its last week) ends at the calendar's edge; a today outside the
 // calendar gives windows that hold nothing.
 void ComputeWindows(RunState& state, DayNumber today);
@@ -23,9 +23,9 @@ void ComputeWindows(RunState& state, DayNumber today);
 [[nodiscard]] DayNumber BirthdayThisYearByPicture(const RunState& state, DayNumber birthDate);
 
 // The windows that the birthday of birthDate falls in; none for BadDate. A birth date of the
-// calendar's range is looked up in BirthdayMatch by its YearDayIndex, without a division.
-// ByCalendar converts every birth date through the calendar and tries each window's years in turn:
-// the meaning the lookup must keep, and the one that fills BirthdayMatch.
+// calendar's range is looked up in DayMatch by its SpanIndex, without a division. ByCalendar
+// converts every birth date through the calendar and tries each window's years in turn: the
+// meaning the lookup must keep.
 [[nodiscard]] inline WindowMatch MatchWindows(const RunState& state, DayNumber birthDate);
 [[nodiscard]] WindowMatch MatchWindowsByCalendar(const RunState& state, DayNumber birthDate);
 
@@ -52,12 +52,13 @@ void AddMatch(RunState& state, WindowMatch match, UserRecordView record);
 }  // namespace detail
 
 // Inline, for the walk through the user database: most users match no window, and their test
-// is then this much. The cast sends BadDate and every other number outside the calendar to
-// the conversion.
+// is then this much. Every number from kSpanDays on, BadDate among them, and every one past the
+// calendar below it (marked kDayByCalendar) goes to the conversion.
 WindowMatch MatchWindows(const RunState& state, DayNumber birthDate) {
-  if (static_cast<uint32_t>(birthDate) > static_cast<uint32_t>(kLastValidDay))
-    return MatchWindowsByCalendar(state, birthDate);
-  return state.BirthdayMatch[YearDayIndex(birthDate)];
+  const auto dn = static_cast<uint32_t>(birthDate);
+  const uint8_t bits = dn < kSpanDays ? state.DayMatch[SpanIndex(dn)] : kDayByCalendar;
+  if ((bits & kDayByCalendar) != 0) return MatchWindowsByCalendar(state, birthDate);
+  return {(bits & kDayInWeek) != 0, (bits & kDayInMonth) != 0};
 }
 
 void BirthdayTest(RunState& state, UserRecordView record) {
@@ -65,9 +66,28 @@ void BirthdayTest(RunState& state, UserRecordView record) {
   if (match.week || match.month) detail::AddMatch(state, match, record);
 }
 
+// Four records at a time, with one test for the common case that none of them is in a window
+// and all their birth dates are below kSpanDays; any other four, and the last few, take the
+// test of one record each.
 void BirthdayVisitor::Visit(const unsigned char* first, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i)
-    BirthdayTest(state_, UserRecordView(first + i * kUserRecordSize));
+  constexpr std::size_t kStep = kUserRecordSize;
+  const uint8_t* const match = state_.DayMatch;
+  const unsigned char* at = first;
+  const unsigned char* const fours = first + (count & ~std::size_t{3}) * kStep;
+  const unsigned char* const end = first + count * kStep;
+  for (; at != fours; at += 4 * kStep) {
+    const auto a = static_cast<uint32_t>(BirthDate(UserRecordView(at)));
+    const auto b = static_cast<uint32_t>(BirthDate(UserRecordView(at + kStep)));
+    const auto c = static_cast<uint32_t>(BirthDate(UserRecordView(at + 2 * kStep)));
+    const auto d = static_cast<uint32_t>(BirthDate(UserRecordView(at + 3 * kStep)));
+    static_assert(kSpanDays == uint32_t{1} << 20);
+    if (((a | b | c | d) >> 20) == 0 &&
+        (match[SpanIndex(a)] | match[SpanIndex(b)] | match[SpanIndex(c)] | match[SpanIndex(d)]) ==
+            0)
+      continue;
+    for (std::size_t i = 0; i < 4; ++i) BirthdayTest(state_, UserRecordView(at + i * kStep));
+  }
+  for (; at != end; at += kStep) BirthdayTest(state_, UserRecordView(at));
 }
 
 }  // namespace zorbelin

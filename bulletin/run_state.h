@@ -77,6 +77,11 @@ struct WindowMatch {
   constexpr bool operator==(const WindowMatch&) const = default;
 };
 
+// The bits of RunState::DayMatch.
+inline constexpr uint8_t kDayInWeek = 1;
+inline constexpr uint8_t kDayInMonth = 2;
+inline constexpr uint8_t kDayByCalendar = 4;  // outside the calendar: the conversion decides
+
 struct RunState {
   SettingText TitlePrefix;
   SettingText SettingsFileName;
@@ -102,9 +107,9 @@ struct RunState {
   DayNumber MonthEnd = BadDate;
   DayNumber YearStart = BadDate;      // 1 January of the current year
   DayNumber NextYearStart = BadDate;  // 1 January of the next (in 3999: the calendar's end)
-  // The windows a birth date's month and day fall in, by YearDayIndex of the birth date;
-  // computed with the windows.
-  WindowMatch BirthdayMatch[kYearDayIndices];
+  // The windows a birth date's month and day fall in, by SpanIndex of the birth date: the
+  // kDayIn bits, or kDayByCalendar for a number past the calendar; computed with the windows.
+  uint8_t DayMatch[kSpanEntries];
 
   // The settings line that stopped the run, for its message: the line's number (0 while none
   // did) and its length without what a file name drops at its end, 0 when it ran past what

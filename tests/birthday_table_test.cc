@@ -125,6 +125,41 @@ TEST(BirthdayLookup, TodaysOutsideTheCalendarAgreeWithTheConversion) {
   }
 }
 
+// The walk's test of many records at once against the test of each alone: a match, a birth
+// date past the calendar below 2^20 and one past 2^20 at each place of a group of four, and
+// runs of every length from 1 to 13.
+TEST(BirthdayLookup, RecordsTestedTogetherAsEachAlone) {
+  const DayNumber today = Day(31, 12, 1990);
+  const DayNumber odd[] = {Day(1, 1, 1977),   Day(30, 12, 2001), Day(15, 12, 1960),
+                           kLastValidDay + 3, DayNumber{1 << 20}, BadDate,
+                           DayNumber{-7},     Day(29, 2, 2000)};
+  for (const DayNumber special : odd) {
+    for (std::size_t count = 1; count <= 13; ++count) {
+      for (std::size_t at = 0; at < count; ++at) {
+        std::vector<unsigned char> bytes;
+        for (std::size_t i = 0; i < count; ++i) {
+          UserRecord r;
+          const std::string name = "User " + std::to_string(i);
+          SetUserFields(r, reinterpret_cast<const unsigned char*>(name.data()), name.size(),
+                        i == at ? special : Day(static_cast<int>(1 + i), 6, 1970));
+          bytes.insert(bytes.end(), r.bytes, r.bytes + kUserRecordSize);
+        }
+        auto together = WindowsFor(today);
+        auto alone = WindowsFor(today);
+        BirthdayVisitor(*together).Visit(bytes.data(), count);
+        for (std::size_t i = 0; i < count; ++i)
+          BirthdayTest(*alone, UserRecordView(bytes.data() + i * kUserRecordSize));
+        ASSERT_EQ(together->WeekCount, alone->WeekCount) << special << " " << count << " " << at;
+        ASSERT_EQ(together->MonthCount, alone->MonthCount) << special << " " << count;
+        for (int i = 1; i <= alone->MonthCount; ++i)
+          ASSERT_EQ(together->MonthList.slot[i].View(), alone->MonthList.slot[i].View());
+        for (int i = 1; i <= alone->WeekCount; ++i)
+          ASSERT_EQ(together->WeekList.slot[i].View(), alone->WeekList.slot[i].View());
+      }
+    }
+  }
+}
+
 // The two ways in: a name with a birth date (the readers of other boards), and a user record.
 TEST(BirthdayTest, NameAndRecordEnterTheListsTheMatchNames) {
   const DayNumber today = Day(31, 12, 1990);  // Monday; the week runs 30 December to 5 January
