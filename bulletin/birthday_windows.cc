@@ -58,8 +58,8 @@ uint8_t MatchDay(const RunState& state, DayNumber thisYear) {
   if (thisYear == BadDate) return 0;
   bool inWeek = InWindow(thisYear, state.WeekStart, state.WeekEnd);
   if (!inWeek && state.WeekEnd > state.NextYearStart)
-    inWeek = InWindow(thisYear - state.YearStart + state.NextYearStart, state.WeekStart,
-                      state.WeekEnd);
+    inWeek =
+        InWindow(thisYear - state.YearStart + state.NextYearStart, state.WeekStart, state.WeekEnd);
   if (!inWeek && state.WeekStart < state.YearStart)
     inWeek = InWindow(state.YearStart - (state.NextYearStart - thisYear), state.WeekStart,
                       state.WeekEnd);
@@ -76,8 +76,8 @@ void MatchDaysOfTheYear(const RunState& state, uint8_t (&common)[365],
     const int shift = day < kFebruary29 ? 0 : leapThisYear ? 1 : 0;
     if (day < 365) common[day] = MatchDay(state, state.YearStart + day + shift);
     const DayNumber fromLeap = leapThisYear || day < kFebruary29 ? state.YearStart + day
-                               : day == kFebruary29             ? BadDate
-                                                                : state.YearStart + day - 1;
+                               : day == kFebruary29              ? BadDate
+                                                                 : state.YearStart + day - 1;
     leap[day] = MatchDay(state, fromLeap);
   }
 }

@@ -66,28 +66,32 @@ void BirthdayTest(RunState& state, UserRecordView record) {
   if (match.week || match.month) detail::AddMatch(state, match, record);
 }
 
-// Four records at a time, with one test for the common case that none of them is in a window
-// and all their birth dates are below kSpanDays; any other four, and the last few, take the
-// test of one record each.
+// One load of the birth date, one of its bits and one test of them for a record in no window;
+// a match whose lists are full is only counted, here; the rest (a match to list, a number
+// outside the calendar) takes the test of one record.
 void BirthdayVisitor::Visit(const unsigned char* first, std::size_t count) {
-  constexpr std::size_t kStep = kUserRecordSize;
-  const uint8_t* const match = state_.DayMatch;
-  const unsigned char* at = first;
-  const unsigned char* const fours = first + (count & ~std::size_t{3}) * kStep;
-  const unsigned char* const end = first + count * kStep;
-  for (; at != fours; at += 4 * kStep) {
-    const auto a = static_cast<uint32_t>(BirthDate(UserRecordView(at)));
-    const auto b = static_cast<uint32_t>(BirthDate(UserRecordView(at + kStep)));
-    const auto c = static_cast<uint32_t>(BirthDate(UserRecordView(at + 2 * kStep)));
-    const auto d = static_cast<uint32_t>(BirthDate(UserRecordView(at + 3 * kStep)));
-    static_assert(kSpanDays == uint32_t{1} << 20);
-    if (((a | b | c | d) >> 20) == 0 &&
-        (match[SpanIndex(a)] | match[SpanIndex(b)] | match[SpanIndex(c)] | match[SpanIndex(d)]) ==
-            0)
+  RunState& state = state_;
+  const uint8_t* const match = state.DayMatch;
+  const unsigned char* const end = first + count * kUserRecordSize;
+#pragma GCC unroll 4
+  for (const unsigned char* at = first; at != end; at += kUserRecordSize) {
+    const auto dn = static_cast<uint32_t>(BirthDate(UserRecordView(at)));
+    if (dn >= kSpanDays) {
+      BirthdayTest(state, UserRecordView(at));
       continue;
-    for (std::size_t i = 0; i < 4; ++i) BirthdayTest(state_, UserRecordView(at + i * kStep));
+    }
+    const uint8_t bits = match[SpanIndex(dn)];
+    if (bits == 0) continue;
+    const bool week = (bits & kDayInWeek) != 0;
+    const bool month = (bits & kDayInMonth) != 0;
+    if ((bits & kDayByCalendar) == 0 && (!week || state.WeekCount >= kWeekSlots) &&
+        (!month || state.MonthCount >= kMonthSlots)) {
+      state.WeekMissed += week ? 1u : 0u;
+      state.MonthMissed += month ? 1u : 0u;
+      continue;
+    }
+    BirthdayTest(state, UserRecordView(at));
   }
-  for (; at != end; at += kStep) BirthdayTest(state_, UserRecordView(at));
 }
 
 }  // namespace zorbelin

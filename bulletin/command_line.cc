@@ -18,10 +18,9 @@ struct NamedOrder {
 constexpr NamedOrder kOrders[] = {
     {"mdy", DateOrder::kMonthFirst}, {"dmy", DateOrder::kDayFirst}, {"ymd", DateOrder::kYearFirst}};
 
-CommandLine Refuse(CommandLine& c, const char* why, const char* what) {
+void Refuse(CommandLine& c, const char* why, const char* what) {
   c.action = CommandLine::Action::kUsageError;
   std::snprintf(c.error, sizeof c.error, "%s%.100s", why, what);
-  return c;
 }
 
 bool ParseSource(const char* value, BoardSource& source) {
@@ -86,8 +85,7 @@ const char* UsageText() {
   return text;
 }
 
-CommandLine ParseCommandLine(int argc, const char* const* argv) {
-  CommandLine c;
+void ParseCommandLine(int argc, const char* const* argv, CommandLine& c) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const char* eq = std::strchr(arg, '=');
@@ -103,11 +101,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     };
     if (((is("--help") || is("-h")) && eq == nullptr) || IsHostHelpSwitch(arg)) {
       c.action = CommandLine::Action::kHelp;
-      return c;
+      return;
     }
     if (is("--version") && eq == nullptr) {
       c.action = CommandLine::Action::kVersion;
-      return c;
+      return;
     }
     if (is("--board")) {
       if (c.BoardGiven()) return Refuse(c, "--board given twice", "");
@@ -151,6 +149,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       return Refuse(c, arg[0] == '-' ? "unknown option " : "unexpected argument ", arg);
     }
   }
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine c;
+  ParseCommandLine(argc, argv, c);
   return c;
 }
 

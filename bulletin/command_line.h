@@ -31,8 +31,10 @@ struct CommandLine {
   [[nodiscard]] bool DateGiven() const { return date.year != 0; }
 };
 
-// Reads argv[1] to argv[argc - 1]; the result says what to do.
+// Reads argv[1] to argv[argc - 1]; the result says what to do. The second form fills c, a
+// CommandLine as default-constructed, where it lies (the program's own is a static one).
 [[nodiscard]] CommandLine ParseCommandLine(int argc, const char* const* argv);
+void ParseCommandLine(int argc, const char* const* argv, CommandLine& c);
 
 // The usage text, lines ended by LF.
 [[nodiscard]] const char* UsageText();

@@ -13,8 +13,10 @@
 
 namespace {
 
-// The run's state, at fixed size for the whole run.
-zorbelin::RunState g_state;
+// The run's state, at fixed size for the whole run, and the command line: zeros until the run
+// fills them, so neither takes bytes in the file or code to set up, nor is copied whole.
+constinit zorbelin::RunState g_state;
+constinit zorbelin::CommandLine g_line;
 
 // EX_USAGE of sysexits.h: no runtime error of a run has this code, and systemd shows it as
 // "64/USAGE".
@@ -29,7 +31,8 @@ int Print(std::FILE* to, const char* text, int status) {
 
 int main(int argc, char** argv) {
   // The command line is judged before anything is touched: no console, no file.
-  const zorbelin::CommandLine line = zorbelin::ParseCommandLine(argc, argv);
+  zorbelin::ParseCommandLine(argc, argv, g_line);
+  const zorbelin::CommandLine& line = g_line;
   using Action = zorbelin::CommandLine::Action;
   switch (line.action) {
     case Action::kHelp:

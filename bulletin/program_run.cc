@@ -129,6 +129,8 @@ Stop RunProgram(Platform& platform, RunState& state) {
   if (Stop s = FindNamedBoard(platform, state)) return s;
 
   state.TitlePrefix = SettingText();
+  state.WeekList.Clear(state.WeekCount);
+  state.MonthList.Clear(state.MonthCount);
   state.WeekCount = state.MonthCount = 0;
   state.WeekMissed = state.MonthMissed = 0;
   state.SettingsFileName = "ZORBELIN.DAT";
@@ -147,8 +149,6 @@ Stop RunProgram(Platform& platform, RunState& state) {
   if (state.MonthFileName.Empty()) state.MonthFileName = "ZORBELIN.MON";
   if (Stop s = AdviseBulletinNames(platform, state)) return s;
 
-  state.WeekList.Clear();
-  state.MonthList.Clear();
   ComputeWindows(state, DayOfSystemDate(now));
 
   // A database named on the command line keeps its whole path; the default name is a text.

@@ -78,7 +78,9 @@ namespace detail {
 inline constexpr int kSpanBlocks = kSpanDays >> kYearBlockShift;  // 4096
 
 struct SpanTable {
-  int32_t base[kSpanBlocks];  // a day's place is the day number less its block's base
+  // A day's place is the day number less its block's base; 64 bits wide, so that the walk
+  // subtracts it from the birth date as read, without a conversion.
+  int64_t base[kSpanBlocks];
 };
 
 [[nodiscard]] constexpr SpanTable MakeSpanTable() {
@@ -107,8 +109,8 @@ inline constexpr SpanTable kSpanTable = MakeSpanTable();
 }  // namespace detail
 
 // The day's place in a table of kSpanEntries laid out as above; for day numbers below kSpanDays.
-[[nodiscard]] constexpr int SpanIndex(uint32_t dn) {
-  return static_cast<int>(dn) - detail::kSpanTable.base[dn >> detail::kYearBlockShift];
+[[nodiscard]] constexpr int64_t SpanIndex(uint32_t dn) {
+  return int64_t{dn} - detail::kSpanTable.base[dn >> detail::kYearBlockShift];
 }
 
 static_assert(SpanIndex(0) == 2 * kSpanSegment);  // 1 January 1600: leap, then common

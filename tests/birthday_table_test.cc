@@ -130,7 +130,7 @@ TEST(BirthdayLookup, TodaysOutsideTheCalendarAgreeWithTheConversion) {
 // runs of every length from 1 to 13.
 TEST(BirthdayLookup, RecordsTestedTogetherAsEachAlone) {
   const DayNumber today = Day(31, 12, 1990);
-  const DayNumber odd[] = {Day(1, 1, 1977),   Day(30, 12, 2001), Day(15, 12, 1960),
+  const DayNumber odd[] = {Day(1, 1, 1977),   Day(30, 12, 2001),  Day(15, 12, 1960),
                            kLastValidDay + 3, DayNumber{1 << 20}, BadDate,
                            DayNumber{-7},     Day(29, 2, 2000)};
   for (const DayNumber special : odd) {
