@@ -1,5 +1,7 @@
 #include "bulletin/bulletin_writer.h"
 
+#include <cassert>
+
 #include "bulletin/console_out.h"
 #include "dosutil/file_name.h"
 #include "dosutil/text_file.h"
@@ -54,8 +56,8 @@ BoxLine NameRow(NameListView list, int row, int rows) {
   for (int column = 0; column < 4; ++column) {
     line.bytes[n++] = column == 0 ? kDoubleVertical : kSingleVertical;
     line.bytes[n++] = kBlank;
-    const NameText cell = FitName(list[row + column * rows], kCellWidth);
-    for (int i = 0; i < kCellWidth; ++i) line.bytes[n++] = cell[i];
+    FitNameInto(list[row + column * rows], kCellWidth, line.bytes + n);
+    n += kCellWidth;
   }
   line.bytes[n++] = kDoubleVertical;
   line.bytes[n++] = '\r';
@@ -99,18 +101,30 @@ Stop WriteBox(TextFileWriter& file, const RunState& state, const BulletinParts& 
 
 }  // namespace
 
-NameText FitName(TextView name, int width) {
+void FitNameInto(TextView name, int width, unsigned char* cell) {
   // Trimmed before it is cut to 24, so that blanks in front never cost a name its end.
-  NameText t = Trim(name);
-  const int blank = t.Find(kBlank);
-  if (t.Length() > width && blank >= 0) {
-    NameText shortened;
-    shortened.Append(t[0]);
-    shortened.Append('.');
-    shortened.Append(t.From(blank));
-    t = shortened;
+  int start = 0;
+  int end = name.Length();
+  while (end > 0 && name[end - 1] <= kBlank) --end;
+  while (start < end && name[start] <= kBlank) ++start;
+  if (end - start > NameText::kMax) end = start + NameText::kMax;
+  int blank = start;
+  while (blank < end && name[blank] != kBlank) ++blank;
+  int n = 0;
+  if (end - start > width && blank < end) {
+    if (n < width) cell[n++] = name[start];
+    if (n < width) cell[n++] = '.';
+    start = blank;
   }
-  return NameText(PadRight(t, static_cast<uint8_t>(width))).First(width);
+  for (int i = start; i < end && n < width; ++i) cell[n++] = name[i];
+  while (n < width) cell[n++] = kBlank;
+}
+
+NameText FitName(TextView name, int width) {
+  assert(width >= 0 && width <= NameText::kMax && "a cell holds 0 to 24 characters");
+  unsigned char cell[NameText::kMax];
+  FitNameInto(name, width, cell);
+  return NameText::FromBytes(cell, static_cast<std::size_t>(width));
 }
 
 Stop CreditLine(TextFileWriter& file, const BulletinSites& sites) {

@@ -36,6 +36,8 @@ inline constexpr char CreditContact[] = "Zorbelin Central BBS: (555) 010-4242 28
 // cut to 24; when longer than width and holding a blank, its first word shortened once to an
 // initial and a period; then padded with blanks or cut.
 [[nodiscard]] NameText FitName(TextView name, int width);
+// The same written straight into the width bytes from cell on.
+void FitNameInto(TextView name, int width, unsigned char* cell);
 
 // Writes the credit text, with no line end, and checks the outcome.
 [[nodiscard]] Stop CreditLine(TextFileWriter& file, const BulletinSites& sites);
