@@ -127,11 +127,9 @@ DosError Extend(int fd, uint64_t size) {
 // step and the failure path.
 struct Replacer::Steps {
   Replacement& r;
-  unsigned& counter;
+  Replacer& host;
 
-  unsigned Seed() const {
-    return static_cast<unsigned>(sys::Getpid()) * 2654435761u + ++counter * 97u;
-  }
+  unsigned Seed() const { return host.Pid() * 2654435761u + ++host.seedCounter_ * 97u; }
 
   // The one loop over temporary names: attempt(name) makes something under the name, true
   // when it did; it is tried again only while the name was taken (EEXIST). 0 or the errno.
@@ -149,14 +147,19 @@ struct Replacer::Steps {
   }
 
   // A new file in the directory, unnamed where the file system allows and /proc can name it;
-  // -1 and errno on failure.
+  // -1 and errno on failure. Whether /proc can is asked once, of the first unnamed file: the
+  // answer holds for every file of the process.
   int NewFile(mode_t mode) {
-    const int fd = sys::Openat(r.dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd >= 0 && Nameable(fd)) return fd;
-    if (fd >= 0) {
-      (void)sys::Close(fd);
-    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-      return -1;
+    if (host.procNames_ != ProcNames::kNo) {
+      const int fd = sys::Openat(r.dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+      if (fd >= 0) {
+        if (host.procNames_ == ProcNames::kUnknown)
+          host.procNames_ = Nameable(fd) ? ProcNames::kYes : ProcNames::kNo;
+        if (host.procNames_ == ProcNames::kYes) return fd;
+        (void)sys::Close(fd);
+      } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return -1;
+      }
     }
     int named = -1;
     const int err = WithTemporaryName([&](const char* temporary) {
@@ -278,6 +281,11 @@ uid_t Replacer::EffectiveUser() {
   return euid_;
 }
 
+unsigned Replacer::Pid() {
+  if (pid_ == 0) pid_ = sys::Getpid();
+  return static_cast<unsigned>(pid_);
+}
+
 // SIGTERM removes the new file before the run ends as killed by it, unless it was ignored.
 void Replacer::HandleTerminate() {
   if (terminateHandled_) return;
@@ -347,10 +355,29 @@ bool Replacer::PlantedLinkPossible(const struct stat& dir, const struct stat& fi
   return !chase::KernelRule("protected_hardlinks", 1);
 }
 
+// The mode a new file that replaces the old one st describes is made with: the old one's own
+// where that gives no one more than the old file did, whatever group the new file gets (the run
+// owns the old file, the group may do no more than everyone, no set-id or sticky bit), so
+// that it mostly needs no change afterwards; else 0600 until the owner is carried over.
+mode_t Replacer::NewFileMode(const struct stat& st) {
+  const mode_t mode = st.st_mode & 07777;
+  const mode_t group = (mode >> 3) & 07;
+  const mode_t others = mode & 07;
+  if (st.st_uid == EffectiveUser() && (mode & 07000) == 0 && (group & ~others) == 0) return mode;
+  return 0600;
+}
+
 // Gives the new file the old one's owner, group, extended attributes (ACLs among them) and
-// mode; false when any of them cannot be had.
+// mode; false when any of them cannot be had. What the new file has already is not set again.
 bool Replacer::CarryOver(int old, const struct stat& st, int fresh) {
-  if (sys::Fchown(fresh, st.st_uid, st.st_gid) != 0) return false;
+  struct stat now;
+  if (sys::Fstat(fresh, &now) != 0) return false;
+  if ((now.st_uid != st.st_uid || now.st_gid != st.st_gid) &&
+      sys::Fchown(fresh, st.st_uid, st.st_gid) != 0)
+    return false;
+  // A change of owner may clear set-id bits, a change of ACLs the group's: the mode is set
+  // again after either.
+  bool changed = now.st_uid != st.st_uid || now.st_gid != st.st_gid;
   ssize_t oldSize = sys::Flistxattr(old, oldNames_, sizeof oldNames_);
   if (oldSize < 0 && errno != ENOTSUP) return false;
   if (oldSize < 0) oldSize = 0;
@@ -360,16 +387,18 @@ bool Replacer::CarryOver(int old, const struct stat& st, int fresh) {
     if (n < 0) return false;
     if (sys::Fsetxattr(fresh, oldNames_ + at, value_, static_cast<std::size_t>(n), 0) != 0)
       return false;
+    changed = true;
   }
   // What the new file got on its own (a directory's default ACL) and the old one lacks.
   const ssize_t newSize = sys::Flistxattr(fresh, newNames_, sizeof newNames_);
   if (newSize < 0 && errno != ENOTSUP) return false;
   for (std::size_t at = 0; newSize > 0 && at < static_cast<std::size_t>(newSize);
        at += std::strlen(newNames_ + at) + 1) {
-    if (!Listed(oldNames_, oldCount, newNames_ + at) &&
-        sys::Fremovexattr(fresh, newNames_ + at) != 0)
-      return false;
+    if (Listed(oldNames_, oldCount, newNames_ + at)) continue;
+    if (sys::Fremovexattr(fresh, newNames_ + at) != 0) return false;
+    changed = true;
   }
+  if (!changed && (now.st_mode & 07777) == (st.st_mode & 07777)) return true;
   return sys::Fchmod(fresh, st.st_mode & 07777) == 0;
 }
 
@@ -378,8 +407,10 @@ bool Replacer::CarryOver(int old, const struct stat& st, int fresh) {
 // linked it there to have it overwritten.
 DosError Replacer::InPlace(Replacement& r, const chase::Chased& c, int old, const struct stat& st,
                            const char* name, int& fd) {
-  Steps steps{r, seedCounter_};
+  Steps steps{r, *this};
   if (c.foreign || PlantedLinkPossible(c.dirSt, st)) return steps.Fail(EACCES, name);
+  // Opened without waiting for a FIFO's reader; written in place, it waits as any file does.
+  if (!ClearNonBlocking(old)) return steps.Fail(errno, name);
   r.inPlace = true;
   r.fd = fd = old;
   return kNoError;
@@ -443,7 +474,7 @@ DosError Replacer::Create(const char* name, int& fd) {
   if (slot == nullptr) return kTooManyOpenFiles;
   Replacement& r = *slot;
   r = Replacement{};
-  Steps steps{r, seedCounter_};
+  Steps steps{r, *this};
 
   chase::Chased c;
   if (int err = chase::Chase(name, EffectiveUser(), chase::Use::kWrite, c))
@@ -474,14 +505,14 @@ DosError Replacer::Create(const char* name, int& fd) {
     old = sys::Openat(r.dir, r.base, O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (old < 0) return steps.Fail(errno, name);
     r.fd = old;
-    if (!ClearNonBlocking(old) || sys::Fstat(old, &st) != 0) return steps.Fail(errno, name);
+    if (sys::Fstat(old, &st) != 0) return steps.Fail(errno, name);
     if (!SameFile(st, c.st)) return steps.Fail(EACCES, name);
     r.regular = S_ISREG(st.st_mode);
     r.oldSize = st.st_size;
     if (!r.regular || st.st_nlink > 1) return InPlace(r, c, old, st, name, fd);
   }
 
-  const int fresh = steps.NewFile(c.exists ? 0600 : 0666);
+  const int fresh = steps.NewFile(c.exists ? NewFileMode(st) : 0666);
   if (fresh < 0) {
     const int err = errno;
     // A directory that takes no new files, holding a file that may be written: in place.
@@ -520,7 +551,7 @@ DosError Replacer::Commit(int fd, CommitStep& failed) {
   failed = CommitStep::kClose;
   if (found == nullptr) return kInvalidHandle;
   Replacement& r = *found;
-  Steps steps{r, seedCounter_};
+  Steps steps{r, *this};
   const auto fail = [&](CommitStep step, int err, IoContext context) {
     failed = step;
     const DosError e = DosErrorFromErrno(err, nullptr, context);
@@ -554,7 +585,7 @@ DosError Replacer::Commit(int fd, CommitStep& failed) {
 DosError Replacer::Abandon(int fd) {
   Replacement* r = Find(fd);
   if (r == nullptr) return kInvalidHandle;
-  Steps steps{*r, seedCounter_};
+  Steps steps{*r, *this};
   // Given up before its first byte was written, a file written in place gets its old length
   // back, so that the reservation leaves no trace.
   if (r->inPlace && r->regular && sys::Lseek(fd, 0, SEEK_CUR) == 0)

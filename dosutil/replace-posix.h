@@ -95,8 +95,11 @@ class Replacer {
   };
 
   struct Steps;
+  // Whether /proc/self/fd names this process's unnamed files: asked of the first one.
+  enum class ProcNames : uint8_t { kUnknown, kYes, kNo };
 
   uid_t EffectiveUser();
+  unsigned Pid();
   void HandleTerminate();
   Replacement* Find(int fd);
   bool NeverReplaced(const struct stat& st) const;
@@ -104,6 +107,7 @@ class Replacer {
   bool RefusedInStickyDirectory(const struct stat& dir, const struct stat& file);
   bool PlantedLinkPossible(const struct stat& dir, const struct stat& file);
   bool CarryOver(int old, const struct stat& st, int fresh);
+  mode_t NewFileMode(const struct stat& st);
   DosError InPlace(Replacement& r, const chase::Chased& c, int old, const struct stat& st,
                    const char* name, int& fd);
 
@@ -116,6 +120,8 @@ class Replacer {
   bool euidRead_ = false;
   bool terminateHandled_ = false;
   unsigned seedCounter_ = 0;
+  pid_t pid_ = 0;  // read once; 0 until then
+  ProcNames procNames_ = ProcNames::kUnknown;
   // What the attributes are copied through; fixed in size, so a file with more is written in
   // place.
   char oldNames_[16384];
