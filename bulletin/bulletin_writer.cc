@@ -136,7 +136,8 @@ Stop CreditLine(TextFileWriter& file, const BulletinSites& sites) {
 
 namespace {
 
-Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind kind) {
+Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind kind,
+                       bool nameLater) {
   const bool week = kind == BulletinKind::kWeek;
   const BulletinParts parts{week ? " USER BIRTHDAYS THIS WEEK" : " USER BIRTHDAYS THIS MONTH",
                             week ? state.WeekFileName : state.MonthFileName,
@@ -156,7 +157,7 @@ Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind k
   if (Stop s = WriteBox(file, state, parts)) return s;
   if (Stop f = Checked(file.Flush(), sites.flush)) return f;
   CommitStep step = CommitStep::kClose;
-  const DosError e = file.Commit(step);
+  const DosError e = file.Commit(step, nameLater);
   return Checked(e, step == CommitStep::kCut             ? sites.cut
                     : step == CommitStep::kSync          ? sites.sync
                     : step == CommitStep::kName          ? sites.replace
@@ -174,8 +175,8 @@ uint64_t BulletinLength(uint16_t count) {
          sizeof kCreditEnd - 1;
 }
 
-Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind) {
-  const Stop s = WriteBulletinFile(platform, state, kind);
+Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind, bool nameLater) {
+  const Stop s = WriteBulletinFile(platform, state, kind, nameLater);
   // A write blocked on a FIFO that nobody reads ends when a break request interrupts it.
   if (s.kind == Stop::Kind::kIoFailure && platform.BreakRequested()) return BreakStop(platform);
   return s;

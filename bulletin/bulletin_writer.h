@@ -46,7 +46,9 @@ void FitNameInto(TextView name, int width, unsigned char* cell);
 [[nodiscard]] uint64_t BulletinLength(uint16_t count);
 
 // Writes the bulletin of that kind to its file (created, or an existing one replaced) and
-// closes it.
-[[nodiscard]] Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind);
+// closes it. With nameLater its name is made durable with the next bulletin's, where they
+// share a directory, or by the platform's SyncDeferredNames.
+[[nodiscard]] Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind,
+                                 bool nameLater = false);
 
 }  // namespace zorbelin

@@ -109,6 +109,20 @@ Stop AdviseBulletinNames(Platform& platform, const RunState& state) {
   return {};
 }
 
+// After the month bulletin: its line, the week bulletin and its line.
+Stop SayMonthAndWriteWeek(Platform& platform, const RunState& state) {
+  if (Stop s = Say(platform,
+                   Line("This month's birthdays written to ",
+                        ConsoleName(platform, HostFileName(state.MonthFileName).View())),
+                   site::kMonthWritten))
+    return s;
+  if (Stop s = WriteBulletin(platform, state, BulletinKind::kWeek)) return s;
+  return Say(platform,
+             Line("This week's birthdays written to ",
+                  ConsoleName(platform, HostFileName(state.WeekFileName).View())),
+             site::kWeekWritten);
+}
+
 }  // namespace
 
 Stop RunProgram(Platform& platform, RunState& state) {
@@ -174,17 +188,13 @@ Stop RunProgram(Platform& platform, RunState& state) {
   if (Stop s = SayListFull(platform, "Week", state.WeekMissed, site::kWeekListFull)) return s;
   if (Stop s = SayListFull(platform, "Month", state.MonthMissed, site::kMonthListFull)) return s;
 
-  if (Stop s = WriteBulletin(platform, state, BulletinKind::kMonth)) return s;
-  if (Stop s = Say(platform,
-                   Line("This month's birthdays written to ",
-                        ConsoleName(platform, HostFileName(state.MonthFileName).View())),
-                   site::kMonthWritten))
-    return s;
-  if (Stop s = WriteBulletin(platform, state, BulletinKind::kWeek)) return s;
-  return Say(platform,
-             Line("This week's birthdays written to ",
-                  ConsoleName(platform, HostFileName(state.WeekFileName).View())),
-             site::kWeekWritten);
+  if (Stop s = WriteBulletin(platform, state, BulletinKind::kMonth, true)) return s;
+  // The month's name is made durable with the week's where they share a directory, else on its
+  // own here: before the run ends, whatever becomes of the week.
+  const Stop week = SayMonthAndWriteWeek(platform, state);
+  const DosError e = platform.SyncDeferredNames();
+  if (week) return week;
+  return Checked(e, kMonthBulletinSites.syncDirectory);
 }
 
 int FinishRun(Platform& platform, const RunState& state, const Stop& stop) {

@@ -263,6 +263,8 @@ Replacer::~Replacer() {
     if (r.fd >= 0) (void)Abandon(r.fd);
   }
   for (int i = 0; i < databaseCount_; ++i) (void)sys::Close(databases_[i].dir);
+  // A name given is made durable whatever else went wrong; the program had its chance to hear.
+  (void)SyncWaiting();
   for (std::atomic<Replacer*>& live : g_live) {
     Replacer* self = this;
     if (live.compare_exchange_strong(self, nullptr)) break;
@@ -491,6 +493,8 @@ DosError Replacer::Create(const char* name, int& fd) {
     return kNoError;
   }
   r.dir = c.dir;
+  r.dirDev = c.dirSt.st_dev;
+  r.dirIno = c.dirSt.st_ino;
   std::memcpy(r.base, c.base, sizeof r.base);
   r.fresh = !c.exists;
   if (SideFile(c, c.exists ? &c.st : nullptr)) return steps.Fail(EACCES, name);
@@ -546,7 +550,21 @@ DosError Replacer::Reserve(int fd, uint64_t size) {
   return e;
 }
 
-DosError Replacer::Commit(int fd, CommitStep& failed) {
+// Syncs the directory whose sync waits and lets it go; 0 or the errno.
+int Replacer::SyncWaiting() {
+  if (waiting_.dir < 0) return 0;
+  const int err = SyncDirectory(waiting_.dir);
+  (void)sys::Close(waiting_.dir);
+  waiting_ = WaitingSync{};
+  return err;
+}
+
+DosError Replacer::SyncDeferredNames() {
+  if (int err = SyncWaiting()) return DosErrorFromErrno(err, nullptr, IoContext::kWrite);
+  return kNoError;
+}
+
+DosError Replacer::Commit(int fd, CommitStep& failed, bool later) {
   Replacement* found = Find(fd);
   failed = CommitStep::kClose;
   if (found == nullptr) return kInvalidHandle;
@@ -576,8 +594,25 @@ DosError Replacer::Commit(int fd, CommitStep& failed) {
   CommitStep step = CommitStep::kName;
   if (int err = steps.Link(step)) return fail(step, err, IoContext::kOther);
   // The name is given; a power cut keeps it only once the directory is durable too.
+  const bool sameDirectory =
+      waiting_.dir >= 0 && waiting_.dev == r.dirDev && waiting_.ino == r.dirIno;
+  if (later) {
+    // One name waits at a time: another directory's is synced first.
+    if (!sameDirectory) {
+      if (int err = SyncWaiting()) return fail(CommitStep::kSyncDirectory, err, IoContext::kWrite);
+      waiting_ = {r.dir, r.dirDev, r.dirIno};
+      r.dir = -1;
+    }
+    steps.Release();
+    return kNoError;
+  }
   if (int err = SyncDirectory(r.dir))
     return fail(CommitStep::kSyncDirectory, err, IoContext::kWrite);
+  // The same sync made the waiting name durable too.
+  if (sameDirectory) {
+    (void)sys::Close(waiting_.dir);
+    waiting_ = WaitingSync{};
+  }
   steps.Release();
   return kNoError;
 }
