@@ -85,7 +85,8 @@ const char* UsageText() {
   return text;
 }
 
-void ParseCommandLine(int argc, const char* const* argv, CommandLine& c) {
+void ParseCommandLine(int argc, const char* const* argv, CommandLine& c, BoardSource& source) {
+  const auto boardGiven = [&] { return source.boardDir[0] != '\0'; };
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const char* eq = std::strchr(arg, '=');
@@ -108,30 +109,30 @@ void ParseCommandLine(int argc, const char* const* argv, CommandLine& c) {
       return;
     }
     if (is("--board")) {
-      if (c.BoardGiven()) return Refuse(c, "--board given twice", "");
-      if (c.SourceGiven()) return Refuse(c, "--board and --users exclude each other", "");
+      if (boardGiven()) return Refuse(c, "--board given twice", "");
+      if (source.Named()) return Refuse(c, "--board and --users exclude each other", "");
       const char* v = value();
       if (v == nullptr || v[0] == '\0') return Refuse(c, "--board needs the board's directory", "");
-      if (std::strlen(v) >= sizeof c.source.boardDir) return Refuse(c, "too long a directory: ", v);
-      std::strcpy(c.source.boardDir, v);
+      if (std::strlen(v) >= sizeof source.boardDir) return Refuse(c, "too long a directory: ", v);
+      std::strcpy(source.boardDir, v);
     } else if (is("--users")) {
-      if (c.SourceGiven()) return Refuse(c, "--users given twice", "");
-      if (c.BoardGiven()) return Refuse(c, "--board and --users exclude each other", "");
+      if (source.Named()) return Refuse(c, "--users given twice", "");
+      if (boardGiven()) return Refuse(c, "--board and --users exclude each other", "");
       const char* v = value();
       if (v == nullptr) return Refuse(c, "--users needs FORMAT:PATH", "");
-      if (!ParseSource(v, c.source)) return Refuse(c, "not a user database FORMAT:PATH: ", v);
+      if (!ParseSource(v, source)) return Refuse(c, "not a user database FORMAT:PATH: ", v);
     } else if (is("--real-names") && eq == nullptr) {
-      if (c.source.realNames) return Refuse(c, "--real-names given twice", "");
-      c.source.realNames = true;
+      if (source.realNames) return Refuse(c, "--real-names given twice", "");
+      source.realNames = true;
     } else if (is("--date-order")) {
-      if (c.source.dateOrder != DateOrder::kFromBoard)
+      if (source.dateOrder != DateOrder::kFromBoard)
         return Refuse(c, "--date-order given twice", "");
       const char* v = value();
       if (v == nullptr) return Refuse(c, "--date-order needs mdy, dmy or ymd", "");
       bool known = false;
       for (const NamedOrder& o : kOrders) {
         if (std::strcmp(o.name, v) == 0) {
-          c.source.dateOrder = o.order;
+          source.dateOrder = o.order;
           known = true;
         }
       }
@@ -153,7 +154,7 @@ void ParseCommandLine(int argc, const char* const* argv, CommandLine& c) {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine c;
-  ParseCommandLine(argc, argv, c);
+  ParseCommandLine(argc, argv, c, c.source);
   return c;
 }
 

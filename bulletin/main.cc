@@ -13,8 +13,9 @@
 
 namespace {
 
-// The run's state, at fixed size for the whole run, and the command line: zeros until the run
-// fills them, so neither takes bytes in the file or code to set up, nor is copied whole.
+// The run's state, at fixed size for the whole run, and the command line, whose database and
+// board go straight into the state: zeros until the run fills them, so that neither takes
+// bytes in the file or code to set up, nor is copied whole.
 constinit zorbelin::RunState g_state;
 constinit zorbelin::CommandLine g_line;
 
@@ -31,7 +32,7 @@ int Print(std::FILE* to, const char* text, int status) {
 
 int main(int argc, char** argv) {
   // The command line is judged before anything is touched: no console, no file.
-  zorbelin::ParseCommandLine(argc, argv, g_line);
+  zorbelin::ParseCommandLine(argc, argv, g_line, g_state.Source);
   const zorbelin::CommandLine& line = g_line;
   using Action = zorbelin::CommandLine::Action;
   switch (line.action) {
@@ -48,7 +49,6 @@ int main(int argc, char** argv) {
     case Action::kRun:
       break;
   }
-  g_state.Source = line.source;
   g_state.GivenDate = line.date;
 
   zorbelin::Platform& platform = zorbelin::HostPlatform();  // makes the console ready
