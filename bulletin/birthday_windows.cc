@@ -165,6 +165,18 @@ void BirthdayTest(RunState& state, const NameText& name, DayNumber birthDate) {
   if (match.week || match.month) AddNames(state, match, name);
 }
 
+void BirthdayVisitor::Finish() {
+  if (!counted_) return;
+  counted_ = false;
+  for (int i = 0; i < kSpanEntries; ++i) {
+    const uint64_t n = state_.DaySeen[i];
+    if (n == 0) continue;
+    state_.DaySeen[i] = 0;
+    if ((state_.DayMatch[i] & kDayInWeek) != 0) state_.WeekMissed += n;
+    if ((state_.DayMatch[i] & kDayInMonth) != 0) state_.MonthMissed += n;
+  }
+}
+
 void BirthdayVisitor::Visit(const BoardUser& user) {
   if (user.skip == SkipReason::kListed) BirthdayTest(state_, user.name, user.birthDate);
 }

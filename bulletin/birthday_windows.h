@@ -40,11 +40,18 @@ inline void BirthdayTest(RunState& state, UserRecordView record);
 class BirthdayVisitor final : public UserRecordVisitor, public BoardUserVisitor {
  public:
   explicit BirthdayVisitor(RunState& state) : state_(state) {}
+  ~BirthdayVisitor() override { Finish(); }
+  BirthdayVisitor(const BirthdayVisitor&) = delete;
+  BirthdayVisitor& operator=(const BirthdayVisitor&) = delete;
   inline void Visit(const unsigned char* first, std::size_t count) override;
   void Visit(const BoardUser& user) override;
+  // Adds the matches counted by their places to WeekMissed and MonthMissed; done when the
+  // visitor goes, and before if its counts are wanted sooner.
+  void Finish();
 
  private:
   RunState& state_;
+  bool counted_ = false;  // DaySeen holds counts
 };
 
 namespace detail {
@@ -66,31 +73,42 @@ void BirthdayTest(RunState& state, UserRecordView record) {
   if (match.week || match.month) detail::AddMatch(state, match, record);
 }
 
-// One load of the birth date, one of its bits and one test of them for a record in no window;
-// a match whose lists are full is only counted, here; the rest (a match to list, a number
-// outside the calendar) takes the test of one record.
+// While a list has room: one load of the birth date, one of its bits and one test of them for
+// a record in no window; a match takes the test of one record. Once both lists are full every
+// match is only counted, and the records' places in DayMatch are counted instead, without a
+// test, summed into the counts of the windows' bits when the visitor is done (Finish). A
+// number past the calendar takes the test of one record either way.
 void BirthdayVisitor::Visit(const unsigned char* first, std::size_t count) {
   RunState& state = state_;
   const uint8_t* const match = state.DayMatch;
+  const unsigned char* at = first;
   const unsigned char* const end = first + count * kUserRecordSize;
+  const auto full = [&] {
+    return state.WeekCount >= kWeekSlots && state.MonthCount >= kMonthSlots;
+  };
+  if (!full()) {
 #pragma GCC unroll 4
-  for (const unsigned char* at = first; at != end; at += kUserRecordSize) {
-    const auto dn = static_cast<uint32_t>(BirthDate(UserRecordView(at)));
-    if (dn >= kSpanDays) {
+    for (; at != end; at += kUserRecordSize) {
+      const auto dn = static_cast<uint32_t>(BirthDate(UserRecordView(at)));
+      if (dn <= static_cast<uint32_t>(kLastValidDay) && match[SpanIndex(dn)] == 0) continue;
       BirthdayTest(state, UserRecordView(at));
-      continue;
+      if (full()) {
+        at += kUserRecordSize;
+        break;
+      }
     }
-    const uint8_t bits = match[SpanIndex(dn)];
-    if (bits == 0) continue;
-    const bool week = (bits & kDayInWeek) != 0;
-    const bool month = (bits & kDayInMonth) != 0;
-    if ((bits & kDayByCalendar) == 0 && (!week || state.WeekCount >= kWeekSlots) &&
-        (!month || state.MonthCount >= kMonthSlots)) {
-      state.WeekMissed += week ? 1u : 0u;
-      state.MonthMissed += month ? 1u : 0u;
-      continue;
+  }
+  if (at == end) return;
+  counted_ = true;
+  uint64_t* const seen = state.DaySeen;
+#pragma GCC unroll 4
+  for (; at != end; at += kUserRecordSize) {
+    const auto dn = static_cast<uint32_t>(BirthDate(UserRecordView(at)));
+    if (dn <= static_cast<uint32_t>(kLastValidDay)) {
+      ++seen[SpanIndex(dn)];
+    } else {
+      BirthdayTest(state, UserRecordView(at));
     }
-    BirthdayTest(state, UserRecordView(at));
   }
 }
 

@@ -113,6 +113,9 @@ struct RunState {
   // The windows a birth date's month and day fall in, by SpanIndex of the birth date: the
   // kDayIn bits, or kDayByCalendar for a number past the calendar; computed with the windows.
   uint8_t DayMatch[kSpanEntries] = {};
+  // Once both lists are full, the walk counts the records by their place in DayMatch here
+  // (BirthdayVisitor), all zeros again once summed into WeekMissed and MonthMissed.
+  uint64_t DaySeen[kSpanEntries] = {};
 
   // The settings line that stopped the run, for its message: the line's number (0 while none
   // did) and its length without what a file name drops at its end, 0 when it ran past what
