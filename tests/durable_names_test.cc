@@ -141,28 +141,26 @@ TEST(DurableNames, ADirectoryThatCannotBeSyncedIsNoFailure) {
 // two, the month's directory is synced last, after the week is written: its failure is the
 // month's.
 TEST(DurableNames, AFailedDirectorySyncStopsTheRunAtItsAddress) {
-  {
-    ScratchDirectory dir;
-    Board(dir, true);
-    RunOptions o = Traced(dir.Path() / "trace", "fsync:error=EIO:when=3");
-    const RunResult r = RunZorbelin(dir.Path(), o);
-    EXPECT_EQ(r.status, 160);
-    EXPECT_EQ(r.standardOutput, "Runtime error 160 at 0005:00A0.\r\n");
-    // Both bulletins have their names already.
-    EXPECT_TRUE(dir.Read("ZORBELIN.MON").ends_with(")  "));
-    EXPECT_TRUE(dir.Read("ZORBELIN.WEK").ends_with(")  "));
-  }
-  {
+  const struct {
+    const char* month;   // the month bulletin's name; the week's is ZORBELIN.WEK
+    const char* failed;  // which fsync fails
+    const char* report;
+  } cases[] = {
+      {"ZORBELIN.MON", "3", "Runtime error 160 at 0005:00A0.\r\n"},
+      {"text/ZORBELIN.MON", "4", "Runtime error 160 at 0004:00A0.\r\n"},
+  };
+  for (const auto& c : cases) {
     ScratchDirectory dir;
     Board(dir, true);
     fs::create_directory(dir.Path() / "text");
-    dir.Write("ZORBELIN.DAT", "\r\nZORBELIN.WEK\r\ntext/ZORBELIN.MON\r\n");
-    RunOptions o = Traced(dir.Path() / "trace", "fsync:error=EIO:when=4");
+    dir.Write("ZORBELIN.DAT", std::string("\r\nZORBELIN.WEK\r\n") + c.month + "\r\n");
+    RunOptions o = Traced(dir.Path() / "trace", std::string("fsync:error=EIO:when=") + c.failed);
     const RunResult r = RunZorbelin(dir.Path(), o);
-    EXPECT_EQ(r.status, 160);
-    EXPECT_EQ(r.standardOutput, "Runtime error 160 at 0004:00A0.\r\n");
-    EXPECT_TRUE(dir.Read("text/ZORBELIN.MON").ends_with(")  "));
-    EXPECT_TRUE(dir.Read("ZORBELIN.WEK").ends_with(")  "));
+    EXPECT_EQ(r.status, 160) << c.month;
+    EXPECT_EQ(r.standardOutput, c.report);
+    // Both bulletins have their names already.
+    EXPECT_TRUE(dir.Read(c.month).ends_with(")  ")) << c.month;
+    EXPECT_TRUE(dir.Read("ZORBELIN.WEK").ends_with(")  ")) << c.month;
   }
 
   ScratchDirectory users;
