@@ -354,18 +354,31 @@ DosError PosixPlatform::Close(FileHandle handle) {
   return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
 }
 
-DosError PosixPlatform::NamesOfFileTrusted(FileHandle handle, bool& trusted) {
+DosError PosixPlatform::NamesOfFileTrusted(const char* name, FileHandle handle, bool& trusted) {
   trusted = true;
   if (sys::Geteuid() != 0) return kNoError;
   struct stat st;
   if (sys::Fstat(handle, &st) != 0) return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
-  trusted = st.st_uid == 0;
+  // A file of root's is root's choice only where nobody else may put another under its name.
+  trusted = chase::ChosenByRootAlone(name, st);
   return kNoError;
 }
 
 bool PosixPlatform::QueryFileAttributes(const char* name, uint16_t& attributes) {
+  // Walked as the open walks it: a link that the open would refuse is not followed here
+  // either, so that nothing tells whether a file lies behind it. Such a name counts as a
+  // file, which the open then refuses the same way whatever that link leads to.
+  // A failure of the system on the way (no descriptor left, an I/O error) is the open's to
+  // report too; only a name that leads nowhere the run may look is missing, as stat says.
   struct stat st;
-  if (sys::Stat(name, &st) != 0) return false;
+  bool refused = false;
+  if (const int err = chase::StatChased(name, sys::Geteuid(), st, refused)) {
+    const bool nowhere =
+        err == ENOENT || err == ENOTDIR || err == ELOOP || err == ENAMETOOLONG || err == EACCES;
+    if (nowhere && !refused) return false;
+    attributes = kAttrArchive;
+    return true;
+  }
   if (S_ISDIR(st.st_mode)) {
     attributes = kAttrDirectory;
   } else if (S_ISREG(st.st_mode)) {

@@ -110,12 +110,14 @@ class Platform {
   virtual DosError LockShared(FileHandle handle) = 0;
   virtual DosError Unlock(FileHandle handle) = 0;
 
-  // Whether the names read from the file open under handle may lead the run wherever the run
-  // itself may go. False where the host has owners, the run is privileged (root) and the file
-  // belongs to an unprivileged user: that user's names are then kept inside the run's
-  // directory, so that the run does for them no more than they could do themselves. A host
-  // that cannot tell says why.
-  virtual DosError NamesOfFileTrusted(FileHandle handle, bool& trusted) = 0;
+  // Whether the names read from the file open under handle (opened through name) may lead the
+  // run wherever the run itself may go. False where the host has owners, the run is privileged
+  // (root) and an unprivileged user may have chosen the file or what it holds: it is theirs, or
+  // they may write it, or a directory on its way (or above the current directory) is theirs
+  // or one they may write or rename in, so that which of root's files bears the name is their
+  // choice. Those names are then kept inside the run's directory, so that the run does for
+  // that user no more than they could do themselves. A host that cannot tell says why.
+  virtual DosError NamesOfFileTrusted(const char* name, FileHandle handle, bool& trusted) = 0;
 
   // The attribute word of a name, false when the name cannot be found or queried.
   virtual bool QueryFileAttributes(const char* name, uint16_t& attributes) = 0;
