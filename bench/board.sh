@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # $boards and $build are the sourcing script's
 # The benchmark boards, for the scripts that source this: users spread over the year, every 7th
 # day of birth somewhere from 1930 to 2009. A board is made once and kept in $boards (the same
 # size gives the same bytes); board N prints its directory. Needs $build (zorbelin-users).
