@@ -438,22 +438,21 @@ INSTANTIATE_TEST_SUITE_P(
                    .untouched = {"board/W.WEK", "board/M.MON", "shared/user/user.tab"},
                    .rootOwned = {"ctrl/main.ini"}},
          TrustCase{
-             .what = "an ENiGMA include of root's in the user's board naming root's directory",
+             .what =
+                 "an ENiGMA configuration of root's in the user's board naming root's directory",
              .setup =
                  [](const Layout& l) {
                    Put(l.board / "config/config.hjson",
-                       "{\n  includes: [\n    paths.hjson\n  ]\n  general: {\n"
-                       "    boardName: Oak Hill\n  }\n}\n");
-                   Put(l.board / "config/paths.hjson",
-                       "{\n  paths: {\n    db: " + l.root.string() + "\n  }\n}\n");
+                       "{\n  general: {\n    boardName: Oak Hill\n  }\n  paths: {\n    db: " +
+                           l.root.string() + "\n  }\n}\n");
                    Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
                  },
              .args = {"--board", "."},
              .status = 5,
              .report = kBoardOutside,
-             .console = "config/paths.hjson" + kBoardConfined,
+             .console = "config/config.hjson" + kBoardConfined,
              .untouched = {"board/W.WEK", "board/M.MON"},
-             .rootOwned = {"config/paths.hjson"}},
+             .rootOwned = {"config/config.hjson"}},
          TrustCase{.what = "zorbelin-users make with a CSV name holding CR, a path and ^Z",
                    .setup =
                        [](const Layout& l) {
