@@ -36,12 +36,22 @@ Message Line(const char* a, TextView b = {}) {
   return m;
 }
 
-Stop SayListFull(Platform& platform, const char* which, uint64_t missed, OpSite site) {
-  if (missed == 0) return {};
+void AppendListFull(Message& m, const char* which, uint64_t missed) {
+  if (missed == 0) return;
   char line[80];
   std::snprintf(line, sizeof line, "%s list full: %llu more birthdays not listed\r\n", which,
                 static_cast<unsigned long long>(missed));
-  return Say(platform, Message(line), site);
+  m.Append(Message(line));
+}
+
+// The lists that found no room, the week's line first, in one write: a console that fails it
+// stops the run at the first line's site.
+Stop SayListsFull(Platform& platform, const RunState& state) {
+  Message m;
+  AppendListFull(m, "Week", state.WeekMissed);
+  AppendListFull(m, "Month", state.MonthMissed);
+  if (m.Empty()) return {};
+  return Say(platform, m, state.WeekMissed != 0 ? site::kWeekListFull : site::kMonthListFull);
 }
 
 Stop ReadUsers(Platform& platform, RunState& state, const char* path) {
@@ -185,8 +195,7 @@ Stop RunProgram(Platform& platform, RunState& state) {
   if (Stop s = RefuseNamesBeyondTheirWriter(state)) return s;
   if (Stop s = Say(platform, Line("Reading user database"), site::kReadingUserFile)) return s;
   if (Stop s = ReadUsers(platform, state, path)) return s;
-  if (Stop s = SayListFull(platform, "Week", state.WeekMissed, site::kWeekListFull)) return s;
-  if (Stop s = SayListFull(platform, "Month", state.MonthMissed, site::kMonthListFull)) return s;
+  if (Stop s = SayListsFull(platform, state)) return s;
 
   if (Stop s = WriteBulletin(platform, state, BulletinKind::kMonth, true)) return s;
   // The month's name is made durable with the week's where they share a directory, else on its
