@@ -46,8 +46,10 @@ void FitNameInto(TextView name, int width, unsigned char* cell);
 [[nodiscard]] uint64_t BulletinLength(uint16_t count);
 
 // Writes the bulletin of that kind to its file (created, or an existing one replaced) and
-// closes it. With nameLater its name is made durable with the next bulletin's, where they
-// share a directory, or by the platform's SyncDeferredNames.
+// closes it; in a dry run (RunState::DryRun) creates nothing and shows the bulletin on
+// standard output instead, after the name is judged as its creation would judge it. With
+// nameLater its name is made durable with the next bulletin's, where they share a directory,
+// or by the platform's SyncDeferredNames.
 [[nodiscard]] Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind,
                                  bool nameLater = false);
 
