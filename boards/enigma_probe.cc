@@ -155,14 +155,13 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
                     "config/config.hjson includes %.80s, taken from elsewhere: name the database "
                     "with --users enigma:PATH",
                     name);
-    if (IsWindowsPath(name, std::strlen(name)))
+    if (FormOfPath(name) == PathForm::kForeign)
       return Refuse(finding, "config/config.hjson includes %.80s, a Windows path", name);
     char path[kMaxPathLength], fromDir[kMaxPathLength];
-    if (!mainTrusted &&
-        !(name[0] != '/' && JoinPath("config", name, fromDir) && MayFollow(false, fromDir)))
-      return OutsideBoard(finding, main);
-    if (!(name[0] == '/' ? (std::strlen(name) < sizeof path && (std::strcpy(path, name), true))
-                         : JoinPath(configDir, name, path)))
+    if (!mainTrusted && !(FormOfPath(name) == PathForm::kRelative &&
+                          JoinPath("config", name, fromDir) && MayFollow(false, fromDir)))
+      return OutsideBoard(finding, {main, "include", name});
+    if (!PathFromDirectory(configDir, name, path))
       return Say(finding, ProbeVerdict::kRefused, "config/config.hjson: too long an include");
     included = EnigmaConfig();
     switch (ReadConfig(platform, path, included, includeTrusted, error)) {
@@ -200,7 +199,7 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
                   "%.100s: paths.db is taken from elsewhere (%.60s): name the database with "
                   "--users enigma:PATH",
                   dbFrom, config.db);
-  if (config.haveDb && IsWindowsPath(config.db, std::strlen(config.db)))
+  if (config.haveDb && FormOfPath(config.db) == PathForm::kForeign)
     return Refuse(finding,
                   "%.100s: paths.db %.80s is a Windows path, which names no directory on this "
                   "system",
@@ -208,10 +207,13 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
   if (config.haveDb && config.db[0] == '\0')
     return Refuse(finding, "%.100s: paths.db is empty", dbFrom);
   char shown[kMaxPathLength], database[kMaxPathLength];
-  if (!JoinPath(config.haveDb ? config.db : "db", "user.sqlite3", shown) ||
-      !(shown[0] == '/' ? (std::strcpy(database, shown), true) : JoinPath(dir, shown, database)))
+  const char* db = config.haveDb ? config.db : "db";
+  if (!JoinPath(db, "user.sqlite3", shown) || !PathFromDirectory(dir, shown, database))
     return Say(finding, ProbeVerdict::kRefused, "paths.db makes too long a path");
-  if (!MayFollow(dbTrusted, shown)) return OutsideBoard(finding, dbFile);
+  if (const ProbeVerdict v =
+          KeptInsideBoard(platform, dir, dbTrusted, db, {dbFile, "paths.db", db}, finding);
+      v != ProbeVerdict::kFound)
+    return v;
 
   // The board's code beside its configuration, or else its tables in the database.
   char package[kMaxPathLength];

@@ -157,7 +157,10 @@ ProbeVerdict ProbeSynchronet(Platform& platform, const char* dir, BoardFinding& 
         !SynchronetDataDirectory(fullControl, value, full) ||
         !JoinPath(full, "user/user.tab", database))
       return Refuse(finding, "%.100s: [dir] data makes too long a path", iniName);
-    if (!MayFollow(trusted, data)) return OutsideBoard(finding, ini);
+    if (const ProbeVerdict v =
+            KeptInsideBoard(platform, dir, trusted, data, {ini, "[dir] data", value}, finding);
+        v != ProbeVerdict::kFound)
+      return v;
     if (!FileExists(platform, database)) {
       char dat[kMaxPathLength];
       const bool old = JoinPath(full, "user/user.dat", dat) && FileExists(platform, dat);

@@ -177,7 +177,8 @@ ProbeVerdict ProbeWwiv(Platform& platform, const char* dir, BoardFinding& findin
   if (!c.ok) return Say(finding, ProbeVerdict::kNotThisBoard, c.why);
   return FindInDataDirectory(
       platform, dir, json, trusted,
-      {c.haveDataDir ? c.dataDir : "data", "config.json: datadir", "config.json", "user.lst",
+      {c.haveDataDir ? c.dataDir : "data", "datadir", "config.json: datadir", "config.json",
+       "user.lst",
        c.haveDataDir ? "config.json datadir" : "config.json sets no datadir: the default data"},
       finding);
 }

@@ -9,8 +9,9 @@
 
 namespace zorbelin::chase {
 
-// What the chased name is for: how a link of /proc at its end is opened.
-enum class Use : unsigned char { kRead, kWrite };
+// What the chased name is for: how a link of /proc at its end is opened; kDirectory walks to a
+// directory as a read does and stops in it.
+enum class Use : unsigned char { kRead, kWrite, kDirectory };
 
 struct Chased {
   int dir = -1;  // the directory that holds the name, or is to hold it (O_PATH; caller closes)
@@ -41,6 +42,14 @@ int Chase(const char* name, uid_t euid, Use use, Chased& out);
 // is another user's file in an unprivileged user's directory that may be a hard link planted
 // there (more than one link, fs.protected_hardlinks off). Nothing of the file is read.
 int OpenChased(const char* name, uid_t euid, int flags, int& fd, struct stat& st);
+
+// Walks name as a read does to the directory it leads to, and opens that (O_PATH) with its
+// status in st; 0, or the errno value of the refusal (ENOTDIR where it leads to no directory).
+int OpenChasedDirectory(const char* name, uid_t euid, int& fd, struct stat& st);
+
+// Whether the directory inner is outer or lies below it, found by climbing from inner through
+// ".." to the root (both O_PATH descriptors); false, with errno set, when a step fails.
+bool WithinDirectory(int inner, const struct stat& outer, bool& within);
 
 // Whether the kernel rule in /proc/sys/fs/<name> is on (at least level); unreadable counts
 // as on.

@@ -357,6 +357,36 @@ DosError PosixPlatform::NamesOfFileTrusted(FileHandle handle, bool& trusted) {
   return kNoError;
 }
 
+DosError PosixPlatform::PlaceOfDirectory(const char* dir, const char* path, Place& place) {
+  place = Place::kOutside;
+  int board = -1, named = -1;
+  struct stat boardSt, namedSt;
+  if (const int e = chase::OpenChasedDirectory(dir, sys::Geteuid(), board, boardSt))
+    return DosErrorFromErrno(e, dir, IoContext::kOther);
+  DosError error = kNoError;
+  const int e = chase::OpenChasedDirectory(path, sys::Geteuid(), named, namedSt);
+  bool within = false;
+  if (e == ENOENT || e == ENOTDIR) {
+    place = Place::kMissing;
+  } else if (e == EACCES) {
+    place = Place::kRefused;
+  } else if (e != 0) {
+    error = DosErrorFromErrno(e, path, IoContext::kOther);
+  } else if (!chase::WithinDirectory(named, boardSt, within)) {
+    error = DosErrorFromErrno(errno, path, IoContext::kOther);
+  } else if (within) {
+    place = Place::kInside;
+  }
+  if (named >= 0) (void)sys::Close(named);
+  (void)sys::Close(board);
+  return error;
+}
+
+DosError PosixPlatform::QueryAttributes(const char* name, uint16_t& attributes) {
+  if (QueryFileAttributes(name, attributes)) return kNoError;
+  return DosErrorFromErrno(errno, name, IoContext::kOther);
+}
+
 bool PosixPlatform::QueryFileAttributes(const char* name, uint16_t& attributes) {
   struct stat st;
   if (sys::Stat(name, &st) != 0) return false;
