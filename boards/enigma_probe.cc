@@ -89,6 +89,17 @@ bool FromElsewhere(const char* value) {
 
 char g_text[kBoardConfigBytes + 1];
 
+// The directory part of an absolute path: up to its last separator, the root kept.
+bool DirectoryOf(const char* path, char (&out)[kMaxPathLength]) {
+  std::size_t end = std::strlen(path);
+  if (end >= sizeof out) return false;
+  while (end > 0 && !IsPathSeparator(path[end - 1])) --end;
+  while (end > 1 && IsPathSeparator(path[end - 2])) --end;  // "/srv//x" is in /srv
+  std::memcpy(out, path, end);
+  out[end] = '\0';
+  return true;
+}
+
 // Reads and parses one configuration file: kRead and out.ok, or the verdict to return.
 ConfigRead ReadConfig(Platform& platform, const char* path, EnigmaConfig& out, bool& trusted,
                       DosError& error) {
@@ -157,12 +168,17 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
                     name);
     if (FormOfPath(name) == PathForm::kForeign)
       return Refuse(finding, "config/config.hjson includes %.80s, a Windows path", name);
-    char path[kMaxPathLength], fromDir[kMaxPathLength];
-    if (!mainTrusted && !(FormOfPath(name) == PathForm::kRelative &&
-                          JoinPath("config", name, fromDir) && MayFollow(false, fromDir)))
-      return OutsideBoard(finding, {main, "include", name});
-    if (!PathFromDirectory(configDir, name, path))
+    // A relative include is from config/, and judged as a name there; an absolute one by the
+    // directory that holds it.
+    char path[kMaxPathLength], from[kMaxPathLength];
+    if (!PathFromDirectory(configDir, name, path) ||
+        !(FormOfPath(name) == PathForm::kRelative ? JoinPath("config", name, from)
+                                                  : DirectoryOf(name, from)))
       return Say(finding, ProbeVerdict::kRefused, "config/config.hjson: too long an include");
+    if (const ProbeVerdict v =
+            KeptInsideBoard(platform, dir, mainTrusted, from, {main, "include", name}, finding);
+        v != ProbeVerdict::kFound)
+      return v;
     included = EnigmaConfig();
     switch (ReadConfig(platform, path, included, includeTrusted, error)) {
       case ConfigRead::kMissing:

@@ -433,6 +433,23 @@ INSTANTIATE_TEST_SUITE_P(
             .console = "Cannot use ./config/config.hjson: its include ../../root/paths.hjson" +
                        kOutsideBoard,
             .untouched = {"board/W.WEK", "board/M.MON"}},
+        TrustCase{.what = "ENiGMA's config.hjson including root's file by its absolute name",
+                  .setup =
+                      [](const Layout& l) {
+                        Put(l.board / "config/config.hjson",
+                            "{\n  includes: [\n    " + l.root.string() +
+                                "/paths.hjson\n  ]\n  general: {\n    boardName: Oak Hill\n"
+                                "  }\n}\n");
+                        Put(l.root / "paths.hjson",
+                            "{\n  paths: {\n    db: " + l.root.string() + "\n  }\n}\n", 0600);
+                        Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
+                      },
+                  .args = {"--board", "."},
+                  .status = 5,
+                  .report = kBoardOutside,
+                  .console = "Cannot use ./config/config.hjson: its include {root}/paths.hjson" +
+                             kOutsideBoard,
+                  .untouched = {"board/W.WEK", "board/M.MON"}},
         TrustCase{.what = "Mystic's DataPath naming root's directory by its absolute name",
                   .setup = [](const Layout& l) { MysticBoard(l, l.root.string() + "/"); },
                   .args = {"--board", "."},
@@ -668,6 +685,20 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::create_symlink("mystic-data", l.board / "data");
                       },
                   .args = {"--board", "{board}"}},
+        TrustCase{.what = "an ENiGMA board including its own file by the absolute name",
+                  .setup =
+                      [](const Layout& l) {
+                        Put(l.board / "config/config.hjson",
+                            "{\n  includes: [\n    " + (l.board / "config/paths.hjson").string() +
+                                "\n  ]\n  general: {\n    boardName: Oak Hill\n  }\n}\n");
+                        // The database from the board's directory, so that the reference
+                        // run on the copy reads the copy's.
+                        Put(l.board / "config/paths.hjson",
+                            "{\n  paths: {\n    db: store/\n  }\n}\n");
+                        Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
+                        EnigmaDatabase(l.board / "store/user.sqlite3", "");
+                      },
+                  .args = {"--board", "."}},
         TrustCase{.what = "an ENiGMA board's database",
                   .setup = [](const Layout& l) { EnigmaDatabase(l.board / "db/user.sqlite3", ""); },
                   .args = {"--users", "enigma:db/user.sqlite3"}}));
