@@ -65,7 +65,7 @@ ProbeVerdict KeptInsideBoard(Platform& platform, const char* dir, bool trusted,
       return ProbeVerdict::kFound;
     case Place::kRefused:
       return OutsideBoard(finding, place,
-                          "leads through a link of the board's user to another owner's");
+                          "leads from the board's user's files into another owner's");
     case Place::kOutside:
       break;
   }

@@ -181,7 +181,9 @@ TEST(PathForm, APathAsLinuxTakesIt) {
     char out[kMaxPathLength];
     const bool ok = PathFromDirectory(c.dir, c.path, out);
     EXPECT_EQ(ok, c.want != nullptr) << c.path;
-    if (ok && c.want != nullptr) EXPECT_STREQ(out, c.want) << c.dir << " + " << c.path;
+    if (ok && c.want != nullptr) {
+      EXPECT_STREQ(out, c.want) << c.dir << " + " << c.path;
+    }
   }
   char out[kMaxPathLength];
   EXPECT_FALSE(JoinPath(std::string(kMaxPathLength - 5, 'a').c_str(), "users.dat", out));

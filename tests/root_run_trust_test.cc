@@ -39,8 +39,8 @@ const std::string kBoardOutside = "Runtime error 005 at 000B:0050.\r\n";
 const std::string kRunAsUser =
     "; run as the board's user (crontab -u, or the unit's run-as-owner) (access denied)";
 const std::string kOutsideBoard = " is outside the board's directory" + kRunAsUser + ".";
-const std::string kThroughUsersLink =
-    " leads through a link of the board's user to another owner's" + kRunAsUser + ".";
+const std::string kIntoAnotherOwners =
+    " leads from the board's user's files into another owner's" + kRunAsUser + ".";
 
 // The scratch directory of one case: top/board is the board user's (the run's directory),
 // top/root stands for a directory of root's, with a file only root may read.
@@ -469,8 +469,17 @@ INSTANTIATE_TEST_SUITE_P(
             .args = {"--board", "."},
             .status = 5,
             .report = kBoardOutside,
-            .console = "Cannot use ./mystic.dat: its DataPath {board}/data/" + kThroughUsersLink,
+            .console = "Cannot use ./mystic.dat: its DataPath {board}/data/" + kIntoAnotherOwners,
             .untouched = {"board/W.WEK", "board/M.MON"}},
+        TrustCase{
+            .what = "Mystic's DataPath a directory of root's inside the board",
+            .setup = [](const Layout& l) { MysticBoard(l, (l.board / "data/").string()); },
+            .args = {"--board", "."},
+            .status = 5,
+            .report = kBoardOutside,
+            .console = "Cannot use ./mystic.dat: its DataPath {board}/data/" + kIntoAnotherOwners,
+            .untouched = {"board/W.WEK", "board/M.MON"},
+            .rootOwned = {"data", "data/users.dat"}},
         // The board in the user's home, say: the user's link may lead out through it.
         TrustCase{.what = "Mystic's DataPath inside the board through a link of the user's to a "
                           "directory of the user's outside it",
