@@ -369,7 +369,14 @@ DosError PosixPlatform::PlaceOfDirectory(const char* dir, const char* path, Plac
   if (e == ENOENT || e == ENOTDIR) {
     place = Place::kMissing;
   } else if (e == EACCES) {
+    // Not followed: where the kernel would have led, only looked at, tells a link out of the
+    // board from a step into another owner's directory inside it.
     place = Place::kRefused;
+    const int seen = sys::Open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (seen >= 0) {
+      if (chase::WithinDirectory(seen, boardSt, within) && !within) place = Place::kOutside;
+      (void)sys::Close(seen);
+    }
   } else if (e != 0) {
     error = DosErrorFromErrno(e, path, IoContext::kOther);
   } else if (!chase::WithinDirectory(named, boardSt, within)) {

@@ -45,9 +45,9 @@ enum class Terminal : uint8_t { kNone, kUtf8, kEightBit, kConsole };
 // Where a directory that an untrusted writer names leads, for PlaceOfDirectory.
 enum class Place : uint8_t {
   kInside,   // the directory given, or one below it
-  kOutside,  // a directory elsewhere
-  kRefused,  // the walk does not go there: a link or directory of an unprivileged user leads
-             // on to another owner's, as no read follows
+  kOutside,  // a directory elsewhere, whether the walk follows the way there or not
+  kRefused,  // inside, but the walk does not go there: a link or directory of an unprivileged
+             // user leads on to another owner's, as no read follows
   kMissing,  // no directory stands there
 };
 

@@ -457,20 +457,34 @@ INSTANTIATE_TEST_SUITE_P(
                   .report = kBoardOutside,
                   .console = "Cannot use ./mystic.dat: its DataPath {root}/" + kOutsideBoard,
                   .untouched = {"board/W.WEK", "board/M.MON"}},
+        TrustCase{.what = "Mystic's DataPath inside the board through a link of the user's to "
+                          "root's directory",
+                  .setup =
+                      [](const Layout& l) {
+                        MysticBoard(l, (l.board / "data/").string());
+                        fs::remove_all(l.board / "data");
+                        fs::create_symlink(l.root, l.board / "data");
+                      },
+                  .args = {"--board", "."},
+                  .status = 5,
+                  .report = kBoardOutside,
+                  .console = "Cannot use ./mystic.dat: its DataPath {board}/data/" + kOutsideBoard,
+                  .untouched = {"board/W.WEK", "board/M.MON"}},
         TrustCase{
-            .what = "Mystic's DataPath inside the board through a link of the user's to "
-                    "root's directory",
+            .what = "Mystic's DataPath through a link of the user's to a directory of root's "
+                    "inside the board",
             .setup =
                 [](const Layout& l) {
                   MysticBoard(l, (l.board / "data/").string());
-                  fs::remove_all(l.board / "data");
-                  fs::create_symlink(l.root, l.board / "data");
+                  fs::rename(l.board / "data", l.board / "roots-data");
+                  fs::create_symlink("roots-data", l.board / "data");
                 },
             .args = {"--board", "."},
             .status = 5,
             .report = kBoardOutside,
             .console = "Cannot use ./mystic.dat: its DataPath {board}/data/" + kIntoAnotherOwners,
-            .untouched = {"board/W.WEK", "board/M.MON"}},
+            .untouched = {"board/W.WEK", "board/M.MON"},
+            .rootOwned = {"roots-data", "roots-data/users.dat"}},
         TrustCase{
             .what = "Mystic's DataPath a directory of root's inside the board",
             .setup = [](const Layout& l) { MysticBoard(l, (l.board / "data/").string()); },
