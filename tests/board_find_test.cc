@@ -819,6 +819,23 @@ TEST_F(BoardFind, ADirectoryThatIsNotThereIsPathNotFound) {
   }
 }
 
+TEST_F(BoardFind, ADirectoryThatMayNotBeLookedAtIsAccessDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "root looks into a directory of mode 0000";
+  Put("locked/bbs/mystic.dat", MysticDat("data/"));
+  fs::permissions(dir_.Path() / "locked", fs::perms::none);
+  ScratchDirectory run;
+  RunOptions o;
+  o.args = {"--board", In("locked/bbs")};
+  const RunResult r = RunZorbelin(run.Path(), o);
+  fs::permissions(dir_.Path() / "locked", fs::perms::owner_all);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.standardOutput, "Runtime error 005 at 000B:0060.\r\n");
+  EXPECT_NE(r.console.find("The directory given to --board, " + In("locked/bbs") +
+                           ", cannot be looked at (access denied).\r\n"),
+            std::string::npos)
+      << r.console;
+}
+
 TEST(BoardOption, ExcludesUsers) {
   ScratchDirectory run;
   for (const std::vector<std::string>& args :
