@@ -294,6 +294,16 @@ void WwivBoard(const Layout& l, const std::string& dataDir) {
   Put(l.root / "user.lst", ToString(list), 0600);
 }
 
+// An ENiGMA½ board whose config.hjson includes include, root's file naming root's directory as
+// paths.db.
+void EnigmaIncludingRoots(const Layout& l, const std::string& include) {
+  Put(l.board / "config/config.hjson",
+      "{\n  includes: [\n    " + include +
+          "\n  ]\n  general: {\n    boardName: Oak Hill\n  }\n}\n");
+  Put(l.root / "paths.hjson", "{\n  paths: {\n    db: " + l.root.string() + "\n  }\n}\n", 0600);
+  Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
+}
+
 // A Mystic 1.10 board: mystic.dat as the board's own code writes it (fixtures/mystic), its
 // DataPath (String[80] at 98) as given, and the fixture's users.dat in the board's data/. Root's
 // directory holds a users.dat of its own, its first user's handle (String[30] at 8) the secret.
@@ -418,38 +428,23 @@ INSTANTIATE_TEST_SUITE_P(
             .untouched = {"board/W.WEK", "board/M.MON"}},
         TrustCase{
             .what = "ENiGMA's config.hjson including a file of root's",
-            .setup =
-                [](const Layout& l) {
-                  Put(l.board / "config/config.hjson",
-                      "{\n  includes: [\n    ../../root/paths.hjson\n  ]\n  general: {\n"
-                      "    boardName: Oak Hill\n  }\n}\n");
-                  Put(l.root / "paths.hjson",
-                      "{\n  paths: {\n    db: " + l.root.string() + "\n  }\n}\n", 0600);
-                  Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
-                },
+            .setup = [](const Layout& l) { EnigmaIncludingRoots(l, "../../root/paths.hjson"); },
             .args = {"--board", "."},
             .status = 5,
             .report = kBoardOutside,
             .console = "Cannot use ./config/config.hjson: its include ../../root/paths.hjson" +
                        kOutsideBoard,
             .untouched = {"board/W.WEK", "board/M.MON"}},
-        TrustCase{.what = "ENiGMA's config.hjson including root's file by its absolute name",
-                  .setup =
-                      [](const Layout& l) {
-                        Put(l.board / "config/config.hjson",
-                            "{\n  includes: [\n    " + l.root.string() +
-                                "/paths.hjson\n  ]\n  general: {\n    boardName: Oak Hill\n"
-                                "  }\n}\n");
-                        Put(l.root / "paths.hjson",
-                            "{\n  paths: {\n    db: " + l.root.string() + "\n  }\n}\n", 0600);
-                        Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
-                      },
-                  .args = {"--board", "."},
-                  .status = 5,
-                  .report = kBoardOutside,
-                  .console = "Cannot use ./config/config.hjson: its include {root}/paths.hjson" +
-                             kOutsideBoard,
-                  .untouched = {"board/W.WEK", "board/M.MON"}},
+        TrustCase{
+            .what = "ENiGMA's config.hjson including root's file by its absolute name",
+            .setup =
+                [](const Layout& l) { EnigmaIncludingRoots(l, l.root.string() + "/paths.hjson"); },
+            .args = {"--board", "."},
+            .status = 5,
+            .report = kBoardOutside,
+            .console = "Cannot use ./config/config.hjson: its include {root}/paths.hjson" +
+                       kOutsideBoard,
+            .untouched = {"board/W.WEK", "board/M.MON"}},
         TrustCase{.what = "Mystic's DataPath naming root's directory by its absolute name",
                   .setup = [](const Layout& l) { MysticBoard(l, l.root.string() + "/"); },
                   .args = {"--board", "."},
