@@ -392,6 +392,8 @@ TEST(Hjson, TheGrammarTheBoardWritesAndNothingElse) {
   };
   const Case cases[] = {
       {"{\n  paths: {\n    db: /srv/enigma/db/\n  }\n}\n", true, "/srv/enigma/db/"},
+      // Saved by a Windows editor: the CR of each line end is no part of a quoteless value.
+      {"{\r\n  paths: {\r\n    db: /srv/enigma/db/\r\n  }\r\n}\r\n", true, "/srv/enigma/db/"},
       {"{ paths: { db: \"/a b/\" } }", true, "/a b/"},
       {"{\"paths\": {\"db\": \"x\\u00e9\"}}", true, "x\xc3\xa9"},
       {"{paths: {'db': 'q'}}", true, "q"},

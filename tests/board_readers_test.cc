@@ -96,6 +96,7 @@ TEST(SynchronetBirthDate, EveryFormTheBoardReads) {
       {"01/01/1899", M, 2026, 0, 0, 0},      {"99999999999999999999", M, 2026, 0, 0, 0},
       {"12/25/", M, 2026, 25, 12, 2000},     {"x", M, 2026, 0, 0, 0},
       {"12/31/99", M, 2026, 31, 12, 1999},   {"01/01/3999", M, 2026, 1, 1, 3999},
+      {"13/12/69", M, 2026, 13, 12, 1969},  // 13 is no month: the day comes first
   };
   for (const BirthCase& c : cases) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(c.field);

@@ -1,15 +1,25 @@
 #include "bulletin/bulletin_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
+#include <set>
 
+#include "death_tests.h"
+#include "dosutil/platform.h"
 #include "memory_platform.h"
+#include "scratch_directory.h"
 #include "stop/op_sites.h"
 #include "user_file_builder.h"
 
 namespace zorbelin::testing {
 namespace {
+
+namespace fs = std::filesystem;
 
 class BulletinWriter : public ::testing::Test {
  protected:
@@ -110,15 +120,74 @@ TEST_F(BulletinWriter, LongPrefixIsCentredWithTheWiderRightMargin) {
             box::Title(9, std::string(32, 'P') + " USER BIRTHDAYS THIS WEEK", 9));
 }
 
-TEST_F(BulletinWriter, DevicesAreWrittenInPlace) {
-  platform_.devices = {"ZORBELIN.WEK"};
-  EXPECT_EQ(Write(BulletinKind::kWeek).size(), 79u * 4 + box::kCredit.size());
-  EXPECT_EQ(platform_.log.front(), "create ZORBELIN.WEK");
+// Whether a name is written in place or replaced by a new file is the host's decision: these
+// two ask the real one, in a directory of their own.
+class BulletinOnTheHost : public BulletinWriter {
+ protected:
+  void SetUp() override {
+    BulletinWriter::SetUp();
+    home_ = fs::current_path();
+    fs::current_path(dir_.Path());
+  }
+  void TearDown() override { fs::current_path(home_); }
+  Stop WriteWeek() { return WriteBulletin(HostFilePlatform(), *state_, BulletinKind::kWeek); }
+  static ino_t Inode(const char* name) {
+    struct stat st {};
+    EXPECT_EQ(lstat(name, &st), 0) << name;
+    return st.st_ino;
+  }
+  static std::set<std::string> Listing() {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(".")) names.insert(e.path().filename().string());
+    return names;
+  }
+
+  ScratchDirectory dir_;
+  fs::path home_;
+};
+
+const std::string kEmptyWeek =
+    box::Top() + box::kWeekTitle + box::Divider() + box::Bottom() + box::kCredit;
+
+// A device (a FIFO whose reader waits) takes the bulletin where it is and stays a device; no
+// new file takes its name.
+TEST_F(BulletinOnTheHost, DevicesAreWrittenInPlace) {
+  ASSERT_EQ(mkfifo("ZORBELIN.WEK", 0644), 0);
+  const ino_t fifo = Inode("ZORBELIN.WEK");
+  const int reader = ::open("ZORBELIN.WEK", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const Stop s = WriteWeek();
+  EXPECT_FALSE(s) << s.code;
+  std::string got(kEmptyWeek.size() + 1, '\0');
+  const ssize_t n = ::read(reader, got.data(), got.size());
+  ::close(reader);
+  got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  EXPECT_EQ(got, kEmptyWeek);
+  struct stat st {};
+  ASSERT_EQ(lstat("ZORBELIN.WEK", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(st.st_ino, fifo);
+  EXPECT_EQ(Listing(), std::set<std::string>{"ZORBELIN.WEK"});
 }
 
-TEST_F(BulletinWriter, ReplacesAnExistingFile) {
-  platform_.files["ZORBELIN.WEK"] = Bytes(10000, 'x');
-  EXPECT_EQ(Write(BulletinKind::kWeek).size(), 79u * 4 + box::kCredit.size());
+// A file is replaced whole by a new one: yesterday's longer bulletin leaves nothing behind in
+// today's, and whoever still has yesterday's open reads it unchanged.
+TEST_F(BulletinOnTheHost, ReplacesAnExistingFile) {
+  dir_.Write("ZORBELIN.WEK", std::string(10000, 'x'));
+  const ino_t old = Inode("ZORBELIN.WEK");
+  const int reader = ::open("ZORBELIN.WEK", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const Stop s = WriteWeek();
+  EXPECT_FALSE(s) << s.code;
+  EXPECT_EQ(dir_.Read("ZORBELIN.WEK"), kEmptyWeek);
+  EXPECT_NE(Inode("ZORBELIN.WEK"), old);
+  std::string yesterday(10001, '\0');
+  const ssize_t n = ::pread(reader, yesterday.data(), yesterday.size(), 0);
+  ::close(reader);
+  EXPECT_EQ(n, 10000);
+  yesterday.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  EXPECT_EQ(yesterday, std::string(10000, 'x'));
+  EXPECT_EQ(Listing(), std::set<std::string>{"ZORBELIN.WEK"});
 }
 
 TEST_F(BulletinWriter, FailuresStopWithTheOperationsOwnSite) {
@@ -230,7 +299,7 @@ TEST(NameListView, SeesTheListsOwnSlotsUpToItsCapacity) {
 // debug (sanitizer) build only.
 TEST(NameListViewDeathTest, ASlotOutsideTheListIsCaught) {
 #ifdef NDEBUG
-  GTEST_SKIP() << "asserts are compiled out of this build";
+  ZORBELIN_NO_ASSERTS_HERE();
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   NameList<4> list;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "death_tests.h"
+
 namespace zorbelin {
 namespace {
 
@@ -53,7 +55,7 @@ TEST(CountedText, ComparesByContentAcrossMaxima) {
 // it are active in the debug (sanitizer) build only.
 TEST(CountedTextDeathTest, ReadingOrSettingOutsideTheTextIsCaught) {
 #ifdef NDEBUG
-  GTEST_SKIP() << "asserts are compiled out of this build";
+  ZORBELIN_NO_ASSERTS_HERE();
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Text<8> t = "abc";

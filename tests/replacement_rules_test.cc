@@ -403,6 +403,24 @@ INSTANTIATE_TEST_SUITE_P(
                  {"link.mon"},
                  {"theirs"},
                  {"W.WEK"}},
+        RuleCase{"a link of nobody in nobody's sticky directory works",
+                 true,
+                 "\r\npub/BDAY.WEK\r\nM.MON\r\n",
+                 [](const fs::path& d) {
+                   Sticky(d / "pub");
+                   ASSERT_EQ(chown((d / "pub").c_str(), kNobody, kNogroup), 0);
+                   File(d / "pub/theirs", kYesterday, 0644, kNobody, kNogroup);
+                   Link("theirs", d / "pub/BDAY.WEK", kNobody);
+                 },
+                 {},
+                 0,
+                 "",
+                 {"pub/BDAY.WEK"},
+                 {"pub/theirs"},
+                 {"M.MON"},
+                 "",
+                 // The kernel follows a link there when the directory's owner owns it too.
+                 {{"protected_symlinks", 1}}},
         RuleCase{"a link of root in a sticky directory works",
                  true,
                  "\r\npub/BDAY.WEK\r\nM.MON\r\n",
@@ -528,6 +546,22 @@ INSTANTIATE_TEST_SUITE_P(
         LinkWrittenInPlace(
             "with the rule off, a hard link in a directory only root writes is written",
             RootDirectory, 0),
+
+        RuleCase{"a directory its user may write but not read takes the bulletins unsynced",
+                 true,
+                 "\r\nwx/W.WEK\r\nwx/M.MON\r\n",
+                 [](const fs::path& d) {
+                   fs::create_directory(d / "wx");
+                   File(d / "wx/M.MON", kYesterday, 0644, kNobody, kNogroup);
+                   ASSERT_EQ(chown((d / "wx").c_str(), kNobody, kNogroup), 0);
+                   ASSERT_EQ(chmod((d / "wx").c_str(), 0333), 0);
+                 },
+                 As("nobody", "nogroup"),
+                 0,
+                 "",
+                 {},
+                 {"wx/M.MON"},
+                 {"wx/W.WEK"}},
 
         // FIFOs, devices and names.
         RuleCase{"a FIFO with no reader is not ready at once",

@@ -3,8 +3,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -13,20 +15,25 @@ namespace zorbelin::testing {
 // A kernel rule at a level for the life of the object, where it can be set (as root); the
 // rest of the suite holds either way, so tests running beside it are not disturbed. The rule
 // is the whole machine's: tests that set it (ctest runs them side by side) take turns, by a
-// lock of their own on a file named after it.
+// lock of their own on a file named after it. The level found is written in that file before
+// the rule changes and cleared once the rule is back, so a test that dies on the way leaves
+// the record, and whoever takes the lock next puts the rule back from it before anything else.
 class ScopedKernelRule {
  public:
   ScopedKernelRule(const std::string& name, int level)
-      : setting_("/proc/sys/fs/" + name),
-        lock_(::open(("/tmp/zorbelin-tests-fs." + name + ".lock").c_str(),
-                     O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+      : setting_("/proc/sys/fs/" + name), lock_(OpenLock(name)) {
     if (lock_ >= 0) (void)flock(lock_, LOCK_EX);
+    if (const int was = Recorded(); was >= 0 && Write(was)) (void)Record(-1);
     std::ifstream(setting_) >> old_;
-    set_ = old_ == level || (std::ofstream(setting_) << level).flush();
-    changed_ = set_ && old_ != level;
+    if (old_ == level) {
+      set_ = true;
+    } else if (old_ >= 0 && Record(old_)) {
+      set_ = changed_ = Write(level);
+      if (!changed_) (void)Record(-1);
+    }
   }
   ~ScopedKernelRule() {
-    if (changed_) std::ofstream(setting_) << old_;
+    if (changed_ && Write(old_)) (void)Record(-1);
     if (lock_ >= 0) ::close(lock_);
   }
   ScopedKernelRule(const ScopedKernelRule&) = delete;
@@ -34,6 +41,39 @@ class ScopedKernelRule {
   [[nodiscard]] bool Set() const { return set_; }
 
  private:
+  // The lock file, or -1 when it is not a file of the run's own user (a record in anyone
+  // else's file would set the machine's rule): then the rule is left as found.
+  static int OpenLock(const std::string& name) {
+    const std::string path = "/tmp/zorbelin-tests-fs." + name + ".lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())) {
+      ::close(fd);
+      return -1;
+    }
+    return fd;
+  }
+  // The level recorded before a change that was never undone, or -1.
+  [[nodiscard]] int Recorded() const {
+    char text[8] = {};
+    if (lock_ < 0 || ::pread(lock_, text, sizeof text - 1, 0) <= 0) return -1;
+    int level = -1;
+    char end = 0;
+    return std::sscanf(text, "%d%c", &level, &end) == 2 && end == '\n' && level >= 0 && level <= 2
+               ? level
+               : -1;
+  }
+  // Records a level (-1: clears the record), durably, before the rule is changed.
+  [[nodiscard]] bool Record(int level) const {
+    if (lock_ < 0 || ::ftruncate(lock_, 0) != 0) return false;
+    const std::string text = level < 0 ? "" : std::to_string(level) + "\n";
+    return ::pwrite(lock_, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
+           ::fsync(lock_) == 0;
+  }
+  [[nodiscard]] bool Write(int level) const {
+    return static_cast<bool>((std::ofstream(setting_) << level).flush());
+  }
+
   std::string setting_;
   int lock_;
   int old_ = -1;

@@ -98,6 +98,8 @@ TEST(SettingsFile, ALineThatDoesNotFit) {
   } cases[] = {
       {forty + "\r\nW\r\nM", {forty.substr(0, 32), "W", "M", 0, 0, kCutNote}},
       {std::string(32, 'P') + "\r\nW", {std::string(32, 'P'), "W", ""}},
+      // The prefix is taken blanks and all: blanks past its 32 characters are a cut too.
+      {std::string(32, 'P') + "   \r\nW", {std::string(32, 'P'), "W", "", 0, 0, kCutNote}},
       {"P\r\n" + forty + "\r\nM.MON\r\n", {"P", "", "", 2, 40}},
       {"P\n" + forty + "\nM.MON\n", {"P", "", "", 2, 40}},
       {"P\r\nW\r\n" + name33, {"P", "W", "", 3, 33}},

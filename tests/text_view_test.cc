@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "death_tests.h"
 #include "textutil/counted_text.h"
 
 namespace zorbelin {
@@ -80,7 +81,7 @@ TEST(TextView, JoinTakesTextsOfAnyMaximumAndLiterals) {
 // The index checks are asserts, active in the debug (sanitizer) build only.
 TEST(TextViewDeathTest, AnIndexOutsideTheTextIsCaught) {
 #ifdef NDEBUG
-  GTEST_SKIP() << "asserts are compiled out of this build";
+  ZORBELIN_NO_ASSERTS_HERE();
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const Text<8> t = "abc";

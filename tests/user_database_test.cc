@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "boards/user_file_users.h"
 #include "bulletin/birthday_windows.h"
 #include "calendar/today.h"
+#include "civil_days.h"
+#include "dosutil/platform.h"
 #include "dosutil/record_file.h"
 #include "user_file_builder.h"
 
@@ -44,6 +49,37 @@ TEST_F(UserDatabase, RecordZeroIsNeverTested) {
   EXPECT_FALSE(Read());
   EXPECT_EQ(MonthNames(), (std::vector<std::string>{"One", "Two"}));
   EXPECT_EQ(platform_.OpenHandles(), 0u);
+}
+
+// Every record's name and birth date as the walk hands them on.
+class FieldRecorder final : public UserRecordVisitor {
+ public:
+  void Visit(const unsigned char* first, std::size_t count) override {
+    for (std::size_t i = 0; i < count; ++i) {
+      const UserRecordView r(first + i * kUserRecordSize);
+      users.emplace_back(std::string(UserName(r).View()), BirthDate(r));
+    }
+  }
+  std::vector<std::pair<std::string, DayNumber>> users;
+};
+
+// The record layout held by a file written byte by byte from its description rather than by
+// the code that reads it (fixtures/userfile/make-userfile-dat), read through the real host:
+// the dates are the standard library's.
+TEST_F(UserDatabase, AFileWrittenByHandFromTheRecordsDescription) {
+  const std::string path = FIXTURES_DIR "/userfile/USERFILE.DAT";
+  FieldRecorder fields;
+  ASSERT_FALSE(ReadUserFileRecords(HostFilePlatform(), path.c_str(), fields));
+  EXPECT_EQ(fields.users, (std::vector<std::pair<std::string, DayNumber>>{
+                              {"Ann Lee", ChronoDay(8, 3, 1970)},
+                              {"Bartholomew Featherstone", ChronoDay(29, 2, 1996)},
+                              {"Cy", BadDate},
+                              {"Dee", ChronoDay(31, 12, 3999)},
+                              {"Eve", ChronoDay(1, 1, 1600)}}));
+  // The run's own walk: record 0, the board's, has a birthday this week too, and is no user.
+  BirthdayVisitor visitor(*state_);
+  ASSERT_FALSE(ReadUserFileRecords(HostFilePlatform(), path.c_str(), visitor));
+  EXPECT_EQ(MonthNames(), std::vector<std::string>{"Ann Lee"});
 }
 
 // A user file cut to a size, and what the walk makes of it.
