@@ -10,12 +10,6 @@
 
 namespace zorbelin {
 
-bool IsWindowsPath(const char* path, std::size_t length) {
-  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  if (length >= 2 && letter(path[0]) && path[1] == ':') return true;
-  return length >= 2 && path[0] == '\\' && path[1] == '\\';
-}
-
 ConfigRead ReadConfigFile(Platform& platform, const char* path, char* bytes, std::size_t capacity,
                           std::size_t& length, bool& trusted, DosError& error) {
   length = 0;

@@ -15,11 +15,6 @@ namespace zorbelin {
 // The configuration files a probe reads are at most this long; a longer one is refused.
 inline constexpr std::size_t kBoardConfigBytes = 64 * 1024;
 
-// A path written for Windows: a drive letter and colon ("C:\BBS", "c:data") or a UNC name
-// ("\\server\share"), on every system: Synchronet's probe refuses it still (the Windows build
-// reads no main.ini). The other probes ask the host (FormOfPath).
-[[nodiscard]] bool IsWindowsPath(const char* path, std::size_t length);
-
 // Why a place that another user's configuration names is not read for them.
 inline constexpr const char* kOutsideTheBoard = "is outside the board's directory";
 

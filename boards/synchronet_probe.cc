@@ -143,7 +143,7 @@ ProbeVerdict ProbeSynchronet(Platform& platform, const char* dir, BoardFinding& 
     const char* value = m.haveData ? m.data : kDefaultData;
     if (m.dataTooLong) return Refuse(finding, "%.100s: [dir] data is too long", iniName);
     if (value[0] == '\0') return Refuse(finding, "%.100s: [dir] data is empty", iniName);
-    if (IsWindowsPath(value, std::strlen(value)))
+    if (FormOfPath(value) == PathForm::kForeign)
       return Refuse(finding,
                     "%.60s: [dir] data %.80s is a Windows path, which names no directory on this "
                     "system",
