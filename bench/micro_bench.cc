@@ -185,7 +185,7 @@ class NullPlatform final : public Platform {
   }
   DosError LockShared(FileHandle) override { return kNoError; }
   DosError Unlock(FileHandle) override { return kNoError; }
-  DosError NamesOfFileTrusted(FileHandle, bool& trusted) override {
+  DosError NamesOfFileTrusted(const char*, FileHandle, bool& trusted) override {
     trusted = true;
     return kNoError;
   }

@@ -19,7 +19,7 @@ ConfigRead ReadConfigFile(Platform& platform, const char* path, char* bytes, std
   if (!FileExists(platform, path)) return ConfigRead::kMissing;
   BoardFile file(platform);
   if ((error = file.Open(path)) != kNoError) return ConfigRead::kFailed;
-  if ((error = platform.NamesOfFileTrusted(file.Handle(), trusted)) != kNoError)
+  if ((error = platform.NamesOfFileTrusted(path, file.Handle(), trusted)) != kNoError)
     return ConfigRead::kFailed;
   // One byte past the capacity tells a file that does not fit.
   auto* u = reinterpret_cast<unsigned char*>(bytes);

@@ -76,12 +76,13 @@ Stop ReadSettings(Platform& platform, RunState& state) {
   state.SettingsLineTooLong = {};
   unsigned char buffer[kSettingsBufferSize];
   TextFileReader file(platform, buffer, sizeof buffer, kSettingsReadLimit);
-  if (Stop s = Checked(file.Open(HostFileName(state.SettingsFileName).CStr()), site::kSettingsOpen))
-    return s;
+  const HostFileName name(state.SettingsFileName);
+  if (Stop s = Checked(file.Open(name.CStr()), site::kSettingsOpen)) return s;
   // The names of a file whose writer the host does not trust with the run's reach must stay
   // inside the run's directory.
   bool trusted = true;
-  if (Stop s = Checked(platform.NamesOfFileTrusted(file.Handle(), trusted), site::kSettingsOpen))
+  if (Stop s = Checked(platform.NamesOfFileTrusted(name.CStr(), file.Handle(), trusted),
+                       site::kSettingsOpen))
     return s;
   state.NamesConfined = !trusted;
 

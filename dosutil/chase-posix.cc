@@ -25,7 +25,17 @@ bool Unsafe(const struct stat& a, const struct stat& b, uid_t euid) {
 bool RefusedByProtectedSymlinks(const struct stat& dir, const struct stat& link, uid_t euid) {
   if ((dir.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return false;
   if (link.st_uid == euid || link.st_uid == dir.st_uid) return false;
-  return KernelRule("protected_symlinks", 1);
+  return KernelRuleOn("protected_symlinks", 1);
+}
+
+// Whether no user but root can choose what the entry named in dir is: a directory of root's
+// that nobody else may write, or a sticky one of root's (/tmp) where the entry is root's too,
+// so that only root may rename or remove it. A group of root's counts as another user's: its
+// members are not root.
+bool RootsAloneStep(const struct stat& dir, const struct stat& entry) {
+  if (dir.st_uid != 0) return false;
+  if ((dir.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+  return (dir.st_mode & S_ISVTX) != 0 && entry.st_uid == 0;
 }
 
 // One component of the name still to walk, as ReadComponent cut it off.
@@ -48,8 +58,19 @@ class Walk {
   Walk& operator=(const Walk&) = delete;
 
   int Run(const char* name, Chased& out);
+  // Whether a user other than root may have chosen a step of the walk (see RootsAloneStep).
+  [[nodiscard]] bool OthersChose() const { return othersChose_; }
 
  private:
+  int Steps(Chased& out);
+  // The walk's own refusal, told apart from what the system says (Chased::refused).
+  int Refuse() {
+    refused_ = true;
+    return EACCES;
+  }
+  void Step(const struct stat& dir, const struct stat& entry) {
+    if (!RootsAloneStep(dir, entry)) othersChose_ = true;
+  }
   int Start(bool root) {
     if (int e = Enter(sys::Openat(AT_FDCWD, root ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC)))
       return e;
@@ -68,11 +89,11 @@ class Walk {
   int EnterDirectory(const Component& c, const struct stat& st);
   int FollowLink(const Component& c, const struct stat& st, Chased& out);
   int FollowProcLink(const Component& c, const struct stat& st, Chased& out);
-  // A read follows root's own link in another user's directory: only root can have made it
-  // (or linked it there, where fs.protected_hardlinks is off and it has more than one name).
+  // A read follows root's own link in another user's directory: only root can have made it.
+  // With a second name it may be a hard link that user made to it (fs.protected_hardlinks off,
+  // or unreadable), and is not followed whatever the rule says.
   [[nodiscard]] bool RootsLinkRead(const struct stat& st) const {
-    return use_ != Use::kWrite && S_ISLNK(st.st_mode) && st.st_uid == 0 &&
-           (st.st_nlink == 1 || KernelRule("protected_hardlinks", 1));
+    return use_ != Use::kWrite && S_ISLNK(st.st_mode) && st.st_uid == 0 && st.st_nlink == 1;
   }
   // A directory walk ends where a file's would find a directory at its end (EISDIR): in it.
   int Ended(int e, Chased& out) {
@@ -98,6 +119,8 @@ class Walk {
   char todo_[kMaxPathLength] = {};
   std::size_t pos_ = 0;
   int links_ = 0;
+  bool refused_ = false;
+  bool othersChose_ = false;
 };
 
 // Cuts the next component off the name; EISDIR when the name ends in a directory.
@@ -117,8 +140,10 @@ int Walk::ReadComponent(Component& c) {
 }
 
 int Walk::EnterParent(const Component& c) {
+  const struct stat child = dirSt_;
   if (int e = Enter(sys::Openat(dir_, "..", O_PATH | O_DIRECTORY | O_CLOEXEC))) return e;
-  if (Unsafe(previous_, dirSt_, euid_)) return EACCES;
+  Step(dirSt_, child);
+  if (Unsafe(previous_, dirSt_, euid_)) return Refuse();
   if (c.last) return EISDIR;
   previous_ = dirSt_;
   return 0;
@@ -129,13 +154,20 @@ int Walk::EnterDirectory(const Component& c, const struct stat& st) {
   if (int e = Enter(sys::Openat(dir_, c.name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)))
     return e;
   // Changed since it was looked at: refuse rather than trust what was checked.
-  if (dirSt_.st_ino != st.st_ino || dirSt_.st_dev != st.st_dev) return EACCES;
+  if (dirSt_.st_ino != st.st_ino || dirSt_.st_dev != st.st_dev) return Refuse();
   previous_ = st;
   return c.last ? EISDIR : 0;
 }
 
 // /proc's links name open files and processes, not paths: the kernel follows them.
 int Walk::FollowProcLink(const Component& c, const struct stat& st, Chased& out) {
+  othersChose_ = true;  // what the kernel makes of it is not the walk's to tell
+  if (c.last && use_ == Use::kQuery) {
+    if (sys::Fstatat(dir_, c.name, &out.st, 0) != 0) return errno;
+    out.exists = true;
+    Found(c, out);
+    return 0;
+  }
   if (c.last && use_ != Use::kDirectory) {
     const int access = use_ == Use::kRead ? O_RDONLY : O_WRONLY;
     const int fd = sys::Openat(dir_, c.name, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -144,7 +176,7 @@ int Walk::FollowProcLink(const Component& c, const struct stat& st, Chased& out)
     return 0;
   }
   if (int e = Enter(sys::Openat(dir_, c.name, O_PATH | O_DIRECTORY | O_CLOEXEC))) return e;
-  if (Unsafe(st, dirSt_, euid_)) return EACCES;
+  if (Unsafe(st, dirSt_, euid_)) return Refuse();
   previous_ = dirSt_;
   return c.last ? EISDIR : 0;
 }
@@ -152,7 +184,7 @@ int Walk::FollowProcLink(const Component& c, const struct stat& st, Chased& out)
 // What is left of the name becomes the link's text followed by the rest.
 int Walk::FollowLink(const Component& c, const struct stat& st, Chased& out) {
   if (++links_ > kMaxLinks) return ELOOP;
-  if (RefusedByProtectedSymlinks(dirSt_, st, euid_)) return EACCES;
+  if (RefusedByProtectedSymlinks(dirSt_, st, euid_)) return Refuse();
   struct statfs fs;
   if (sys::Fstatfs(dir_, &fs) != 0) return errno;
   if (fs.f_type == PROC_SUPER_MAGIC) return FollowProcLink(c, st, out);
@@ -169,7 +201,7 @@ int Walk::FollowLink(const Component& c, const struct stat& st, Chased& out) {
   pos_ = 0;
   if (target[0] == '/') {
     if (int e = Enter(sys::Openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY | O_CLOEXEC))) return e;
-    if (Unsafe(st, dirSt_, euid_)) return EACCES;
+    if (Unsafe(st, dirSt_, euid_)) return Refuse();
   }
   previous_ = st;
   return 0;
@@ -181,6 +213,24 @@ int Walk::Run(const char* name, Chased& out) {
   if (length >= sizeof todo_) return ENAMETOOLONG;
   std::memcpy(todo_, name, length + 1);
   if (int e = Start(todo_[0] == '/')) return e;
+  const int e = Steps(out);
+  out.refused = refused_;
+  // A directory walk hands on where it stood when it stopped short (Chased::dir).
+  if (e != 0 && use_ == Use::kDirectory && out.dir < 0 && dir_ >= 0) {
+    out.dir = dir_;
+    dir_ = -1;
+  }
+  // A query of a name that ends in a directory ("/", "a/.", "..") gives that directory.
+  if (e == EISDIR && use_ == Use::kQuery && out.dir < 0 && dir_ >= 0) {
+    out.exists = true;
+    out.st = dirSt_;
+    Found(Component{}, out);
+    return 0;
+  }
+  return e;
+}
+
+int Walk::Steps(Chased& out) {
   for (;;) {
     Component c;
     if (int e = ReadComponent(c)) return Ended(e, out);
@@ -199,13 +249,21 @@ int Walk::Run(const char* name, Chased& out) {
       Found(c, out);  // a new file: its directory is where the walk stands
       return 0;
     }
+    Step(dirSt_, st);
     const bool unsafe = Unsafe(previous_, st, euid_);
     const bool finalFile = c.FinalName() && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode);
-    if (unsafe && (S_ISLNK(previous_.st_mode) || !(finalFile || RootsLinkRead(st)))) return EACCES;
+    if (unsafe && (S_ISLNK(previous_.st_mode) || !(finalFile || RootsLinkRead(st))))
+      return Refuse();
     if (S_ISLNK(st.st_mode)) {
       if (int e = FollowLink(c, st, out)) return Ended(e, out);
-      if (out.opened >= 0) return 0;
+      if (out.opened >= 0 || out.dir >= 0) return 0;
       continue;
+    }
+    if (S_ISDIR(st.st_mode) && c.last && use_ == Use::kQuery) {
+      out.exists = true;
+      out.st = st;
+      Found(c, out);
+      return 0;
     }
     if (S_ISDIR(st.st_mode)) {
       if (int e = EnterDirectory(c, st)) return Ended(e, out);
@@ -222,16 +280,55 @@ int Walk::Run(const char* name, Chased& out) {
 
 }  // namespace
 
-bool KernelRule(const char* name, int level) {
+namespace {
+
+// The level of the kernel rule in /proc/sys/fs/<name>, or -1 when it cannot be read.
+int KernelRuleLevel(const char* name) {
   char path[64] = "/proc/sys/fs/";
   std::strncat(path, name, sizeof path - std::strlen(path) - 1);
   const int fd = sys::Open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return true;
+  if (fd < 0) return -1;
   char text[8] = {};
   const ssize_t n = sys::Read(fd, text, sizeof text - 1);
   (void)sys::Close(fd);
-  return n <= 0 || text[0] - '0' >= level;
+  return n > 0 && text[0] >= '0' && text[0] <= '9' ? text[0] - '0' : -1;
 }
+
+// Whether every directory above the current one sits in one of root's that nobody else may
+// change: the current directory is then the one root's command line chose.
+bool AncestorsRootsAlone() {
+  int dir = sys::Openat(AT_FDCWD, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct stat child;
+  if (dir < 0 || sys::Fstat(dir, &child) != 0) {
+    if (dir >= 0) (void)sys::Close(dir);
+    return false;
+  }
+  bool alone = false;
+  for (std::size_t depth = 0; depth < kMaxPathLength / 2; ++depth) {
+    const int parent = sys::Openat(dir, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    (void)sys::Close(dir);
+    dir = parent;
+    struct stat up;
+    if (dir < 0 || sys::Fstat(dir, &up) != 0) break;
+    if (up.st_dev == child.st_dev && up.st_ino == child.st_ino) {
+      alone = true;  // the root, its own parent
+      break;
+    }
+    if (!RootsAloneStep(up, child)) break;
+    child = up;
+  }
+  if (dir >= 0) (void)sys::Close(dir);
+  return alone;
+}
+
+}  // namespace
+
+bool KernelRuleOn(const char* name, int level) {
+  const int found = KernelRuleLevel(name);
+  return found < 0 || found >= level;
+}
+
+bool HardLinksProtected() { return KernelRuleLevel("protected_hardlinks") >= 1; }
 
 int Chase(const char* name, uid_t euid, Use use, Chased& out) {
   out = Chased{};
@@ -239,14 +336,13 @@ int Chase(const char* name, uid_t euid, Use use, Chased& out) {
   return walk.Run(name, out);
 }
 
-int OpenChasedDirectory(const char* name, uid_t euid, int& fd, struct stat& st) {
+int OpenChasedDirectory(const char* name, uid_t euid, int& fd, struct stat& st, bool& refused) {
   Chased c;
-  if (int e = Chase(name, euid, Use::kDirectory, c)) return e;
-  if (!c.exists) {
-    if (c.dir >= 0) (void)sys::Close(c.dir);
-    return ENOENT;
-  }
+  const int e = Chase(name, euid, Use::kDirectory, c);
+  refused = c.refused;
   fd = c.dir;
+  if (e != 0) return e;
+  if (!c.exists) return ENOENT;  // a last name that is not there: fd is where it would be
   st = c.st;
   return 0;
 }
@@ -286,6 +382,29 @@ bool WithinDirectory(int inner, const struct stat& outer, bool& within) {
   return ok;
 }
 
+int StatChased(const char* name, uid_t euid, struct stat& st, bool& refused) {
+  Chased c;
+  int e = Chase(name, euid, Use::kQuery, c);
+  refused = c.refused;
+  if (e == 0 && !c.exists) e = ENOENT;
+  if (e == 0) st = c.st;
+  if (c.dir >= 0) (void)sys::Close(c.dir);
+  return e;
+}
+
+bool ChosenByRootAlone(const char* name, const struct stat& file) {
+  if (file.st_uid != 0 || !S_ISREG(file.st_mode) || (file.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return false;
+  Chased c;
+  Walk walk(0, Use::kRead);
+  const int e = walk.Run(name, c);
+  if (c.opened >= 0) (void)sys::Close(c.opened);
+  if (c.dir >= 0) (void)sys::Close(c.dir);
+  if (e != 0 || !c.exists || walk.OthersChose()) return false;
+  if (c.st.st_dev != file.st_dev || c.st.st_ino != file.st_ino) return false;
+  return name[0] == '/' || AncestorsRootsAlone();
+}
+
 int OpenChased(const char* name, uid_t euid, int flags, int& fd, struct stat& st) {
   Chased c;
   if (int e = Chase(name, euid, Use::kRead, c)) return e;
@@ -297,10 +416,10 @@ int OpenChased(const char* name, uid_t euid, int flags, int& fd, struct stat& st
     return e;
   }
   // Another user's file in a directory of an unprivileged user is read only where that user
-  // cannot have linked it there: a file of one link, or the kernel's rule on.
-  const auto planted = [&c](const struct stat& file) {
-    return c.foreign && file.st_nlink > 1 && !KernelRule("protected_hardlinks", 1);
-  };
+  // cannot have linked it there: a file of one link. With more, the kernel's rule would tell
+  // (fs.protected_hardlinks on: only a file that user may read could have been linked), but
+  // it may be off or unreadable, and the file is refused whatever it says.
+  const auto planted = [&c](const struct stat& file) { return c.foreign && file.st_nlink > 1; };
   int e = 0;
   if (!c.exists) {
     e = ENOENT;

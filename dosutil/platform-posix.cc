@@ -348,12 +348,13 @@ DosError PosixPlatform::Close(FileHandle handle) {
   return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
 }
 
-DosError PosixPlatform::NamesOfFileTrusted(FileHandle handle, bool& trusted) {
+DosError PosixPlatform::NamesOfFileTrusted(const char* name, FileHandle handle, bool& trusted) {
   trusted = true;
   if (sys::Geteuid() != 0) return kNoError;
   struct stat st;
   if (sys::Fstat(handle, &st) != 0) return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
-  trusted = st.st_uid == 0;
+  // A file of root's is root's choice only where nobody else may put another under its name.
+  trusted = chase::ChosenByRootAlone(name, st);
   return kNoError;
 }
 
@@ -361,22 +362,23 @@ DosError PosixPlatform::PlaceOfDirectory(const char* dir, const char* path, Plac
   place = Place::kOutside;
   int board = -1, named = -1;
   struct stat boardSt, namedSt;
-  if (const int e = chase::OpenChasedDirectory(dir, sys::Geteuid(), board, boardSt))
-    return DosErrorFromErrno(e, dir, IoContext::kOther);
+  bool refused = false;
+  if (const int e = chase::OpenChasedDirectory(dir, sys::Geteuid(), board, boardSt, refused)) {
+    if (board >= 0) (void)sys::Close(board);
+    return refused ? kAccessDenied : DosErrorFromErrno(e, dir, IoContext::kOther);
+  }
   DosError error = kNoError;
-  const int e = chase::OpenChasedDirectory(path, sys::Geteuid(), named, namedSt);
+  const int e = chase::OpenChasedDirectory(path, sys::Geteuid(), named, namedSt, refused);
   bool within = false;
+  // Where a walk that stopped short stood tells a way out of the board from a directory
+  // missing or a step into another owner's inside it; nothing behind is looked at, so that
+  // the answer is the same whatever lies there.
+  const bool stoppedInside =
+      e != 0 && named >= 0 && chase::WithinDirectory(named, boardSt, within) && within;
   if (e == ENOENT || e == ENOTDIR) {
-    place = Place::kMissing;
-  } else if (e == EACCES) {
-    // Not followed: where the kernel would have led, only looked at, tells a link out of the
-    // board from a step into another owner's directory inside it.
-    place = Place::kRefused;
-    const int seen = sys::Open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (seen >= 0) {
-      if (chase::WithinDirectory(seen, boardSt, within) && !within) place = Place::kOutside;
-      (void)sys::Close(seen);
-    }
+    if (stoppedInside) place = Place::kMissing;
+  } else if (e == EACCES && refused) {
+    if (stoppedInside) place = Place::kRefused;
   } else if (e != 0) {
     error = DosErrorFromErrno(e, path, IoContext::kOther);
   } else if (!chase::WithinDirectory(named, boardSt, within)) {
@@ -389,22 +391,44 @@ DosError PosixPlatform::PlaceOfDirectory(const char* dir, const char* path, Plac
   return error;
 }
 
+namespace {
+
+uint16_t AttributesOf(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return kAttrDirectory;
+  if (!S_ISREG(st.st_mode)) return kAttrDevice;  // devices, FIFOs and sockets are no files
+  const bool readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  return static_cast<uint16_t>(kAttrArchive | (readOnly ? kAttrReadOnly : 0));
+}
+
+}  // namespace
+
 DosError PosixPlatform::QueryAttributes(const char* name, uint16_t& attributes) {
-  if (QueryFileAttributes(name, attributes)) return kNoError;
-  return DosErrorFromErrno(errno, name, IoContext::kOther);
+  // Walked as the open walks it; a step the walk refuses is access denied, whatever lies
+  // behind it.
+  struct stat st;
+  bool refused = false;
+  if (const int err = chase::StatChased(name, sys::Geteuid(), st, refused))
+    return refused ? kAccessDenied : DosErrorFromErrno(err, name, IoContext::kOther);
+  attributes = AttributesOf(st);
+  return kNoError;
 }
 
 bool PosixPlatform::QueryFileAttributes(const char* name, uint16_t& attributes) {
+  // Walked as the open walks it: a link that the open would refuse is not followed here
+  // either, so that nothing tells whether a file lies behind it. Such a name counts as a
+  // file, which the open then refuses the same way whatever that link leads to.
+  // A failure of the system on the way (no descriptor left, an I/O error) is the open's to
+  // report too; only a name that leads nowhere the run may look is missing, as stat says.
   struct stat st;
-  if (sys::Stat(name, &st) != 0) return false;
-  if (S_ISDIR(st.st_mode)) {
-    attributes = kAttrDirectory;
-  } else if (S_ISREG(st.st_mode)) {
+  bool refused = false;
+  if (const int err = chase::StatChased(name, sys::Geteuid(), st, refused)) {
+    const bool nowhere =
+        err == ENOENT || err == ENOTDIR || err == ELOOP || err == ENAMETOOLONG || err == EACCES;
+    if (nowhere && !refused) return false;
     attributes = kAttrArchive;
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attributes |= kAttrReadOnly;
-  } else {
-    attributes = kAttrDevice;  // devices, FIFOs and sockets are no ordinary files
+    return true;
   }
+  attributes = AttributesOf(st);
   return true;
 }
 

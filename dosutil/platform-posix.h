@@ -67,7 +67,7 @@ class PosixPlatform final : public Platform {
   DosError Unlock(FileHandle handle) override;
   DosError Write(FileHandle handle, const unsigned char* bytes, std::size_t count) override;
   DosError Close(FileHandle handle) override;
-  DosError NamesOfFileTrusted(FileHandle handle, bool& trusted) override;
+  DosError NamesOfFileTrusted(const char* name, FileHandle handle, bool& trusted) override;
   DosError PlaceOfDirectory(const char* dir, const char* path, Place& place) override;
   bool QueryFileAttributes(const char* name, uint16_t& attributes) override;
   DosError QueryAttributes(const char* name, uint16_t& attributes) override;

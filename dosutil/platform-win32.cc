@@ -320,7 +320,7 @@ class Win32Platform final : public Platform {
   DosError Unlock(FileHandle /*handle*/) override { return kNoError; }
 
   // Windows grants by ACL, not by an owner's privilege over a run: nothing to keep inside.
-  DosError NamesOfFileTrusted(FileHandle, bool& trusted) override {
+  DosError NamesOfFileTrusted(const char*, FileHandle, bool& trusted) override {
     trusted = true;
     return kNoError;
   }

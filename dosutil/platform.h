@@ -44,11 +44,13 @@ enum class Terminal : uint8_t { kNone, kUtf8, kEightBit, kConsole };
 
 // Where a directory that an untrusted writer names leads, for PlaceOfDirectory.
 enum class Place : uint8_t {
-  kInside,   // the directory given, or one below it
-  kOutside,  // a directory elsewhere, whether the walk follows the way there or not
-  kRefused,  // inside, but the walk does not go there: a link or directory of an unprivileged
+  kInside,  // the directory given, or one below it
+  // A directory elsewhere, or a way that leaves the directory given before it breaks off or
+  // the walk refuses a step: decided by where the way went, never by a look behind a step.
+  kOutside,
+  kRefused,  // inside, but the walk does not go on: a link or directory of an unprivileged
              // user leads on to another owner's, as no read follows
-  kMissing,  // no directory stands there
+  kMissing,  // inside, but no directory stands there
 };
 
 // DOS open-mode bytes for reading: shared (deny none) on DOS 3.0 and later, else compatibility.
@@ -111,12 +113,14 @@ class Platform {
   virtual DosError LockShared(FileHandle handle) = 0;
   virtual DosError Unlock(FileHandle handle) = 0;
 
-  // Whether the names read from the file open under handle may lead the run wherever the run
-  // itself may go. False where the host has owners, the run is privileged (root) and the file
-  // belongs to an unprivileged user: that user's names are then kept inside the run's
-  // directory, so that the run does for them no more than they could do themselves. A host
-  // that cannot tell says why.
-  virtual DosError NamesOfFileTrusted(FileHandle handle, bool& trusted) = 0;
+  // Whether the names read from the file open under handle (opened through name) may lead the
+  // run wherever the run itself may go. False where the host has owners, the run is privileged
+  // (root) and an unprivileged user may have chosen the file or what it holds: it is theirs, or
+  // they may write it, or a directory on its way (or above the current directory) is theirs
+  // or one they may write or rename in, so that which of root's files bears the name is their
+  // choice. Those names are then kept inside the run's directory, so that the run does for
+  // that user no more than they could do themselves. A host that cannot tell says why.
+  virtual DosError NamesOfFileTrusted(const char* name, FileHandle handle, bool& trusted) = 0;
 
   // Where path (a directory, absolute or from the current one) leads, walked as every read is
   // walked, against dir, the directory of the board whose untrusted configuration names it:

@@ -333,18 +333,19 @@ bool Replacer::RefusedInStickyDirectory(const struct stat& dir, const struct sta
                      : S_ISFIFO(file.st_mode) ? "protected_fifos"
                                               : nullptr;
   if (rule == nullptr) return false;
-  if ((dir.st_mode & S_IWOTH) != 0) return chase::KernelRule(rule, 1);
-  if ((dir.st_mode & S_IWGRP) != 0) return chase::KernelRule(rule, 2);
+  if ((dir.st_mode & S_IWOTH) != 0) return chase::KernelRuleOn(rule, 1);
+  if ((dir.st_mode & S_IWGRP) != 0) return chase::KernelRuleOn(rule, 2);
   return false;
 }
 
 // A file of more than one link, in a directory that its group or everyone may write to, may
 // be a link that any of them made to a file not theirs (root's own, say) unless the kernel's
 // protected_hardlinks rule is on: then only a file they own or may read and write can have
-// been linked. A directory of another user alone is the foreign rule's (chase-posix.h).
+// been linked. A rule that cannot be read (no /proc) counts as off. A directory of another
+// user alone is the foreign rule's (chase-posix.h).
 bool Replacer::PlantedLinkPossible(const struct stat& dir, const struct stat& file) {
   if (file.st_nlink <= 1 || (dir.st_mode & (S_IWGRP | S_IWOTH)) == 0) return false;
-  return !chase::KernelRule("protected_hardlinks", 1);
+  return !chase::HardLinksProtected();
 }
 
 // Gives the new file the old one's owner, group, extended attributes (ACLs among them) and

@@ -252,8 +252,9 @@ TEST_F(Replacement, TooManyOpenFiles) {
   o.pinDate = false;  // libfaketime would hold a descriptor of its own
   o.wrapper = {"prlimit", "--nofile=4", "--"};
   const RunResult r = RunZorbelin(dir_.Path(), o);
+  // The look for the settings file walks its name as the open does, with a descriptor.
   EXPECT_EQ(r.status, 4);
-  EXPECT_EQ(r.standardOutput, "Runtime error 004 at 0003:0010.\r\n");
+  EXPECT_EQ(r.standardOutput, "Runtime error 004 at 0002:0010.\r\n");
 }
 
 TEST_F(Replacement, ATerminalThatGoesAwayStopsTheRun) {

@@ -288,10 +288,16 @@ constexpr unsigned kNew = Bit(Touched::kNewBulletin);
 const Passes kPasses[] = {
   {Call::kCount, kAnyFile, {EINTR}, kToday,
    "an interrupted call is made again; an interrupted close counts as done"},
-  {Call::kStat, Bit(Touched::kSettings), {}, kWithoutSettings,
-   "a settings file that cannot be queried counts as missing"},
-  {Call::kStat, Bit(Touched::kUserFile), {}, kAsBefore,
+  {Call::kFstatat, Bit(Touched::kSettings), {}, kWithoutSettings | kToday,
+   "a settings file that cannot be queried (walked to, as the open walks it) counts as missing, "
+   "unless the failure is the system's (the open then decides); one whose way cannot be "
+   "walked again is trusted less, which names inside the directory do not feel"},
+  {Call::kFstatat, Bit(Touched::kUserFile), {}, kAsBefore | kToday,
    "so does the user file: the run says so and writes no bulletin"},
+  {Call::kOpenat, kDirectory, {EACCES, ENOENT, ENOTDIR}, kToday | kWithoutSettings | kAsBefore,
+   "a directory that the walk of a query may not enter: the name in it counts as missing"},
+  {Call::kFstat, kDirectory, {EACCES, ENOENT, ENOTDIR}, kToday | kWithoutSettings | kAsBefore,
+   "the same for one whose status it may not have"},
   {Call::kCount, kDirectory, {}, kToday,
    "a directory that takes no unnamed new file (a named one is made, or the bulletin is "
    "written in place), or one let go or synced once the bulletin has its name"},

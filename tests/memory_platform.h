@@ -88,7 +88,7 @@ class MemoryPlatform : public Platform {
   std::map<std::string, int> exclusiveLocks;
   std::set<FileHandle> sharedLocks;
   // As a privileged run finds a file of an unprivileged user when false.
-  DosError NamesOfFileTrusted(FileHandle, bool& trusted) override {
+  DosError NamesOfFileTrusted(const char*, FileHandle, bool& trusted) override {
     trusted = namesTrusted;
     return kNoError;
   }

@@ -48,6 +48,7 @@ struct Layout {
   fs::path top;
   fs::path board;
   fs::path root;
+  std::string tmp = "";  // the case's name in /tmp, where it has one
 };
 
 std::string ReadAll(const fs::path& path) {
@@ -91,14 +92,18 @@ std::string FreshTmpName(const std::string& under = "/tmp/") {
 }
 
 struct TrustCase {
-  const char* what = "";
+  std::string what = "";
   // Arranges the board and root's files. The board's files are given to the board user
-  // afterwards, all but the names in rootOwned.
+  // afterwards, all but the names in rootOwned (none of them with rootsBoard), and then
+  // owners, where given, changes what it must.
   std::function<void(const Layout&)> setup = {};
+  std::function<void(const Layout&)> owners = {};
+  bool rootsBoard = false;
   std::vector<std::string> args = {};
   int status = 0;
   std::string report = "";  // standard output (zorbelin-users: a part of its standard error)
-  // A text the console shows; {board} and {root} stand for those directories' absolute names.
+  // A text the console shows; {board}, {root} and {top} stand for those directories' absolute
+  // names.
   std::string console = "";
   // Files (under top) that must stay as they were, or stay missing.
   std::vector<std::string> untouched = {};
@@ -111,9 +116,34 @@ struct TrustCase {
   bool tmpExists = false;
   bool tmpThroughProc = false;
   int protectedHardlinks = -1;  // fs.protected_hardlinks for the run, unless -1
+  bool withoutProc = false;     // the run in a mount namespace with an empty tmpfs on /proc
 };
 
 void PrintTo(const TrustCase& c, std::ostream* os) { *os << c.what; }
+
+// Each case as it is and without /proc: the run must be as safe when it cannot read the
+// kernel's rules.
+template <typename Case>
+std::vector<Case> WithAndWithoutProc(std::vector<Case> cases) {
+  const std::size_t n = cases.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Case without = cases[i];
+    without.what += " (no /proc)";
+    without.withoutProc = true;
+    cases.push_back(without);
+  }
+  return cases;
+}
+
+// Why the run cannot go without /proc here; empty when it can.
+std::string WhyNoRunWithoutProc() {
+#ifdef ZORBELIN_SANITIZED
+  return "the sanitizer runtime reads its options from /proc/self/environ and looks for leaks "
+         "through /proc: it cannot run without /proc";
+#else
+  return WhyNoNamespaceWithoutProc();
+#endif
+}
 
 // Every regular file under dir, links not followed, as name and bytes.
 std::map<std::string, std::string> Files(const fs::path& dir) {
@@ -131,10 +161,11 @@ struct Outcome {
   std::map<std::string, std::string> files;  // the board's, after the run
 };
 
-// text with {board} and {root} replaced by the absolute names of l's directories.
+// text with {board}, {root} and {top} replaced by the absolute names of l's directories.
 std::string Placed(std::string text, const Layout& l) {
   for (const auto& [mark, path] : {std::pair{std::string("{board}"), l.board.string()},
-                                   std::pair{std::string("{root}"), l.root.string()}}) {
+                                   std::pair{std::string("{root}"), l.root.string()},
+                                   std::pair{std::string("{top}"), l.top.string()}}) {
     for (std::size_t at; (at = text.find(mark)) != std::string::npos;)
       text.replace(at, mark.size(), path);
   }
@@ -144,6 +175,7 @@ std::string Placed(std::string text, const Layout& l) {
 Outcome RunCase(const TrustCase& c, const Layout& l) {
   RunOptions o;
   for (const std::string& arg : c.args) o.args.push_back(Placed(arg, l));
+  if (c.withoutProc) o.wrapper = WithoutProc();
   if (c.usersTool) {
     o.program = ZORBELIN_USERS_BINARY;
     o.args.insert(o.args.begin(), c.command);
@@ -189,8 +221,15 @@ TEST_P(RootRunTrust, GoesNoFurtherThanTheBoardUser) {
     rule = std::make_unique<ScopedKernelRule>("protected_hardlinks", c.protectedHardlinks);
     if (!rule->Set()) GTEST_SKIP() << "fs.protected_hardlinks cannot be set";
   }
+  if (c.withoutProc) {
+    if (const std::string why = WhyNoRunWithoutProc(); !why.empty()) GTEST_SKIP() << why;
+  }
   ScratchDirectory dir;
-  const Layout l = Make(dir, "run");
+  if (c.rootsBoard) {
+    if (const std::string why = WhyNotRootsAloneBelow(dir.Path()); !why.empty())
+      GTEST_SKIP() << why;
+  }
+  Layout l = Make(dir, "run");
   std::string tmp;
   if (c.tmpName) {
     tmp = FreshTmpName();
@@ -205,8 +244,10 @@ TEST_P(RootRunTrust, GoesNoFurtherThanTheBoardUser) {
   Put(l.root / "USERFILE.DAT", Users(kSecret), 0600);
   Put(l.root / "user.tab", SynchronetTab(kSecret), 0600);
   EnigmaDatabase(l.root / "user.sqlite3", "Secret ");
+  l.tmp = named;
   if (c.setup) c.setup(l);
-  GiveToBoardUser(l, c.rootOwned);
+  if (!c.rootsBoard) GiveToBoardUser(l, c.rootOwned);
+  if (c.owners) c.owners(l);
 
   std::map<std::string, std::string> before;
   std::set<std::string> missing;
@@ -327,399 +368,735 @@ void UserLink(const Layout& l, const std::string& target, const std::string& lin
   fs::create_symlink(target, l.board / link);
 }
 
+// The board's directory root's and its group's to write (2775 root:nogroup), every file in it
+// root's: what a member of the group may change there.
+void GroupsBoard(const Layout& l) {
+  for (auto it = fs::recursive_directory_iterator(l.board);
+       it != fs::recursive_directory_iterator(); ++it)
+    Own(it->path(), 0, 0);
+  Own(l.board, 0, kNogroup);
+  ASSERT_EQ(chmod(l.board.c_str(), 02775), 0);
+}
+
+// Root's own file, outside the board, with a second name there that a member of the board's
+// group made (fs.protected_hardlinks off lets anyone link any file).
+void LinkedToRootsFile(const Layout& l, const std::string& name) {
+  Put(l.root / "target", "Root's own text, not a bulletin\n", 0644);
+  fs::create_hard_link(l.root / "target", l.board / name);
+}
+
+// Settings of root's that the board's user cannot have written: the name on the month's line
+// is the case's in /tmp.
+void RootsSettingsNamingTmp(const Layout& l) {
+  Put(l.board / "ZORBELIN.DAT", "Oak Hill\r\nW.WEK\r\n" + l.tmp + "\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Attacks, RootRunTrust,
-    ::testing::Values(
-        // Names in the board user's ZORBELIN.DAT.
-        TrustCase{.what = "settings naming a new file in a directory of root's",
-                  .status = 5,
-                  .report = kMonthFailed,
-                  .console = kConfined,
-                  .tmpName = true},
-        TrustCase{.what = "settings naming a file of root's by its absolute name",
-                  .status = 5,
-                  .report = kMonthFailed,
-                  .console = kConfined,
-                  .tmpName = true,
-                  .tmpExists = true},
-        TrustCase{.what = "settings naming a file of root's through /proc/self/root",
-                  .status = 5,
-                  .report = kMonthFailed,
-                  .console = kConfined,
-                  .tmpName = true,
-                  .tmpExists = true,
-                  .tmpThroughProc = true},
-        TrustCase{.what = "settings climbing out of the board's directory",
-                  .setup =
-                      [](const Layout& l) {
-                        Put(l.board / "ZORBELIN.DAT", "Oak Hill\r\nW.WEK\r\n../M.MON\r\n");
-                      },
-                  .status = 5,
-                  .report = kMonthFailed,
-                  .console = kConfined,
-                  .untouched = {"M.MON"}},
-        TrustCase{.what = "settings climbing out through a directory of the user's",
-                  .setup =
-                      [](const Layout& l) {
-                        fs::create_directory(l.board / "sub");
-                        Put(l.board / "ZORBELIN.DAT", "Oak Hill\r\nsub/../../W.WEK\r\nM.MON\r\n");
-                      },
-                  .status = 5,
-                  .report = kWeekFailed,
-                  .console = kConfined,
-                  .untouched = {"W.WEK"}},
+    ::testing::ValuesIn(WithAndWithoutProc<TrustCase>(
+        {// A file of root's under a name that another user chose.
+         TrustCase{.what = "ZORBELIN.WEK a group member's hard link to root's file in root's 2775 "
+                           "directory, fs.protected_hardlinks off",
+                   .setup =
+                       [](const Layout& l) {
+                         Put(l.board / "ZORBELIN.DAT", "Oak Hill\r\nZORBELIN.WEK\r\nM.MON\r\n");
+                         LinkedToRootsFile(l, "ZORBELIN.WEK");
+                       },
+                   .owners = GroupsBoard,
+                   .status = 5,
+                   .report = kWeekFailed,
+                   .untouched = {"root/target"},
+                   .protectedHardlinks = 0},
+         TrustCase{.what = "USERFILE.DAT a hard link to root's file, fs.protected_hardlinks on",
+                   .setup =
+                       [](const Layout& l) {
+                         fs::remove(l.board / "USERFILE.DAT");
+                         fs::create_hard_link(l.root / "USERFILE.DAT", l.board / "USERFILE.DAT");
+                       },
+                   .status = 5,
+                   .report = "Runtime error 005 at 0003:0010.\r\n",
+                   .rootOwned = {"USERFILE.DAT"},
+                   .protectedHardlinks = 1},
+         TrustCase{.what = "a settings file of root's in the user's directory naming a new file "
+                           "outside it",
+                   .setup = RootsSettingsNamingTmp,
+                   .status = 5,
+                   .report = kMonthFailed,
+                   .console = kConfined,
+                   .rootOwned = {"ZORBELIN.DAT"},
+                   .tmpName = true},
+         TrustCase{.what = "a settings file of root's in the user's directory naming root's file",
+                   .setup = RootsSettingsNamingTmp,
+                   .status = 5,
+                   .report = kMonthFailed,
+                   .console = kConfined,
+                   .rootOwned = {"ZORBELIN.DAT"},
+                   .tmpName = true,
+                   .tmpExists = true},
+         TrustCase{.what = "a settings file of root's in root's board, its group's to write",
+                   .setup = RootsSettingsNamingTmp,
+                   .owners = GroupsBoard,
+                   .status = 5,
+                   .report = kMonthFailed,
+                   .console = kConfined,
+                   .tmpName = true,
+                   .tmpExists = true},
+         TrustCase{.what = "a settings file of root's that the user may write",
+                   .setup =
+                       [](const Layout& l) {
+                         RootsSettingsNamingTmp(l);
+                         Own(l.board / "ZORBELIN.DAT", 0, kNogroup);
+                         ASSERT_EQ(chmod((l.board / "ZORBELIN.DAT").c_str(), 0664), 0);
+                       },
+                   .status = 5,
+                   .report = kMonthFailed,
+                   .console = kConfined,
+                   .rootOwned = {"ZORBELIN.DAT"},
+                   .tmpName = true,
+                   .tmpExists = true},
+         TrustCase{.what = "root's whole board inside a directory of the user's",
+                   .setup = RootsSettingsNamingTmp,
+                   .owners =
+                       [](const Layout& l) {
+                         for (auto it = fs::recursive_directory_iterator(l.board);
+                              it != fs::recursive_directory_iterator(); ++it)
+                           Own(it->path(), 0, 0);
+                         Own(l.board, 0, 0);
+                         Own(l.top, kNobody, kNogroup);
+                       },
+                   .status = 5,
+                   .report = kMonthFailed,
+                   .console = kConfined,
+                   .tmpName = true,
+                   .tmpExists = true},
+         TrustCase{
+             .what = "a main.ini of root's in the user's board naming a directory of root's",
+             .setup =
+                 [](const Layout& l) {
+                   SynchronetBoard(l, (l.top / "shared").string());
+                   Put(l.top / "shared/user/user.tab", SynchronetTab(kSecret));
+                 },
+             .args = {"--board", "."},
+             .status = 5,
+             .report = kBoardOutside,
+             .console = "Cannot use ./ctrl/main.ini: its [dir] data {top}/shared" + kOutsideBoard,
+             .untouched = {"board/W.WEK", "board/M.MON", "shared/user/user.tab"},
+             .rootOwned = {"ctrl/main.ini"}},
+         TrustCase{
+             .what =
+                 "an ENiGMA configuration of root's in the user's board naming root's directory",
+             .setup =
+                 [](const Layout& l) {
+                   Put(l.board / "config/config.hjson",
+                       "{\n  general: {\n    boardName: Oak Hill\n  }\n  paths: {\n    db: " +
+                           l.root.string() + "\n  }\n}\n");
+                   Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
+                 },
+             .args = {"--board", "."},
+             .status = 5,
+             .report = kBoardOutside,
+             .console = "Cannot use ./config/config.hjson: its paths.db {root}" + kOutsideBoard,
+             .untouched = {"board/W.WEK", "board/M.MON"},
+             .rootOwned = {"config/config.hjson"}},
+         TrustCase{.what = "zorbelin-users make with a CSV name holding CR, a path and ^Z",
+                   .setup =
+                       [](const Layout& l) {
+                         Put(l.board / "users.csv", "name,birthdate\n\"\r" + l.root.string() +
+                                                        "/EVIL\r\x1a\",1970-03-08\n");
+                       },
+                   .args = {"users.csv", "NEW.DAT"},
+                   .status = 2,
+                   .report = "EVIL\\r\\x1a\" has a control character (at byte 1); nothing written",
+                   .untouched = {"board/NEW.DAT", "root/EVIL"},
+                   .usersTool = true,
+                   .command = "make"},
 
-        // A board's configuration of the user's naming a data directory outside the board's.
-        TrustCase{.what = "Synchronet's main.ini naming root's directory by its absolute name",
-                  .setup =
-                      [](const Layout& l) {
-                        SynchronetBoard(l, l.root.string());
-                        Put(l.root / "user/user.tab", SynchronetTab(kSecret), 0600);
-                      },
-                  .args = {"--board", "."},
-                  .status = 5,
-                  .report = kBoardOutside,
-                  .console = "Cannot use ./ctrl/main.ini: its [dir] data {root}" + kOutsideBoard,
-                  .untouched = {"board/W.WEK", "board/M.MON"}},
-        TrustCase{
-            .what = "Synchronet's main.ini climbing out of the board's directory",
-            .setup =
-                [](const Layout& l) {
-                  SynchronetBoard(l, "../../root/");
-                  Put(l.root / "user/user.tab", SynchronetTab(kSecret), 0600);
-                },
-            .args = {"--board", "."},
-            .status = 5,
-            .report = kBoardOutside,
-            .console = "Cannot use ./ctrl/main.ini: its [dir] data ../../root/" + kOutsideBoard,
-            .untouched = {"board/W.WEK", "board/M.MON"}},
-        TrustCase{.what = "WWIV's config.json naming root's directory by its absolute name",
-                  .setup = [](const Layout& l) { WwivBoard(l, l.root.string()); },
-                  .args = {"--board", "."},
-                  .status = 5,
-                  .report = kBoardOutside,
-                  .console = "Cannot use ./config.json: its datadir {root}" + kOutsideBoard,
-                  .untouched = {"board/W.WEK", "board/M.MON"}},
-        TrustCase{
-            .what = "WWIV's config.json climbing out through a directory of the user's",
-            .setup =
-                [](const Layout& l) {
-                  fs::create_directories(l.board / "data");
-                  WwivBoard(l, "data/../../root");
-                },
-            .args = {"--board", "."},
-            .status = 5,
-            .report = kBoardOutside,
-            .console = "Cannot use ./config.json: its datadir data/../../root" + kOutsideBoard,
-            .untouched = {"board/W.WEK", "board/M.MON"}},
-        TrustCase{
-            .what = "ENiGMA's config.hjson naming root's directory as paths.db",
-            .setup =
-                [](const Layout& l) {
-                  Put(l.board / "config/config.hjson",
-                      "{\n  general: {\n    boardName: Oak Hill\n  }\n  paths: {\n    db: " +
-                          l.root.string() + "\n  }\n}\n");
-                  Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
-                },
-            .args = {"--board", "."},
-            .status = 5,
-            .report = kBoardOutside,
-            .console = "Cannot use ./config/config.hjson: its paths.db {root}" + kOutsideBoard,
-            .untouched = {"board/W.WEK", "board/M.MON"}},
-        TrustCase{
-            .what = "ENiGMA's config.hjson including a file of root's",
-            .setup = [](const Layout& l) { EnigmaIncludingRoots(l, "../../root/paths.hjson"); },
-            .args = {"--board", "."},
-            .status = 5,
-            .report = kBoardOutside,
-            .console = "Cannot use ./config/config.hjson: its include ../../root/paths.hjson" +
-                       kOutsideBoard,
-            .untouched = {"board/W.WEK", "board/M.MON"}},
-        TrustCase{
-            .what = "ENiGMA's config.hjson including root's file by its absolute name",
-            .setup =
-                [](const Layout& l) { EnigmaIncludingRoots(l, l.root.string() + "/paths.hjson"); },
-            .args = {"--board", "."},
-            .status = 5,
-            .report = kBoardOutside,
-            .console = "Cannot use ./config/config.hjson: its include {root}/paths.hjson" +
-                       kOutsideBoard,
-            .untouched = {"board/W.WEK", "board/M.MON"}},
-        TrustCase{.what = "Mystic's DataPath naming root's directory by its absolute name",
-                  .setup = [](const Layout& l) { MysticBoard(l, l.root.string() + "/"); },
-                  .args = {"--board", "."},
-                  .status = 5,
-                  .report = kBoardOutside,
-                  .console = "Cannot use ./mystic.dat: its DataPath {root}/" + kOutsideBoard,
-                  .untouched = {"board/W.WEK", "board/M.MON"}},
-        TrustCase{.what = "Mystic's DataPath inside the board through a link of the user's to "
-                          "root's directory",
-                  .setup =
-                      [](const Layout& l) {
-                        MysticBoard(l, (l.board / "data/").string());
-                        fs::remove_all(l.board / "data");
-                        fs::create_symlink(l.root, l.board / "data");
-                      },
-                  .args = {"--board", "."},
-                  .status = 5,
-                  .report = kBoardOutside,
-                  .console = "Cannot use ./mystic.dat: its DataPath {board}/data/" + kOutsideBoard,
-                  .untouched = {"board/W.WEK", "board/M.MON"}},
-        TrustCase{
-            .what = "Mystic's DataPath through a link of the user's to a directory of root's "
-                    "inside the board",
-            .setup =
-                [](const Layout& l) {
-                  MysticBoard(l, (l.board / "data/").string());
-                  fs::rename(l.board / "data", l.board / "roots-data");
-                  fs::create_symlink("roots-data", l.board / "data");
-                },
-            .args = {"--board", "."},
-            .status = 5,
-            .report = kBoardOutside,
-            .console = "Cannot use ./mystic.dat: its DataPath {board}/data/" + kIntoAnotherOwners,
-            .untouched = {"board/W.WEK", "board/M.MON"},
-            .rootOwned = {"roots-data", "roots-data/users.dat"}},
-        TrustCase{
-            .what = "Mystic's DataPath a directory of root's inside the board",
-            .setup = [](const Layout& l) { MysticBoard(l, (l.board / "data/").string()); },
-            .args = {"--board", "."},
-            .status = 5,
-            .report = kBoardOutside,
-            .console = "Cannot use ./mystic.dat: its DataPath {board}/data/" + kIntoAnotherOwners,
-            .untouched = {"board/W.WEK", "board/M.MON"},
-            .rootOwned = {"data", "data/users.dat"}},
-        // The board in the user's home, say: the user's link may lead out through it.
-        TrustCase{.what = "Mystic's DataPath inside the board through a link of the user's to a "
-                          "directory of the user's outside it",
-                  .setup =
-                      [](const Layout& l) {
-                        Own(l.top, kNobody, kNogroup);
-                        MysticBoard(l, (l.board / "data/").string());
-                        fs::create_directories(l.top / "elsewhere");
-                        fs::rename(l.board / "data/users.dat", l.top / "elsewhere/users.dat");
-                        fs::remove_all(l.board / "data");
-                        fs::create_symlink("../elsewhere", l.board / "data");
-                        Own(l.top / "elsewhere", kNobody, kNogroup);
-                        Own(l.top / "elsewhere/users.dat", kNobody, kNogroup);
-                      },
-                  .args = {"--board", "."},
-                  .status = 5,
-                  .report = kBoardOutside,
-                  .console = "Cannot use ./mystic.dat: its DataPath {board}/data/" + kOutsideBoard,
-                  .untouched = {"board/W.WEK", "board/M.MON"}},
-        TrustCase{.what = "zorbelin-users listing a Mystic board whose DataPath is root's",
-                  .setup = [](const Layout& l) { MysticBoard(l, l.root.string() + "/"); },
-                  .args = {"--board", "."},
-                  .status = 3,
-                  .report = "cannot use ./mystic.dat: its DataPath {root}/" +
-                            kOutsideBoard.substr(0, kOutsideBoard.size() - 1) + "\n",
-                  .usersTool = true},
-        TrustCase{.what = "zorbelin-users listing a board whose main.ini names root's directory",
-                  .setup =
-                      [](const Layout& l) {
-                        SynchronetBoard(l, l.root.string());
-                        Put(l.root / "user/user.tab", SynchronetTab(kSecret), 0600);
-                      },
-                  .args = {"--board", "."},
-                  .status = 3,
-                  .report = "cannot use ./ctrl/main.ini: its [dir] data {root}" +
-                            kOutsideBoard.substr(0, kOutsideBoard.size() - 1) + "\n",
-                  .usersTool = true},
+         // Names in the board user's ZORBELIN.DAT.
+         TrustCase{.what = "settings naming a new file in a directory of root's",
+                   .status = 5,
+                   .report = kMonthFailed,
+                   .console = kConfined,
+                   .tmpName = true},
+         TrustCase{.what = "settings naming a file of root's by its absolute name",
+                   .status = 5,
+                   .report = kMonthFailed,
+                   .console = kConfined,
+                   .tmpName = true,
+                   .tmpExists = true},
+         TrustCase{.what = "settings naming a file of root's through /proc/self/root",
+                   .status = 5,
+                   .report = kMonthFailed,
+                   .console = kConfined,
+                   .tmpName = true,
+                   .tmpExists = true,
+                   .tmpThroughProc = true},
+         TrustCase{.what = "settings climbing out of the board's directory",
+                   .setup =
+                       [](const Layout& l) {
+                         Put(l.board / "ZORBELIN.DAT", "Oak Hill\r\nW.WEK\r\n../M.MON\r\n");
+                       },
+                   .status = 5,
+                   .report = kMonthFailed,
+                   .console = kConfined,
+                   .untouched = {"M.MON"}},
+         TrustCase{.what = "settings climbing out through a directory of the user's",
+                   .setup =
+                       [](const Layout& l) {
+                         fs::create_directory(l.board / "sub");
+                         Put(l.board / "ZORBELIN.DAT", "Oak Hill\r\nsub/../../W.WEK\r\nM.MON\r\n");
+                       },
+                   .status = 5,
+                   .report = kWeekFailed,
+                   .console = kConfined,
+                   .untouched = {"W.WEK"}},
 
-        // Links of the board user's to files only root may read.
-        TrustCase{.what = "ZORBELIN.DAT a link to root's file",
-                  .setup =
-                      [](const Layout& l) {
-                        fs::remove(l.board / "ZORBELIN.DAT");
-                        UserLink(l, "../root/secret", "ZORBELIN.DAT");
-                      },
-                  .status = 5,
-                  .report = "Runtime error 005 at 0002:0010.\r\n",
-                  .console = "Cannot open ZORBELIN.DAT: access denied."},
-        TrustCase{.what = "USERFILE.DAT an absolute link to root's user file",
-                  .setup =
-                      [](const Layout& l) {
-                        fs::remove(l.board / "USERFILE.DAT");
-                        UserLink(l, (l.root / "USERFILE.DAT").string(), "USERFILE.DAT");
-                      },
-                  .status = 5,
-                  .report = "Runtime error 005 at 0003:0010.\r\n",
-                  .console = "Cannot open USERFILE.DAT: access denied."},
-        TrustCase{.what = "USERFILE.DAT a hard link to root's file, fs.protected_hardlinks off",
-                  .setup =
-                      [](const Layout& l) {
-                        fs::remove(l.board / "USERFILE.DAT");
-                        fs::create_hard_link(l.root / "USERFILE.DAT", l.board / "USERFILE.DAT");
-                      },
-                  .status = 5,
-                  .report = "Runtime error 005 at 0003:0010.\r\n",
-                  .rootOwned = {"USERFILE.DAT"},
-                  .protectedHardlinks = 0},
-        TrustCase{.what = "a Synchronet user.tab a link to root's",
-                  .setup =
-                      [](const Layout& l) {
-                        UserLink(l, "../../../../root/user.tab", "sbbs/data/user/user.tab");
-                      },
-                  .args = {"--users", "synchronet:sbbs/data/user/user.tab"},
-                  .status = 5,
-                  .report = "Runtime error 005 at 0006:0010.\r\n"},
-        TrustCase{.what = "Synchronet's data/user a link to a directory of root's",
-                  .setup =
-                      [](const Layout& l) {
-                        fs::create_directories(l.board / "sbbs/data");
-                        fs::create_symlink("../../../root", l.board / "sbbs/data/user");
-                      },
-                  .args = {"--users", "synchronet:sbbs/data/user/user.tab"},
-                  .status = 5,
-                  .report = "Runtime error 005 at 0006:0010.\r\n"},
-        TrustCase{.what = "Synchronet's ctrl/main.ini a link to root's file",
-                  .setup =
-                      [](const Layout& l) {
-                        Put(l.board / "sbbs/data/user/user.tab", SynchronetTab("Ann"));
-                        UserLink(l, "../../../root/secret", "sbbs/ctrl/main.ini");
-                      },
-                  .args = {"--users", "synchronet:sbbs/data/user/user.tab"},
-                  .status = 5,
-                  .report = "Runtime error 005 at 0006:0070.\r\n"},
-        TrustCase{
-            .what = "db/user.sqlite3 a link to root's ENiGMA database",
-            .setup =
-                [](const Layout& l) { UserLink(l, "../../root/user.sqlite3", "db/user.sqlite3"); },
-            .args = {"--users", "enigma:db/user.sqlite3"},
-            .status = 5,
-            .report = "Runtime error 005 at 0008:0010.\r\n"},
-        TrustCase{.what = "an ENiGMA database's DB-wal a link to root's file",
-                  .setup =
-                      [](const Layout& l) {
-                        EnigmaDatabase(l.board / "db/user.sqlite3", "");
-                        UserLink(l, "../../root/user.sqlite3", "db/user.sqlite3-wal");
-                      },
-                  .args = {"--users", "enigma:db/user.sqlite3"},
-                  .status = 5,
-                  .report = "Runtime error 005 at 0008:0010.\r\n"},
-        TrustCase{
-            .what = "zorbelin-users listing db/user.sqlite3 a link to root's database",
-            .setup =
-                [](const Layout& l) { UserLink(l, "../../root/user.sqlite3", "db/user.sqlite3"); },
-            .args = {"--users", "enigma:db/user.sqlite3"},
-            .status = 3,
-            .usersTool = true},
-        TrustCase{.what = "zorbelin-users listing a Synchronet user.tab linked to root's",
-                  .setup =
-                      [](const Layout& l) {
-                        UserLink(l, "../../../../root/user.tab", "sbbs/data/user/user.tab");
-                      },
-                  .args = {"--users", "synchronet:sbbs/data/user/user.tab"},
-                  .status = 3,
-                  .report = "cannot read sbbs/data/user/user.tab: error 5 at 0006:0010\n",
-                  .usersTool = true},
-        TrustCase{.what = "zorbelin-users listing a USERFILE.DAT linked to root's",
-                  .setup =
-                      [](const Layout& l) {
-                        fs::remove(l.board / "USERFILE.DAT");
-                        UserLink(l, "../root/USERFILE.DAT", "USERFILE.DAT");
-                      },
-                  .args = {"USERFILE.DAT"},
-                  .status = 3,
-                  .usersTool = true},
-        TrustCase{.what = "zorbelin-users showing a bulletin linked to root's file",
-                  .setup = [](const Layout& l) { UserLink(l, "../root/secret", "ZORBELIN.WEK"); },
-                  .args = {"ZORBELIN.WEK"},
-                  .status = 3,
-                  .usersTool = true,
-                  .command = "show"}));
+         // A board's configuration of the user's naming a data directory outside the board's.
+         TrustCase{.what = "Synchronet's main.ini naming root's directory by its absolute name",
+                   .setup =
+                       [](const Layout& l) {
+                         SynchronetBoard(l, l.root.string());
+                         Put(l.root / "user/user.tab", SynchronetTab(kSecret), 0600);
+                       },
+                   .args = {"--board", "."},
+                   .status = 5,
+                   .report = kBoardOutside,
+                   .console = "Cannot use ./ctrl/main.ini: its [dir] data {root}" + kOutsideBoard,
+                   .untouched = {"board/W.WEK", "board/M.MON"}},
+         TrustCase{
+             .what = "Synchronet's main.ini climbing out of the board's directory",
+             .setup =
+                 [](const Layout& l) {
+                   SynchronetBoard(l, "../../root/");
+                   Put(l.root / "user/user.tab", SynchronetTab(kSecret), 0600);
+                 },
+             .args = {"--board", "."},
+             .status = 5,
+             .report = kBoardOutside,
+             .console = "Cannot use ./ctrl/main.ini: its [dir] data ../../root/" + kOutsideBoard,
+             .untouched = {"board/W.WEK", "board/M.MON"}},
+         TrustCase{.what = "WWIV's config.json naming root's directory by its absolute name",
+                   .setup = [](const Layout& l) { WwivBoard(l, l.root.string()); },
+                   .args = {"--board", "."},
+                   .status = 5,
+                   .report = kBoardOutside,
+                   .console = "Cannot use ./config.json: its datadir {root}" + kOutsideBoard,
+                   .untouched = {"board/W.WEK", "board/M.MON"}},
+         TrustCase{
+             .what = "WWIV's config.json climbing out through a directory of the user's",
+             .setup =
+                 [](const Layout& l) {
+                   fs::create_directories(l.board / "data");
+                   WwivBoard(l, "data/../../root");
+                 },
+             .args = {"--board", "."},
+             .status = 5,
+             .report = kBoardOutside,
+             .console = "Cannot use ./config.json: its datadir data/../../root" + kOutsideBoard,
+             .untouched = {"board/W.WEK", "board/M.MON"}},
+         TrustCase{
+             .what = "ENiGMA's config.hjson naming root's directory as paths.db",
+             .setup =
+                 [](const Layout& l) {
+                   Put(l.board / "config/config.hjson",
+                       "{\n  general: {\n    boardName: Oak Hill\n  }\n  paths: {\n    db: " +
+                           l.root.string() + "\n  }\n}\n");
+                   Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
+                 },
+             .args = {"--board", "."},
+             .status = 5,
+             .report = kBoardOutside,
+             .console = "Cannot use ./config/config.hjson: its paths.db {root}" + kOutsideBoard,
+             .untouched = {"board/W.WEK", "board/M.MON"}},
+         TrustCase{
+             .what = "ENiGMA's config.hjson including a file of root's",
+             .setup = [](const Layout& l) { EnigmaIncludingRoots(l, "../../root/paths.hjson"); },
+             .args = {"--board", "."},
+             .status = 5,
+             .report = kBoardOutside,
+             .console = "Cannot use ./config/config.hjson: its include ../../root/paths.hjson" +
+                        kOutsideBoard,
+             .untouched = {"board/W.WEK", "board/M.MON"}},
+         TrustCase{
+             .what = "ENiGMA's config.hjson including root's file by its absolute name",
+             .setup =
+                 [](const Layout& l) { EnigmaIncludingRoots(l, l.root.string() + "/paths.hjson"); },
+             .args = {"--board", "."},
+             .status = 5,
+             .report = kBoardOutside,
+             .console = "Cannot use ./config/config.hjson: its include {root}/paths.hjson" +
+                        kOutsideBoard,
+             .untouched = {"board/W.WEK", "board/M.MON"}},
+         TrustCase{.what = "Mystic's DataPath naming root's directory by its absolute name",
+                   .setup = [](const Layout& l) { MysticBoard(l, l.root.string() + "/"); },
+                   .args = {"--board", "."},
+                   .status = 5,
+                   .report = kBoardOutside,
+                   .console = "Cannot use ./mystic.dat: its DataPath {root}/" + kOutsideBoard,
+                   .untouched = {"board/W.WEK", "board/M.MON"}},
+         TrustCase{.what = "Mystic's DataPath inside the board through a link of the user's to "
+                           "root's directory",
+                   .setup =
+                       [](const Layout& l) {
+                         MysticBoard(l, (l.board / "data/").string());
+                         fs::remove_all(l.board / "data");
+                         fs::create_symlink(l.root, l.board / "data");
+                       },
+                   .args = {"--board", "."},
+                   .status = 5,
+                   .report = kBoardOutside,
+                   .console = "Cannot use ./mystic.dat: its DataPath {board}/data/" + kOutsideBoard,
+                   .untouched = {"board/W.WEK", "board/M.MON"}},
+         TrustCase{
+             .what = "Mystic's DataPath through a link of the user's to a directory of root's "
+                     "inside the board",
+             .setup =
+                 [](const Layout& l) {
+                   MysticBoard(l, (l.board / "data/").string());
+                   fs::rename(l.board / "data", l.board / "roots-data");
+                   fs::create_symlink("roots-data", l.board / "data");
+                 },
+             .args = {"--board", "."},
+             .status = 5,
+             .report = kBoardOutside,
+             .console = "Cannot use ./mystic.dat: its DataPath {board}/data/" + kIntoAnotherOwners,
+             .untouched = {"board/W.WEK", "board/M.MON"},
+             .rootOwned = {"roots-data", "roots-data/users.dat"}},
+         TrustCase{
+             .what = "Mystic's DataPath a directory of root's inside the board",
+             .setup = [](const Layout& l) { MysticBoard(l, (l.board / "data/").string()); },
+             .args = {"--board", "."},
+             .status = 5,
+             .report = kBoardOutside,
+             .console = "Cannot use ./mystic.dat: its DataPath {board}/data/" + kIntoAnotherOwners,
+             .untouched = {"board/W.WEK", "board/M.MON"},
+             .rootOwned = {"data", "data/users.dat"}},
+         // The board in the user's home, say: the user's link may lead out through it.
+         TrustCase{.what = "Mystic's DataPath inside the board through a link of the user's to a "
+                           "directory of the user's outside it",
+                   .setup =
+                       [](const Layout& l) {
+                         Own(l.top, kNobody, kNogroup);
+                         MysticBoard(l, (l.board / "data/").string());
+                         fs::create_directories(l.top / "elsewhere");
+                         fs::rename(l.board / "data/users.dat", l.top / "elsewhere/users.dat");
+                         fs::remove_all(l.board / "data");
+                         fs::create_symlink("../elsewhere", l.board / "data");
+                         Own(l.top / "elsewhere", kNobody, kNogroup);
+                         Own(l.top / "elsewhere/users.dat", kNobody, kNogroup);
+                       },
+                   .args = {"--board", "."},
+                   .status = 5,
+                   .report = kBoardOutside,
+                   .console = "Cannot use ./mystic.dat: its DataPath {board}/data/" + kOutsideBoard,
+                   .untouched = {"board/W.WEK", "board/M.MON"}},
+         TrustCase{.what = "zorbelin-users listing a Mystic board whose DataPath is root's",
+                   .setup = [](const Layout& l) { MysticBoard(l, l.root.string() + "/"); },
+                   .args = {"--board", "."},
+                   .status = 3,
+                   .report = "cannot use ./mystic.dat: its DataPath {root}/" +
+                             kOutsideBoard.substr(0, kOutsideBoard.size() - 1) + "\n",
+                   .usersTool = true},
+         TrustCase{.what = "zorbelin-users listing a board whose main.ini names root's directory",
+                   .setup =
+                       [](const Layout& l) {
+                         SynchronetBoard(l, l.root.string());
+                         Put(l.root / "user/user.tab", SynchronetTab(kSecret), 0600);
+                       },
+                   .args = {"--board", "."},
+                   .status = 3,
+                   .report = "cannot use ./ctrl/main.ini: its [dir] data {root}" +
+                             kOutsideBoard.substr(0, kOutsideBoard.size() - 1) + "\n",
+                   .usersTool = true},
+
+         // Links of the board user's to files only root may read.
+         TrustCase{.what = "ZORBELIN.DAT a link to root's file",
+                   .setup =
+                       [](const Layout& l) {
+                         fs::remove(l.board / "ZORBELIN.DAT");
+                         UserLink(l, "../root/secret", "ZORBELIN.DAT");
+                       },
+                   .status = 5,
+                   .report = "Runtime error 005 at 0002:0010.\r\n",
+                   .console = "Cannot open ZORBELIN.DAT: access denied."},
+         TrustCase{.what = "USERFILE.DAT an absolute link to root's user file",
+                   .setup =
+                       [](const Layout& l) {
+                         fs::remove(l.board / "USERFILE.DAT");
+                         UserLink(l, (l.root / "USERFILE.DAT").string(), "USERFILE.DAT");
+                       },
+                   .status = 5,
+                   .report = "Runtime error 005 at 0003:0010.\r\n",
+                   .console = "Cannot open USERFILE.DAT: access denied."},
+         TrustCase{.what = "USERFILE.DAT a hard link to root's file, fs.protected_hardlinks off",
+                   .setup =
+                       [](const Layout& l) {
+                         fs::remove(l.board / "USERFILE.DAT");
+                         fs::create_hard_link(l.root / "USERFILE.DAT", l.board / "USERFILE.DAT");
+                       },
+                   .status = 5,
+                   .report = "Runtime error 005 at 0003:0010.\r\n",
+                   .rootOwned = {"USERFILE.DAT"},
+                   .protectedHardlinks = 0},
+         TrustCase{.what = "a Synchronet user.tab a link to root's",
+                   .setup =
+                       [](const Layout& l) {
+                         UserLink(l, "../../../../root/user.tab", "sbbs/data/user/user.tab");
+                       },
+                   .args = {"--users", "synchronet:sbbs/data/user/user.tab"},
+                   .status = 5,
+                   .report = "Runtime error 005 at 0006:0010.\r\n"},
+         TrustCase{.what = "Synchronet's data/user a link to a directory of root's",
+                   .setup =
+                       [](const Layout& l) {
+                         fs::create_directories(l.board / "sbbs/data");
+                         fs::create_symlink("../../../root", l.board / "sbbs/data/user");
+                       },
+                   .args = {"--users", "synchronet:sbbs/data/user/user.tab"},
+                   // The board's ctrl/main.ini beside data/ is looked for first, through the
+                   // same link, and refused the same way whether root has one there or not.
+                   .status = 5,
+                   .report = "Runtime error 005 at 0006:0070.\r\n"},
+         TrustCase{.what = "Synchronet's ctrl/main.ini a link to root's file",
+                   .setup =
+                       [](const Layout& l) {
+                         Put(l.board / "sbbs/data/user/user.tab", SynchronetTab("Ann"));
+                         UserLink(l, "../../../root/secret", "sbbs/ctrl/main.ini");
+                       },
+                   .args = {"--users", "synchronet:sbbs/data/user/user.tab"},
+                   .status = 5,
+                   .report = "Runtime error 005 at 0006:0070.\r\n"},
+         TrustCase{
+             .what = "db/user.sqlite3 a link to root's ENiGMA database",
+             .setup =
+                 [](const Layout& l) { UserLink(l, "../../root/user.sqlite3", "db/user.sqlite3"); },
+             .args = {"--users", "enigma:db/user.sqlite3"},
+             .status = 5,
+             .report = "Runtime error 005 at 0008:0010.\r\n"},
+         TrustCase{.what = "an ENiGMA database's DB-wal a link to root's file",
+                   .setup =
+                       [](const Layout& l) {
+                         EnigmaDatabase(l.board / "db/user.sqlite3", "");
+                         UserLink(l, "../../root/user.sqlite3", "db/user.sqlite3-wal");
+                       },
+                   .args = {"--users", "enigma:db/user.sqlite3"},
+                   .status = 5,
+                   .report = "Runtime error 005 at 0008:0010.\r\n"},
+         TrustCase{
+             .what = "zorbelin-users listing db/user.sqlite3 a link to root's database",
+             .setup =
+                 [](const Layout& l) { UserLink(l, "../../root/user.sqlite3", "db/user.sqlite3"); },
+             .args = {"--users", "enigma:db/user.sqlite3"},
+             .status = 3,
+             .usersTool = true},
+         TrustCase{.what = "zorbelin-users listing a Synchronet user.tab linked to root's",
+                   .setup =
+                       [](const Layout& l) {
+                         UserLink(l, "../../../../root/user.tab", "sbbs/data/user/user.tab");
+                       },
+                   .args = {"--users", "synchronet:sbbs/data/user/user.tab"},
+                   .status = 3,
+                   .report = "cannot read sbbs/data/user/user.tab: error 5 at 0006:0010\n",
+                   .usersTool = true},
+         TrustCase{.what = "zorbelin-users listing a USERFILE.DAT linked to root's",
+                   .setup =
+                       [](const Layout& l) {
+                         fs::remove(l.board / "USERFILE.DAT");
+                         UserLink(l, "../root/USERFILE.DAT", "USERFILE.DAT");
+                       },
+                   .args = {"USERFILE.DAT"},
+                   .status = 3,
+                   .usersTool = true},
+         TrustCase{.what = "zorbelin-users showing a bulletin linked to root's file",
+                   .setup = [](const Layout& l) { UserLink(l, "../root/secret", "ZORBELIN.WEK"); },
+                   .args = {"ZORBELIN.WEK"},
+                   .status = 3,
+                   .usersTool = true,
+                   .command = "show"}})));
 
 INSTANTIATE_TEST_SUITE_P(
     OwnBoard, RootRunTrust,
-    ::testing::Values(
-        TrustCase{.what = "the board user's own files"},
-        TrustCase{.what = "bulletins in a directory of the user's",
-                  .setup =
-                      [](const Layout& l) {
-                        fs::create_directory(l.board / "text");
-                        Put(l.board / "ZORBELIN.DAT", "Oak Hill\r\ntext/W.WEK\r\n./text/M.MON\r\n");
-                      }},
-        TrustCase{.what = "USERFILE.DAT a link of the user's to the user's file",
-                  .setup =
-                      [](const Layout& l) {
-                        fs::remove(l.board / "USERFILE.DAT");
-                        Put(l.board / "data/USERS.DAT", Users("Ann"));
-                        UserLink(l, "data/USERS.DAT", "USERFILE.DAT");
-                      }},
-        TrustCase{.what = "a USERFILE.DAT of root's in the user's directory",
-                  .rootOwned = {"USERFILE.DAT"}},
-        TrustCase{.what = "root's own link to a file of root's",
-                  .setup =
-                      [](const Layout& l) {
-                        fs::remove(l.board / "USERFILE.DAT");
-                        Put(l.top / "shared/USERFILE.DAT", Users("Ann"));
-                        UserLink(l, "../shared/USERFILE.DAT", "USERFILE.DAT");
-                      },
-                  .rootOwned = {"USERFILE.DAT"}},
-        TrustCase{.what = "root's own settings naming a name of its choice",
-                  .rootOwned = {"ZORBELIN.DAT"},
-                  .tmpName = true},
-        TrustCase{.what = "a Synchronet board with data/user a link of the user's",
-                  .setup =
-                      [](const Layout& l) {
-                        Put(l.board / "sbbs/data/users/user.tab", SynchronetTab("Ann"));
-                        fs::create_symlink("users", l.board / "sbbs/data/user");
-                        Put(l.board / "sbbs/ctrl/main.ini", "date_fmt=1\n");
-                      },
-                  .args = {"--users", "synchronet:sbbs/data/user/user.tab"}},
-        TrustCase{.what = "a Synchronet board found by --board, its data inside the directory",
-                  .setup =
-                      [](const Layout& l) {
-                        SynchronetBoard(l, "");
-                        Put(l.board / "data/user/user.tab", SynchronetTab("Ann"));
-                      },
-                  .args = {"--board", "."}},
-        TrustCase{.what = "a WWIV board found by --board, its data through a climb back in",
-                  .setup =
-                      [](const Layout& l) {
-                        WwivBoard(l, "data/../data");
-                        const Bytes list = WwivList({{"Ann", "", 0, 3, 8, 1970}});
-                        Put(l.board / "data/user.lst", ToString(list));
-                      },
-                  .args = {"--board", "."}},
-        TrustCase{.what = "root's own main.ini naming a directory of root's",
-                  .setup =
-                      [](const Layout& l) {
-                        SynchronetBoard(l, (l.top / "shared").string());
-                        Put(l.top / "shared/user/user.tab", SynchronetTab("Ann"));
-                      },
-                  .args = {"--board", "."},
-                  .rootOwned = {"ctrl/main.ini"}},
-        TrustCase{.what = "a Mystic board whose DataPath names its data by the absolute name",
-                  .setup = [](const Layout& l) { MysticBoard(l, (l.board / "data/").string()); },
-                  .args = {"--board", "."}},
-        TrustCase{.what = "a Mystic board whose DataPath leads through a link of the user's to "
-                          "a directory inside the board",
-                  .setup =
-                      [](const Layout& l) {
-                        MysticBoard(l, (l.board / "data/").string());
-                        fs::rename(l.board / "data", l.board / "mystic-data");
-                        fs::create_symlink("mystic-data", l.board / "data");
-                      },
-                  .args = {"--board", "{board}"}},
-        TrustCase{.what = "an ENiGMA board including its own file by the absolute name",
-                  .setup =
-                      [](const Layout& l) {
-                        Put(l.board / "config/config.hjson",
-                            "{\n  includes: [\n    " + (l.board / "config/paths.hjson").string() +
-                                "\n  ]\n  general: {\n    boardName: Oak Hill\n  }\n}\n");
-                        // The database from the board's directory, so that the reference
-                        // run on the copy reads the copy's.
-                        Put(l.board / "config/paths.hjson",
-                            "{\n  paths: {\n    db: store/\n  }\n}\n");
-                        Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
-                        EnigmaDatabase(l.board / "store/user.sqlite3", "");
-                      },
-                  .args = {"--board", "."}},
-        TrustCase{.what = "an ENiGMA board's database",
-                  .setup = [](const Layout& l) { EnigmaDatabase(l.board / "db/user.sqlite3", ""); },
-                  .args = {"--users", "enigma:db/user.sqlite3"}}));
+    ::testing::ValuesIn(WithAndWithoutProc<TrustCase>(
+        {TrustCase{.what = "the board user's own files"},
+         TrustCase{.what = "bulletins in a directory of the user's",
+                   .setup =
+                       [](const Layout& l) {
+                         fs::create_directory(l.board / "text");
+                         Put(l.board / "ZORBELIN.DAT",
+                             "Oak Hill\r\ntext/W.WEK\r\n./text/M.MON\r\n");
+                       }},
+         TrustCase{.what = "USERFILE.DAT a link of the user's to the user's file",
+                   .setup =
+                       [](const Layout& l) {
+                         fs::remove(l.board / "USERFILE.DAT");
+                         Put(l.board / "data/USERS.DAT", Users("Ann"));
+                         UserLink(l, "data/USERS.DAT", "USERFILE.DAT");
+                       }},
+         TrustCase{.what = "a USERFILE.DAT of root's in the user's directory",
+                   .rootOwned = {"USERFILE.DAT"}},
+         TrustCase{.what = "root's own link to a file of root's",
+                   .setup =
+                       [](const Layout& l) {
+                         fs::remove(l.board / "USERFILE.DAT");
+                         Put(l.top / "shared/USERFILE.DAT", Users("Ann"));
+                         UserLink(l, "../shared/USERFILE.DAT", "USERFILE.DAT");
+                       },
+                   .rootOwned = {"USERFILE.DAT"}},
+         TrustCase{.what = "root's own settings in root's own board naming a name of its choice",
+                   .setup = RootsSettingsNamingTmp,
+                   .rootsBoard = true,
+                   .tmpName = true},
+         TrustCase{.what = "ZORBELIN.WEK a hard link in root's own board",
+                   .setup =
+                       [](const Layout& l) {
+                         Put(l.board / "ZORBELIN.DAT", "Oak Hill\r\nZORBELIN.WEK\r\nM.MON\r\n");
+                         Put(l.board / "ZORBELIN.WEK", "yesterday's week\r\n");
+                         fs::create_hard_link(l.board / "ZORBELIN.WEK", l.board / "WEEK.TXT");
+                       },
+                   .rootsBoard = true,
+                   .protectedHardlinks = 0},
+         TrustCase{.what = "a Synchronet board with data/user a link of the user's",
+                   .setup =
+                       [](const Layout& l) {
+                         Put(l.board / "sbbs/data/users/user.tab", SynchronetTab("Ann"));
+                         fs::create_symlink("users", l.board / "sbbs/data/user");
+                         Put(l.board / "sbbs/ctrl/main.ini", "date_fmt=1\n");
+                       },
+                   .args = {"--users", "synchronet:sbbs/data/user/user.tab"}},
+         TrustCase{.what = "a Synchronet board found by --board, its data inside the directory",
+                   .setup =
+                       [](const Layout& l) {
+                         SynchronetBoard(l, "");
+                         Put(l.board / "data/user/user.tab", SynchronetTab("Ann"));
+                       },
+                   .args = {"--board", "."}},
+         TrustCase{.what = "a WWIV board found by --board, its data through a climb back in",
+                   .setup =
+                       [](const Layout& l) {
+                         WwivBoard(l, "data/../data");
+                         const Bytes list = WwivList({{"Ann", "", 0, 3, 8, 1970}});
+                         Put(l.board / "data/user.lst", ToString(list));
+                       },
+                   .args = {"--board", "."}},
+         TrustCase{.what = "root's own main.ini in root's own board naming a directory of root's",
+                   .setup =
+                       [](const Layout& l) {
+                         SynchronetBoard(l, (l.top / "shared").string());
+                         Put(l.top / "shared/user/user.tab", SynchronetTab("Ann"));
+                       },
+                   .rootsBoard = true,
+                   .args = {"--board", "."}},
+         TrustCase{.what = "a Mystic board whose DataPath names its data by the absolute name",
+                   .setup = [](const Layout& l) { MysticBoard(l, (l.board / "data/").string()); },
+                   .args = {"--board", "."}},
+         TrustCase{.what = "a Mystic board whose DataPath leads through a link of the user's to "
+                           "a directory inside the board",
+                   .setup =
+                       [](const Layout& l) {
+                         MysticBoard(l, (l.board / "data/").string());
+                         fs::rename(l.board / "data", l.board / "mystic-data");
+                         fs::create_symlink("mystic-data", l.board / "data");
+                       },
+                   .args = {"--board", "{board}"}},
+         TrustCase{.what = "an ENiGMA board including its own file by the absolute name",
+                   .setup =
+                       [](const Layout& l) {
+                         Put(l.board / "config/config.hjson",
+                             "{\n  includes: [\n    " + (l.board / "config/paths.hjson").string() +
+                                 "\n  ]\n  general: {\n    boardName: Oak Hill\n  }\n}\n");
+                         // The database from the board's directory, so that the reference
+                         // run on the copy reads the copy's.
+                         Put(l.board / "config/paths.hjson",
+                             "{\n  paths: {\n    db: store/\n  }\n}\n");
+                         Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
+                         EnigmaDatabase(l.board / "store/user.sqlite3", "");
+                       },
+                   .args = {"--board", "."}},
+         TrustCase{
+             .what = "an ENiGMA board's database",
+             .setup = [](const Layout& l) { EnigmaDatabase(l.board / "db/user.sqlite3", ""); },
+             .args = {"--users", "enigma:db/user.sqlite3"}}})));
+
+// A link of the board user's into a directory only root may enter: the run refuses it with
+// the same words, code and address whether anything lies behind it or not, so that the user
+// learns nothing of root's files from it.
+struct HiddenCase {
+  std::string what;
+  // The board user's links and files; the file behind them is root/private/<hidden>.
+  std::function<void(const Layout&)> setup;
+  std::string hidden;
+  std::vector<std::string> args = {};
+  int status = 5;
+  std::string report = "";  // standard output (zorbelin-users: not checked)
+  bool usersTool = false;
+  const char* command = "list";
+  bool hiddenIsDirectory = false;  // what lies behind it, when something does, is a directory
+  bool withoutProc = false;
+};
+
+void PrintTo(const HiddenCase& c, std::ostream* os) { *os << c.what; }
+
+class RootRunRefusal : public ::testing::TestWithParam<HiddenCase> {};
+
+TEST_P(RootRunRefusal, SaysNothingOfWhatLiesBehindALink) {
+  const HiddenCase& c = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: a run as root among another user's files";
+  if (c.withoutProc) {
+    if (const std::string why = WhyNoRunWithoutProc(); !why.empty()) GTEST_SKIP() << why;
+  }
+  ScratchDirectory dir;
+  const Layout l = Make(dir, "run");
+  Put(l.board / "USERFILE.DAT", Users("Ann"));
+  Put(l.board / "ZORBELIN.DAT", "Oak Hill\r\nW.WEK\r\nM.MON\r\n");
+  c.setup(l);
+  GiveToBoardUser(l, {});
+  fs::create_directories(l.root / "private");
+  fs::permissions(l.root / "private", static_cast<fs::perms>(0700));
+  const fs::path hidden = l.root / "private" / c.hidden;
+
+  TrustCase run{.args = c.args, .usersTool = c.usersTool, .command = c.command};
+  run.withoutProc = c.withoutProc;
+  std::map<bool, Outcome> outcomes;
+  for (const bool present : {true, false}) {
+    SCOPED_TRACE(present ? "with root's file behind the link" : "with nothing behind it");
+    if (present && c.hiddenIsDirectory) {
+      fs::create_directories(hidden);
+      Put(hidden / "x", kSecret + "\n", 0600);
+    } else if (present) {
+      Put(hidden, "Secret settings\r\nSECRET.WEK\r\nSECRET.MON\r\n" + kSecret + "\r\n", 0600);
+    }
+    const std::map<std::string, std::string> rootBefore = Files(l.root);
+    const std::map<std::string, std::string> boardBefore = Files(l.board);
+    outcomes[present] = RunCase(run, l);
+    const Outcome& o = outcomes[present];
+    EXPECT_EQ(o.run.status, c.status) << o.run.standardOutput << o.run.console;
+    if (!c.usersTool) {
+      EXPECT_EQ(o.run.standardOutput, c.report);
+    }
+    EXPECT_EQ(Files(l.root), rootBefore) << "root's directory stays as it was";
+    EXPECT_EQ(o.files, boardBefore) << "nothing is written in the board";
+    for (const std::string& shown : {o.run.console, o.run.standardOutput, o.run.standardError})
+      EXPECT_EQ(shown.find("Secret"), std::string::npos) << shown;
+    fs::remove_all(hidden);
+  }
+  // Byte for byte: the status, the report, the console and standard error.
+  EXPECT_EQ(outcomes[true].run.status, outcomes[false].run.status);
+  EXPECT_EQ(outcomes[true].run.standardOutput, outcomes[false].run.standardOutput);
+  EXPECT_EQ(outcomes[true].run.console, outcomes[false].run.console);
+  EXPECT_EQ(outcomes[true].run.standardError, outcomes[false].run.standardError);
+}
+
+// An ENiGMA½ board whose config.hjson includes r/<name>, config/r the user's link to root's
+// private directory.
+void EnigmaIncludingThroughALink(const Layout& l, const std::string& name) {
+  Put(l.board / "config/config.hjson",
+      "{\n  includes: [\n    r/" + name + "\n  ]\n  general: {\n    boardName: Oak Hill\n  }\n}\n");
+  Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
+  UserLink(l, "../../root/private", "config/r");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, RootRunRefusal,
+    ::testing::ValuesIn(WithAndWithoutProc<HiddenCase>(
+        {HiddenCase{.what = "ZORBELIN.DAT a link into root's directory",
+                    .setup =
+                        [](const Layout& l) {
+                          fs::remove(l.board / "ZORBELIN.DAT");
+                          UserLink(l, "../root/private/present", "ZORBELIN.DAT");
+                        },
+                    .hidden = "present",
+                    .report = "Runtime error 005 at 0002:0010.\r\n"},
+         HiddenCase{.what = "ZORBELIN.DAT an absolute link into root's directory",
+                    .setup =
+                        [](const Layout& l) {
+                          fs::remove(l.board / "ZORBELIN.DAT");
+                          UserLink(l, (l.root / "private/present").string(), "ZORBELIN.DAT");
+                        },
+                    .hidden = "present",
+                    .report = "Runtime error 005 at 0002:0010.\r\n"},
+         HiddenCase{.what = "USERFILE.DAT a link into root's directory",
+                    .setup =
+                        [](const Layout& l) {
+                          fs::remove(l.board / "USERFILE.DAT");
+                          UserLink(l, "../root/private/USERFILE.DAT", "USERFILE.DAT");
+                        },
+                    .hidden = "USERFILE.DAT",
+                    .report = "Runtime error 005 at 0003:0010.\r\n"},
+         HiddenCase{.what = "USERFILE.DAT a link to a directory or nothing in root's directory",
+                    .setup =
+                        [](const Layout& l) {
+                          fs::remove(l.board / "USERFILE.DAT");
+                          UserLink(l, "../root/private/dir", "USERFILE.DAT");
+                        },
+                    .hidden = "dir",
+                    .report = "Runtime error 005 at 0003:0010.\r\n",
+                    .hiddenIsDirectory = true},
+         HiddenCase{.what = "an ENiGMA include through a link into root's directory",
+                    .setup = [](const Layout& l) { EnigmaIncludingThroughALink(l, "id_rsa"); },
+                    .hidden = "id_rsa",
+                    .args = {"--board", "."},
+                    .report = "Runtime error 005 at 000B:0040.\r\n"},
+         HiddenCase{.what = "Synchronet's ctrl a link to root's directory",
+                    .setup = [](const Layout& l) { UserLink(l, "../root/private", "ctrl"); },
+                    .hidden = "main.ini",
+                    .args = {"--board", "."},
+                    .report = "Runtime error 005 at 000B:0040.\r\n"},
+         HiddenCase{.what = "Mystic's DataPath through a link into root's directory",
+                    .setup =
+                        [](const Layout& l) {
+                          MysticBoard(l, (l.board / "data/").string());
+                          fs::remove_all(l.board / "data");
+                          UserLink(l, "../root/private/mdata", "data");
+                        },
+                    .hidden = "mdata",
+                    .args = {"--board", "."},
+                    .report = "Runtime error 005 at 000B:0050.\r\n",
+                    .hiddenIsDirectory = true},
+         HiddenCase{
+             .what = "Mystic's DataPath naming root's directory by its absolute name",
+             .setup = [](const Layout& l) { MysticBoard(l, (l.root / "private/mdata/").string()); },
+             .hidden = "mdata",
+             .args = {"--board", "."},
+             .report = "Runtime error 005 at 000B:0050.\r\n",
+             .hiddenIsDirectory = true},
+         HiddenCase{.what = "zorbelin-users listing a USERFILE.DAT linked into root's directory",
+                    .setup =
+                        [](const Layout& l) {
+                          fs::remove(l.board / "USERFILE.DAT");
+                          UserLink(l, "../root/private/USERFILE.DAT", "USERFILE.DAT");
+                        },
+                    .hidden = "USERFILE.DAT",
+                    .args = {"USERFILE.DAT"},
+                    .status = 3,
+                    .usersTool = true},
+         HiddenCase{
+             .what = "zorbelin-users listing a link to a directory or nothing",
+             .setup = [](const Layout& l) { UserLink(l, "../root/private/dir", "LIST.DAT"); },
+             .hidden = "dir",
+             .args = {"LIST.DAT"},
+             .status = 3,
+             .usersTool = true,
+             .hiddenIsDirectory = true},
+         HiddenCase{.what = "zorbelin-users make from a CSV linked into root's directory",
+                    .setup = [](const Layout& l) { UserLink(l, "../root/private/u.csv", "u.csv"); },
+                    .hidden = "u.csv",
+                    .args = {"u.csv", "NEW.DAT"},
+                    .status = 3,
+                    .usersTool = true,
+                    .command = "make"},
+         HiddenCase{
+             .what = "zorbelin-users showing a bulletin linked into root's directory",
+             .setup = [](const Layout& l) { UserLink(l, "../root/private/W.WEK", "ZORBELIN.WEK"); },
+             .hidden = "W.WEK",
+             .args = {"ZORBELIN.WEK"},
+             .status = 3,
+             .usersTool = true,
+             .command = "show"},
+         HiddenCase{.what = "zorbelin-users listing a board whose ctrl links to root's directory",
+                    .setup = [](const Layout& l) { UserLink(l, "../root/private", "ctrl"); },
+                    .hidden = "main.ini",
+                    .args = {"--board", "."},
+                    .status = 3,
+                    .usersTool = true}})));
 
 }  // namespace
 }  // namespace zorbelin::testing

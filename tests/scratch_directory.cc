@@ -1,6 +1,7 @@
 #include "scratch_directory.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -39,6 +40,18 @@ std::string ScratchDirectory::Read(const std::string& name) const {
 
 bool ScratchDirectory::Exists(const std::string& name) const {
   return std::filesystem::exists(path_ / name);
+}
+
+std::string WhyNotRootsAloneBelow(const std::filesystem::path& dir) {
+  for (std::filesystem::path p = dir.parent_path();; p = p.parent_path()) {
+    struct stat st;
+    if (stat(p.c_str(), &st) != 0) return "cannot stat " + p.string();
+    const bool othersWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (st.st_uid != 0 || (othersWrite && (st.st_mode & S_ISVTX) == 0))
+      return p.string() +
+             " is a directory another user may change: nothing below it is root's alone";
+    if (p == p.parent_path()) return "";
+  }
 }
 
 }  // namespace zorbelin::testing

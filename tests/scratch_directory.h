@@ -23,4 +23,9 @@ class ScratchDirectory {
   std::filesystem::path path_;
 };
 
+// Why a directory of root's inside dir would not be root's alone (a directory above dir that
+// another user may change: TMPDIR below one, say), for a test's skip reason; empty when it
+// would be.
+std::string WhyNotRootsAloneBelow(const std::filesystem::path& dir);
+
 }  // namespace zorbelin::testing

@@ -251,7 +251,8 @@ TEST_F(ListOnTerminal, EveryColumnFromAFileShowsControlsAsMarks) {
 
 // What list --csv writes a spreadsheet runs no formula of, and make reads it back to the same
 // names, byte for byte: each field that begins with =, +, -, @, a tab or a CR (after any
-// apostrophes) gets one apostrophe, and make drops exactly that one.
+// apostrophes) gets one apostrophe, and make drops exactly that one. A name with a control
+// character (the tab, the CR) make refuses, as any, by its line.
 TEST_F(ListOnTerminal, CsvFormulasRoundTripThroughMake) {
   const struct {
     std::string name, field;
@@ -280,10 +281,24 @@ TEST_F(ListOnTerminal, CsvFormulasRoundTripThroughMake) {
                                                                            << csv;
   }
   dir_.Write("users.csv", csv);
+  const RunResult refused = Tool({"make", "users.csv", "REFUSED.DAT"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.standardError,
+            "users.csv:7: the name \"\\tTab\" has a control character (at byte 1); nothing "
+            "written\n");
+  EXPECT_FALSE(dir_.Exists("REFUSED.DAT"));
+
+  // Without those two, every user's record comes back byte for byte (record 0 is made empty).
+  users.clear();
+  for (const auto& c : cases)
+    if (c.name.find_first_of("\t\r") == std::string::npos)
+      users.push_back({c.name, Day(8, 3, 1970)});
+  const std::string printable = ToString(UserFile(users));
+  dir_.Write("USERFILE.DAT", printable);
+  dir_.Write("users.csv", List({"list", "--csv", "USERFILE.DAT"}, false));
   const RunResult made = Tool({"make", "users.csv", "AGAIN.DAT"});
   ASSERT_EQ(made.status, 0) << made.standardError;
-  // Record 0 is made empty by make; every user's record comes back byte for byte.
-  EXPECT_EQ(dir_.Read("AGAIN.DAT").substr(kUserRecordSize), file.substr(kUserRecordSize));
+  EXPECT_EQ(dir_.Read("AGAIN.DAT").substr(kUserRecordSize), printable.substr(kUserRecordSize));
 }
 
 // A FIFO that nobody writes: list and show read it as empty and end, as they would end on an

@@ -326,6 +326,38 @@ TEST_F(UsersTool, FileSystemsThatRefuseTheNewFile) {
   }
 }
 
+// A name with a control character (any byte below 32, or DEL) is never stored: a board or a
+// bulletin that shows it would act on it (Synchronet's ^A codes, a terminal's ESC) or break a
+// line there (CR, LF), and ^Z ends a DOS text. The line that holds it is named, as for any bad
+// line, and nothing is written; a good line before it changes nothing.
+TEST_F(UsersTool, MakeRefusesANameWithAControlCharacter) {
+  const struct {
+    std::string field;  // as the CSV holds it
+    std::string shown;  // as the message quotes it
+    int at;
+  } cases[] = {
+      {"\"\r/root/x/EVIL\r\x1a\"", "\\r/root/x/EVIL\\r\\x1a", 1},
+      {"\"Ann\nBob\"", "Ann\\nBob", 4},
+      {"\x01"
+       "cRed",
+       "\\x01cRed", 1},
+      {"Ann\x1b[2J", "Ann\\x1b[2J", 4},
+      {"Ann\x7f", "Ann\\x7f", 4},
+      {"Ann\tBob", "Ann\\tBob", 4},
+      {"Ann\x1a", "Ann\\x1a", 4},
+      {"'\tAnn", "\\tAnn", 1},  // the apostrophe list --csv puts before a tab goes first
+  };
+  for (const auto& c : cases) {
+    dir_.Write("u.csv", "Bea,1971-03-20\n" + c.field + ",1970-01-01\n");
+    const RunResult r = Tool({"make", "u.csv", "NEW.DAT"});
+    EXPECT_EQ(r.status, 2) << c.shown;
+    EXPECT_EQ(r.standardError, "u.csv:2: the name \"" + c.shown +
+                                   "\" has a control character (at byte " + std::to_string(c.at) +
+                                   "); nothing written\n");
+    EXPECT_FALSE(dir_.Exists("NEW.DAT")) << c.shown;
+  }
+}
+
 // Bad input is quoted in messages with its control characters written out.
 TEST_F(UsersTool, MessagesQuoteBadInputVisibly) {
   const struct {
@@ -347,8 +379,12 @@ TEST_F(UsersTool, MessagesQuoteBadInputVisibly) {
        "1\\xff\" is no date from 1600-01-01 to 3999-12-31 in the form "
        "YYYY-MM-DD"},
       {"\x1b]0;pwned\x07S\xC3\xB8ren,1970-01-01\n",
-       "u.csv:1: the name \"\\x1b]0;pwned\\x07S\xC3\xB8ren\" has a character that code page 437 "
-       "lacks (at byte 12)"},
+       "u.csv:1: the name \"\\x1b]0;pwned\\x07S\xC3\xB8ren\" has a control character (at byte "
+       "1)"},
+      {"S\xC3\xB8ren\x1b,1970-01-01\n",
+       "u.csv:1: the name \"S\xC3\xB8ren\\x1b\" has a control character (at byte 7)"},
+      {"S\xC3\xB8ren,1970-01-01\n",
+       "u.csv:1: the name \"S\xC3\xB8ren\" has a character that code page 437 lacks (at byte 2)"},
   };
   for (const auto& c : cases) {
     dir_.Write("u.csv", c.csv);

@@ -98,6 +98,17 @@ int RecordsFromCsv(CsvReader& reader, const std::string& csvName, const RecordWr
 
     // A name that list --csv wrote with an apostrophe, for the spreadsheets, is the name without.
     const std::string_view nameField = TextOfCsvField(fields[nameColumn]);
+    // A control character (CR, LF, ^Z, Synchronet's ^A, ESC ...) would be acted on where a
+    // board or a bulletin shows the name, or end a line of it: never stored.
+    const std::size_t control = std::find_if(nameField.begin(), nameField.end(),
+                                             [](char c) {
+                                               const auto u = static_cast<unsigned char>(c);
+                                               return u < 0x20 || u == 0x7F;
+                                             }) -
+                                nameField.begin();
+    if (control < nameField.size())
+      return bad("the name " + Quoted(nameField) + " has a control character (at byte " +
+                 std::to_string(control + 1) + ")");
     std::string name;
     std::size_t at = 0;
     if (!Cp437FromUtf8(nameField, name, at))
