@@ -661,6 +661,14 @@ INSTANTIATE_TEST_SUITE_P(
              .console = "Cannot use ./mystic.dat: its DataPath {board}/data/" + kIntoAnotherOwners,
              .untouched = {"board/W.WEK", "board/M.MON"},
              .rootOwned = {"roots-data", "roots-data/users.dat"}},
+         TrustCase{.what = "Mystic's DataPath a directory inside the board that is not there",
+                   .setup = [](const Layout& l) { MysticBoard(l, (l.board / "nodata/").string()); },
+                   .args = {"--board", "."},
+                   .status = 18,
+                   .report = "Runtime error 018 at 000B:0030.\r\n",
+                   .console = "mystic.dat names the data directory {board}/nodata/, which holds "
+                              "no users.dat",
+                   .untouched = {"board/W.WEK", "board/M.MON"}},
          TrustCase{
              .what = "Mystic's DataPath a directory of root's inside the board",
              .setup = [](const Layout& l) { MysticBoard(l, (l.board / "data/").string()); },
