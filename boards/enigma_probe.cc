@@ -8,6 +8,7 @@
 #include "boards/hjson_reader.h"
 #include "boards/json_sax.h"
 #include "dosutil/dos_queries.h"
+#include "textutil/cp437.h"
 
 namespace zorbelin {
 
@@ -18,24 +19,45 @@ class ConfigValues final : public HjsonVisitor {
   explicit ConfigValues(EnigmaConfig& out) : out_(out) {}
   bool Value(const HjsonPath& path, HjsonKind kind, const char* text, std::size_t length,
              bool cut) override {
+    static constexpr const char* kGeneral[] = {"general", nullptr};
     static constexpr const char* kBoardName[] = {"general", "boardName", nullptr};
+    static constexpr const char* kPaths[] = {"paths", nullptr};
     static constexpr const char* kDb[] = {"paths", "db", nullptr};
     static constexpr const char* kIncludes[] = {"includes", nullptr};
     static constexpr const char* kInclude[] = {"includes", "", nullptr};
-    if (path.Is(kBoardName)) {
-      out_.boardName = kind == HjsonKind::kString && length > 0;
+    // A later key replaces the earlier value whole, and a root read again starts afresh.
+    if (path.depth == 0) {
+      out_ = EnigmaConfig();
+    } else if (path.Is(kGeneral)) {
+      out_.boardName = false;
+    } else if (path.Is(kBoardName)) {
+      // Set to a value (a number or a word too, which the board shows as text).
+      out_.boardName = kind == HjsonKind::kString
+                           ? length > 0
+                           : kind == HjsonKind::kNumber || kind == HjsonKind::kLiteral;
+    } else if (path.Is(kPaths)) {
+      out_.havePaths = true;
+      out_.pathsKind = kind;
+      out_.haveDb = false;
     } else if (path.Is(kDb)) {
       out_.haveDb = true;
-      out_.dbNotString = kind != HjsonKind::kString || cut || length >= sizeof out_.db;
-      if (!out_.dbNotString) std::memcpy(out_.db, text, length + 1);
+      out_.dbKind = kind;
+      out_.dbCut = cut || length >= sizeof out_.db;
+      out_.dbLength = out_.dbCut ? 0 : length;
+      if (!out_.dbCut) std::memcpy(out_.db, text, length + 1);
     } else if (path.Is(kIncludes)) {
-      out_.includesNotStrings = kind != HjsonKind::kArray;
+      out_.includesList = kind == HjsonKind::kArray;
+      out_.includeNotString = out_.includeCut = out_.tooManyIncludes = false;
+      out_.includes = 0;
     } else if (path.Is(kInclude)) {
-      if (kind != HjsonKind::kString || cut || length >= kMaxPathLength) {
-        out_.includesNotStrings = true;
+      if (kind != HjsonKind::kString) {
+        out_.includeNotString = true;
+      } else if (cut || length >= kMaxPathLength) {
+        out_.includeCut = true;
       } else if (out_.includes == kEnigmaMaxIncludes) {
         out_.tooManyIncludes = true;
       } else {
+        out_.includeLength[out_.includes] = length;
         std::memcpy(out_.include[out_.includes++], text, length + 1);
       }
     }
@@ -87,18 +109,71 @@ bool FromElsewhere(const char* value) {
          std::strncmp(value, "@reference:", 11) == 0;
 }
 
-char g_text[kBoardConfigBytes + 1];
-
-// The directory part of an absolute path: up to its last separator, the root kept.
-bool DirectoryOf(const char* path, char (&out)[kMaxPathLength]) {
-  std::size_t end = std::strlen(path);
-  if (end >= sizeof out) return false;
-  while (end > 0 && !IsPathSeparator(path[end - 1])) --end;
-  while (end > 1 && IsPathSeparator(path[end - 2])) --end;  // "/srv//x" is in /srv
-  std::memcpy(out, path, end);
-  out[end] = '\0';
+bool IsUtf8(const char* text, std::size_t length) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  char32_t cp = 0;
+  for (std::size_t at = 0; at < length;)
+    if (!DecodeUtf8(bytes, length, at, cp)) return false;
   return true;
 }
+
+// node's path.join(a, b): the two joined by a separator and normalized as text ("." and empty
+// parts dropped, a ".." taking off the part before it, one above the root dropped, a trailing
+// separator kept), as the board makes its paths. The host's separators part it ('\\' too on
+// Windows, as path.win32 takes it), and the text's own joins it ('/' unless it holds a '\\').
+// False when it does not fit.
+bool NodeJoin(const char* a, const char* b, char (&out)[kMaxPathLength]) {
+  char joined[2 * kMaxPathLength + 2];
+  const std::size_t la = std::strlen(a), lb = std::strlen(b);
+  std::size_t n = 0;
+  std::memcpy(joined, a, la);
+  n = la;
+  if (la > 0 && lb > 0) joined[n++] = '/';
+  std::memcpy(joined + n, b, lb);
+  n += lb;
+  joined[n] = '\0';
+  const char separator = SeparatorToJoin(joined);
+  const bool absolute = n > 0 && IsPathSeparator(joined[0]);
+  const bool trailing = n > 0 && IsPathSeparator(joined[n - 1]);
+  uint16_t starts[kMaxPathLength / 2 + 1];  // where each kept part starts in out
+  std::size_t parts = 0, length = 0;
+  const auto lastIsUp = [&] {
+    return parts > 0 && length - starts[parts - 1] == 2 && out[starts[parts - 1]] == '.' &&
+           out[starts[parts - 1] + 1] == '.';
+  };
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i;
+    while (j < n && !IsPathSeparator(joined[j])) ++j;
+    const std::size_t len = j - i;
+    if (len == 0 || (len == 1 && joined[i] == '.')) {
+    } else if (len == 2 && joined[i] == '.' && joined[i + 1] == '.' && parts > 0 && !lastIsUp()) {
+      length = starts[--parts];
+      if (length > 0) --length;  // the separator before it
+    } else if (len == 2 && joined[i] == '.' && joined[i + 1] == '.' && absolute) {
+    } else {
+      const std::size_t at = length + (parts > 0 ? 1 : 0);
+      if (absolute + at + len + 2 > sizeof out || parts == kMaxPathLength / 2) return false;
+      if (parts > 0) out[length] = separator;
+      std::memcpy(out + at, joined + i, len);
+      starts[parts++] = static_cast<uint16_t>(at);
+      length = at + len;
+    }
+    i = j + 1;
+  }
+  // The result: a separator in front when absolute, "." when nothing is left of a relative one.
+  if (absolute) {
+    std::memmove(out + 1, out, length);
+    out[0] = separator;
+    ++length;
+  } else if (length == 0) {
+    out[length++] = '.';
+  }
+  if (trailing && length > 0 && !IsPathSeparator(out[length - 1])) out[length++] = separator;
+  out[length] = '\0';
+  return true;
+}
+
+char g_text[kBoardConfigBytes + 1];
 
 // Reads and parses one configuration file: kRead and out.ok, or the verdict to return.
 ConfigRead ReadConfig(Platform& platform, const char* path, EnigmaConfig& out, bool& trusted,
@@ -110,18 +185,41 @@ ConfigRead ReadConfig(Platform& platform, const char* path, EnigmaConfig& out, b
   return r;
 }
 
+// DIR/package.json: the board's when it names "enigma-bbs".
+enum class Package : uint8_t { kEnigma, kOther, kMissing, kFailed };
+
+Package ReadPackage(Platform& platform, const char* dir, char (&package)[kMaxPathLength],
+                    DosError& error) {
+  if (!JoinPath(dir, "package.json", package)) return Package::kOther;
+  std::size_t length = 0;
+  bool trusted = true;  // names nothing to follow
+  switch (ReadConfigFile(platform, package, g_text, kBoardConfigBytes, length, trusted, error)) {
+    case ConfigRead::kFailed:
+      return Package::kFailed;
+    case ConfigRead::kTooLong:
+      return Package::kOther;
+    case ConfigRead::kMissing:
+      return Package::kMissing;
+    case ConfigRead::kRead:
+      break;
+  }
+  PackageName name;
+  const bool parsed = nlohmann::json::sax_parse(g_text, g_text + length, &name,
+                                                nlohmann::json::input_format_t::json, true);
+  return parsed && name.Enigma() ? Package::kEnigma : Package::kOther;
+}
+
+constexpr const char* kWouldStop = ": ENiGMA 1/2 would not start with it";
+
 }  // namespace
 
 bool ParseEnigmaConfig(const char* text, std::size_t length, EnigmaConfig& out) {
-  if (std::memchr(text, '\0', length) != nullptr) {
-    out.why = "a NUL byte in the text";
-    return false;
-  }
   ConfigValues values(out);
   const HjsonResult r = ReadHjson(text, length, values);
   out.ok = r.ok;
   out.line = r.line;
   out.why = r.why;
+  out.tooDeep = r.tooDeep;
   return r.ok;
 }
 
@@ -144,45 +242,53 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
     case ConfigRead::kRead:
       break;
   }
+  char package[kMaxPathLength];
   if (!config.ok) {
+    // The board's when its package.json says so; else what stands there may be anything.
+    const Package p = ReadPackage(platform, dir, package, error);
+    if (p == Package::kFailed) return ReadFailed(finding, package, error);
     char why[kMaxTextLength];
-    std::snprintf(why, sizeof why, "config/config.hjson: line %d: %.120s", config.line,
-                  config.why != nullptr ? config.why : "not read");
-    return Say(finding, ProbeVerdict::kNotThisBoard, why);
+    std::snprintf(why, sizeof why, "config/config.hjson: line %d: %.120s%s", config.line,
+                  config.why != nullptr ? config.why : "not read",
+                  config.tooDeep ? "" : kWouldStop);
+    return Say(finding,
+               p == Package::kEnigma ? ProbeVerdict::kRefused : ProbeVerdict::kNotThisBoard, why);
   }
-  if (config.includesNotStrings || config.tooManyIncludes)
+  if (config.includesList && config.includeNotString)
     return Say(finding, ProbeVerdict::kRefused,
-               "config/config.hjson: its includes are not a list of up to 16 file names");
-  // The includes fill in what the main file leaves out, the first one first.
-  const char* dbFrom = "config/config.hjson";
-  bool dbTrusted = mainTrusted;
-  static char dbFile[kMaxPathLength];  // the file paths.db came from, as opened
-  std::strcpy(dbFile, main);
-  static char dbFromInclude[kMaxPathLength];
-  for (int i = 0; i < config.includes; ++i) {
+               "config/config.hjson: its includes hold a value that is no file name: ENiGMA 1/2 "
+               "would not start with it");
+  if (config.includesList && (config.includeCut || config.tooManyIncludes))
+    return Say(finding, ProbeVerdict::kRefused,
+               "config/config.hjson: its includes are not a list of up to 16 file names that "
+               "fit a path");
+  // The includes only fill in what the main file and the board's defaults leave out: they
+  // count for the board's name, never for paths.db.
+  bool includeDb = false;
+  for (int i = 0; config.includesList && i < config.includes; ++i) {
     const char* name = config.include[i];
-    if (FromElsewhere(name))
+    if (std::memchr(name, '\0', config.includeLength[i]) != nullptr)
+      return Say(finding, ProbeVerdict::kRefused,
+                 "config/config.hjson: an include's name holds a NUL: ENiGMA 1/2 would not start "
+                 "with it");
+    if (!IsUtf8(name, config.includeLength[i]))
       return Refuse(finding,
-                    "config/config.hjson includes %.80s, taken from elsewhere: name the database "
-                    "with --users enigma:PATH",
+                    "config/config.hjson includes %.80s, not UTF-8, which the board reads as "
+                    "another name",
                     name);
     if (FormOfPath(name) == PathForm::kForeign)
       return Refuse(finding, "config/config.hjson includes %.80s, a Windows path", name);
-    // A relative include is from config/, and judged as a name there; an absolute one by the
-    // directory that holds it.
-    char path[kMaxPathLength], from[kMaxPathLength];
-    if (!PathFromDirectory(configDir, name, path) ||
-        !(FormOfPath(name) == PathForm::kRelative ? JoinPath("config", name, from)
-                                                  : DirectoryOf(name, from)))
+    // node's path.join(config/, name): an absolute name is under config/ too.
+    char fromDir[kMaxPathLength], path[kMaxPathLength];
+    if (!NodeJoin("config", name, fromDir) || !JoinPath(dir, fromDir, path))
       return Say(finding, ProbeVerdict::kRefused, "config/config.hjson: too long an include");
-    if (const ProbeVerdict v =
-            KeptInsideBoard(platform, dir, mainTrusted, from, {main, "include", name}, finding);
-        v != ProbeVerdict::kFound)
-      return v;
+    if (!mainTrusted && !MayFollow(false, fromDir))
+      return OutsideBoard(finding, {main, "include", name});
     included = EnigmaConfig();
     switch (ReadConfig(platform, path, included, includeTrusted, error)) {
       case ConfigRead::kMissing:
-        return Refuse(finding, "config/config.hjson includes %.80s, which is missing", name);
+        return Refuse(finding, "config/config.hjson includes %.80s, which is missing%s", name,
+                      kWouldStop);
       case ConfigRead::kFailed:
         return ReadFailed(finding, path, error);
       case ConfigRead::kTooLong:
@@ -190,69 +296,81 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
       case ConfigRead::kRead:
         break;
     }
-    if (!included.ok)
-      return Refuse(finding, "config/config.hjson includes %.80s, which does not parse: %.80s",
-                    name, included.why != nullptr ? included.why : "");
-    if (!config.boardName) config.boardName = included.boardName;
-    if (!config.haveDb && included.haveDb) {
-      config.haveDb = true;
-      config.dbNotString = included.dbNotString;
-      std::strcpy(config.db, included.db);
-      dbTrusted = includeTrusted;
-      std::strcpy(dbFile, path);
-      std::snprintf(dbFromInclude, sizeof dbFromInclude, "config/%.200s", name);
-      dbFrom = dbFromInclude;
+    if (!included.ok) {
+      char why[kMaxTextLength];
+      std::snprintf(why, sizeof why, "config/config.hjson includes %.60s, line %d: %.80s%s", name,
+                    included.line, included.why != nullptr ? included.why : "",
+                    included.tooDeep ? "" : kWouldStop);
+      return Say(finding, ProbeVerdict::kRefused, why);
     }
+    if (!config.boardName) config.boardName = included.boardName;
+    includeDb = includeDb || included.haveDb;
   }
   if (!config.boardName)
     return Say(finding, ProbeVerdict::kNotThisBoard,
                "config/config.hjson: no general.boardName: not ENiGMA 1/2's");
 
-  if (config.haveDb && config.dbNotString)
-    return Refuse(finding, "%.100s: paths.db is not a file name", dbFrom);
-  if (config.haveDb && FromElsewhere(config.db))
+  if (config.havePaths && config.pathsKind == HjsonKind::kArray)
+    return Say(finding, ProbeVerdict::kRefused,
+               "config/config.hjson: paths is a list, which zorbelin does not follow: name the "
+               "database with --users enigma:PATH");
+  if (config.havePaths && config.pathsKind != HjsonKind::kObject)
+    return Say(finding, ProbeVerdict::kRefused,
+               "config/config.hjson: paths is not an object, so there is no paths.db: ENiGMA 1/2 "
+               "would not start with it");
+  const bool haveDb = config.havePaths && config.haveDb;
+  if (haveDb && config.dbKind != HjsonKind::kString)
+    return Say(finding, ProbeVerdict::kRefused,
+               "config/config.hjson: paths.db is not a string: ENiGMA 1/2 would not start with "
+               "it");
+  if (haveDb && config.dbCut)
+    return Say(finding, ProbeVerdict::kRefused,
+               "config/config.hjson: paths.db is longer than a path may be: ENiGMA 1/2 would not "
+               "start with it");
+  if (haveDb && std::memchr(config.db, '\0', config.dbLength) != nullptr)
+    return Say(finding, ProbeVerdict::kRefused,
+               "config/config.hjson: paths.db holds a NUL: ENiGMA 1/2 would not start with it");
+  if (haveDb && config.db[0] == '\0')
+    return Say(finding, ProbeVerdict::kRefused,
+               "config/config.hjson: paths.db is empty, a directory the board cannot make: "
+               "ENiGMA 1/2 would not start with it");
+  if (haveDb && !IsUtf8(config.db, config.dbLength))
+    return Say(finding, ProbeVerdict::kRefused,
+               "config/config.hjson: paths.db is not UTF-8, which the board reads as another "
+               "name");
+  if (haveDb && FromElsewhere(config.db))
     return Refuse(finding,
-                  "%.100s: paths.db is taken from elsewhere (%.60s): name the database with "
-                  "--users enigma:PATH",
-                  dbFrom, config.db);
-  if (config.haveDb && FormOfPath(config.db) == PathForm::kForeign)
+                  "config/config.hjson: paths.db is taken from elsewhere (%.60s): name the "
+                  "database with --users enigma:PATH",
+                  config.db);
+  if (haveDb && FormOfPath(config.db) == PathForm::kForeign)
     return Refuse(finding,
-                  "%.100s: paths.db %.80s is a Windows path, which names no directory on this "
-                  "system",
-                  dbFrom, config.db);
-  if (config.haveDb && config.db[0] == '\0')
-    return Refuse(finding, "%.100s: paths.db is empty", dbFrom);
+                  "config/config.hjson: paths.db %.80s is a Windows path, which names no "
+                  "directory on this system",
+                  config.db);
   char shown[kMaxPathLength], database[kMaxPathLength];
-  const char* db = config.haveDb ? config.db : "db";
-  if (!JoinPath(db, "user.sqlite3", shown) || !PathFromDirectory(dir, shown, database))
+  const char* db = haveDb ? config.db : "db";
+  char dbDir[kMaxPathLength];
+  if (!NodeJoin(db, "user.sqlite3", shown) || !NodeJoin(db, "", dbDir) ||
+      !PathFromDirectory(dir, shown, database))
     return Say(finding, ProbeVerdict::kRefused, "paths.db makes too long a path");
   if (const ProbeVerdict v =
-          KeptInsideBoard(platform, dir, dbTrusted, db, {dbFile, "paths.db", db}, finding);
+          KeptInsideBoard(platform, dir, mainTrusted, dbDir, {main, "paths.db", db}, finding);
       v != ProbeVerdict::kFound)
     return v;
 
   // The board's code beside its configuration, or else its tables in the database.
-  char package[kMaxPathLength];
-  if (!JoinPath(dir, "package.json", package)) return finding.verdict;
-  std::size_t length = 0;
-  bool packageTrusted = true;  // names nothing to follow
-  switch (
-      ReadConfigFile(platform, package, g_text, kBoardConfigBytes, length, packageTrusted, error)) {
-    case ConfigRead::kFailed:
+  switch (ReadPackage(platform, dir, package, error)) {
+    case Package::kFailed:
       return ReadFailed(finding, package, error);
-    case ConfigRead::kTooLong:
+    case Package::kOther:
       return Say(finding, ProbeVerdict::kNotThisBoard, "package.json: not ENiGMA 1/2's");
-    case ConfigRead::kRead: {
-      PackageName name;
-      const bool parsed = nlohmann::json::sax_parse(g_text, g_text + length, &name,
-                                                    nlohmann::json::input_format_t::json, true);
-      if (!parsed || !name.Enigma())
-        return Say(finding, ProbeVerdict::kNotThisBoard, "package.json: not ENiGMA 1/2's");
+    case Package::kEnigma:
       if (!FileExists(platform, database))
-        return Refuse(finding, "%.100s names the database %.100s, which is missing", dbFrom, shown);
+        return Refuse(finding, "config/config.hjson names the database %.100s, which is missing",
+                      shown);
       break;
-    }
-    case ConfigRead::kMissing: {
+    case Package::kMissing: {
       if (!FileExists(platform, database))
         return Say(finding, ProbeVerdict::kNotThisBoard,
                    "config/config.hjson without the board's package.json or its database");
@@ -267,11 +385,11 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
   }
   std::strcpy(finding.database, database);
   std::strcpy(finding.shown, shown);
-  char setting[kMaxTextLength];
-  std::snprintf(setting, sizeof setting,
-                config.haveDb ? "%.100s paths.db" : "%.100s sets no paths.db: the default db/",
-                dbFrom);
-  finding.setting = ProbeText(setting);
+  finding.setting = haveDb ? "config/config.hjson paths.db"
+                    : includeDb
+                        ? "config/config.hjson sets no paths.db: the default db/, which the board "
+                          "puts before an include's"
+                        : "config/config.hjson sets no paths.db: the default db/";
   finding.verdict = ProbeVerdict::kFound;
   return finding.verdict;
 }

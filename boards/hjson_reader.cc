@@ -1,103 +1,312 @@
 #include "boards/hjson_reader.h"
 
 #include <cstring>
-#include <initializer_list>
+
+#include "textutil/cp437.h"
 
 namespace zorbelin {
 
 bool HjsonPath::Is(const char* const* names) const {
   int i = 0;
   for (; names[i] != nullptr; ++i)
-    if (i >= depth || cut[i] || std::strcmp(keys[i], names[i]) != 0) return false;
+    if (i >= depth || i >= kHjsonKeyDepth || cut[i] || std::strcmp(keys[i], names[i]) != 0)
+      return false;
   return i == depth;
 }
 
 namespace {
+
+constexpr int kEnd = -1;
+
+bool Punctuator(int c) {
+  return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':';
+}
+
+// JavaScript's String.prototype.trim() whitespace, at s[i]: its length in bytes, 0 if none.
+std::size_t JsSpaceAt(const char* s, std::size_t i, std::size_t n) {
+  char32_t cp = 0;
+  std::size_t next = i;
+  if (!DecodeUtf8(reinterpret_cast<const unsigned char*>(s), n, next, cp)) return 0;
+  const bool space = (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0xA0 || cp == 0x1680 ||
+                     (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 ||
+                     cp == 0x202F || cp == 0x205F || cp == 0x3000 || cp == 0xFEFF;
+  return space ? next - i : 0;
+}
+
+// s[begin, end) trimmed as JavaScript trims.
+void JsTrim(const char* s, std::size_t& begin, std::size_t& end) {
+  while (begin < end) {
+    const std::size_t w = JsSpaceAt(s, begin, end);
+    if (w == 0) break;
+    begin += w;
+  }
+  std::size_t last = begin;  // the end of the last code point that is no space
+  for (std::size_t i = begin; i < end;) {
+    const std::size_t w = JsSpaceAt(s, i, end);
+    if (w > 0) {
+      i += w;
+      continue;
+    }
+    char32_t cp = 0;
+    (void)DecodeUtf8(reinterpret_cast<const unsigned char*>(s), end, i, cp);
+    last = i;
+  }
+  end = last;
+}
+
+bool Digit(int c) { return c >= '0' && c <= '9'; }
+
+// Whether a decimal number (its digits without leading zeros, and where the decimal point
+// stands among them) is too large for a double: JavaScript's Infinity.
+bool Overflows(const char* digits, std::size_t count, long long exponent) {
+  // The value is 0.DIGITS times ten to the exponent; DBL_MAX is 0.17976931348623158e309.
+  if (count == 0 || exponent < 309) return false;
+  if (exponent > 309) return true;
+  static constexpr char kLimit[] = "1797693134862315807937289714053034150799";
+  for (std::size_t i = 0; i < sizeof kLimit - 1; ++i) {
+    const char d = i < count ? digits[i] : '0';
+    if (d != kLimit[i]) return d > kLimit[i];
+  }
+  return true;
+}
+
+// hjson's tryParseNumber: the whole text a number (blanks after it allowed), without leading
+// zeros, finite.
+bool IsHjsonNumber(const char* s, std::size_t n) {
+  std::size_t i = 0;
+  const auto at = [&](std::size_t k) { return k < n ? static_cast<unsigned char>(s[k]) : kEnd; };
+  if (at(i) == '-') ++i;
+  int leadingZeros = 0;
+  bool testLeading = true;
+  char digits[48];
+  std::size_t count = 0;  // significant digits kept (the first 48)
+  long long pointAt = 0;  // significant digits before the decimal point
+  bool any = false;
+  for (; Digit(at(i)); ++i) {
+    any = true;
+    if (testLeading) {
+      if (at(i) == '0') {
+        ++leadingZeros;
+        continue;
+      }
+      testLeading = false;
+    }
+    if (count < sizeof digits) digits[count++] = s[i];
+    ++pointAt;
+  }
+  if (testLeading) --leadingZeros;  // a single 0 is allowed
+  bool fraction = false;
+  if (at(i) == '.') {
+    for (++i; Digit(at(i)); ++i) {
+      fraction = true;
+      if (count == 0 && at(i) == '0') {
+        --pointAt;
+      } else if (count < sizeof digits) {
+        digits[count++] = s[i];
+      }
+    }
+  }
+  long long exponent = 0;
+  bool badExponent = false;
+  if (at(i) == 'e' || at(i) == 'E') {
+    ++i;
+    bool negative = false;
+    if (at(i) == '-' || at(i) == '+') negative = at(i++) == '-';
+    badExponent = !Digit(at(i));
+    for (; Digit(at(i)); ++i)
+      if (exponent < 100000) exponent = exponent * 10 + (at(i) - '0');
+    if (negative) exponent = -exponent;
+  }
+  while (at(i) != kEnd && at(i) <= ' ') ++i;
+  if (at(i) != kEnd || leadingZeros != 0) return false;
+  if (!any && !fraction) return false;  // "-", "-." are NaN
+  if (badExponent) return false;
+  return !Overflows(digits, count, pointAt + exponent);
+}
 
 class Reader {
  public:
   Reader(const char* text, std::size_t length, HjsonVisitor& visitor)
       : s_(text), n_(length), visitor_(visitor) {}
 
+  // The root, as hjson's legacyRootValue reads it: braces optional.
   HjsonResult Run() {
-    Blank();
-    if (at_ >= n_ || s_[at_] != '{') return Fail("no object in braces at its start");
-    if (!Value()) return result_;
-    Blank();
-    if (at_ < n_) return Fail("text after the root object");
-    result_.ok = !failed_;
+    White();
+    if (ch_ == '{' || ch_ == '[') {
+      if ((ch_ == '{' ? Object(false) : Array()) && Trailing()) result_.ok = true;
+      return result_;
+    }
+    if (Object(true) && Trailing()) {
+      result_.ok = true;
+      return result_;
+    }
+    if (stopped_ || result_.tooDeep) return result_;
+    // No object without braces: a single value, else the first error stands.
+    const HjsonResult first = result_;
+    result_ = HjsonResult();
+    failed_ = false;
+    at_ = 0;
+    ch_ = ' ';
+    path_.depth = 0;
+    nesting_ = 0;
+    if (Value() && Trailing()) {
+      result_.ok = true;
+      return result_;
+    }
+    if (!stopped_) result_ = first;
     return result_;
   }
 
  private:
-  HjsonResult Fail(const char* why) {
+  bool Fail(const char* why) {
     if (!failed_) {
       failed_ = true;
       result_.why = why;
       result_.line = 1;
-      for (std::size_t i = 0; i < at_ && i < n_; ++i)
+      for (std::size_t i = 1; i + 1 < at_ && i < n_; ++i)
         if (s_[i] == '\n') ++result_.line;
     }
-    return result_;
-  }
-  bool Failed(const char* why) {
-    Fail(why);
     return false;
   }
 
-  // Blanks, line ends and comments; false on an unterminated comment.
-  bool Blank() {
-    while (at_ < n_) {
-      const char c = s_[at_];
-      if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-        ++at_;
-      } else if (c == '#' || (c == '/' && at_ + 1 < n_ && s_[at_ + 1] == '/')) {
-        while (at_ < n_ && s_[at_] != '\n') ++at_;
-      } else if (c == '/' && at_ + 1 < n_ && s_[at_ + 1] == '*') {
-        const std::size_t start = at_;
-        at_ += 2;
-        while (at_ + 1 < n_ && !(s_[at_] == '*' && s_[at_ + 1] == '/')) ++at_;
-        if (at_ + 1 >= n_) {
-          at_ = start;
-          return Failed("a comment that never ends");
+  void Next() {
+    ch_ = at_ < n_ ? static_cast<unsigned char>(s_[at_]) : kEnd;
+    ++at_;
+  }
+  [[nodiscard]] int Peek(long offset) const {
+    const long i = static_cast<long>(at_) + offset;
+    return i >= 0 && static_cast<std::size_t>(i) < n_ ? static_cast<unsigned char>(s_[i]) : kEnd;
+  }
+  // Where ch_ stands in the text.
+  [[nodiscard]] std::size_t Here() const { return at_ - 1 < n_ ? at_ - 1 : n_; }
+
+  // Blanks (every character up to the space), line ends and comments; a /* left open runs to
+  // the end.
+  void White() {
+    while (ch_ != kEnd) {
+      while (ch_ != kEnd && ch_ <= ' ') Next();
+      if (ch_ == '#' || (ch_ == '/' && Peek(0) == '/')) {
+        while (ch_ != kEnd && ch_ != '\n') Next();
+      } else if (ch_ == '/' && Peek(0) == '*') {
+        Next();
+        Next();
+        while (ch_ != kEnd && !(ch_ == '*' && Peek(0) == '/')) Next();
+        if (ch_ != kEnd) {
+          Next();
+          Next();
         }
-        at_ += 2;
       } else {
         break;
       }
     }
-    return true;
   }
 
-  // Blanks and comments on this line only.
-  void LineBlank() {
-    while (at_ < n_ && (s_[at_] == ' ' || s_[at_] == '\t' || s_[at_] == '\r')) ++at_;
+  bool Trailing() {
+    White();
+    return ch_ == kEnd || Fail("text after the root value");
   }
 
-  void Put(char* out, std::size_t cap, std::size_t& len, bool& cut, char c) {
-    if (len + 1 < cap)
-      out[len++] = c;
-    else
-      cut = true;
-  }
+  struct Out {
+    char* text;
+    std::size_t cap;  // bytes of text, the NUL after them included
+    std::size_t length = 0;
+    bool cut = false;
+    std::size_t total = 0;  // bytes appended, kept or not
+    bool pendingHigh = false;
+    unsigned high = 0;
 
-  // A quoted string at at_ (quote " or '), its text into out.
-  bool Quoted(char* out, std::size_t cap, std::size_t& len, bool& cut) {
-    const char quote = s_[at_++];
-    len = 0;
-    cut = false;
-    while (at_ < n_ && s_[at_] != quote) {
-      char c = s_[at_++];
-      if (c == '\n') return Failed("a line end inside a quoted string");
-      if (c == '\\') {
-        if (at_ >= n_) break;
-        const char e = s_[at_++];
-        switch (e) {
+    void Put(char c) {
+      ++total;
+      if (length + 1 < cap)
+        text[length++] = c;
+      else
+        cut = true;
+    }
+    void PutCode(uint32_t v) {
+      if (v < 0x80) {
+        Put(static_cast<char>(v));
+      } else if (v < 0x800) {
+        Put(static_cast<char>(0xC0 | v >> 6));
+        Put(static_cast<char>(0x80 | (v & 0x3F)));
+      } else if (v < 0x10000) {
+        Put(static_cast<char>(0xE0 | v >> 12));
+        Put(static_cast<char>(0x80 | (v >> 6 & 0x3F)));
+        Put(static_cast<char>(0x80 | (v & 0x3F)));
+      } else {
+        Put(static_cast<char>(0xF0 | v >> 18));
+        Put(static_cast<char>(0x80 | (v >> 12 & 0x3F)));
+        Put(static_cast<char>(0x80 | (v >> 6 & 0x3F)));
+        Put(static_cast<char>(0x80 | (v & 0x3F)));
+      }
+    }
+    // A UTF-16 unit from a \u escape: surrogates paired, a lone one U+FFFD as node writes it.
+    void PutUnit(unsigned v) {
+      if (pendingHigh && v >= 0xDC00 && v <= 0xDFFF) {
+        pendingHigh = false;
+        PutCode(0x10000 + ((high - 0xD800) << 10) + (v - 0xDC00));
+        return;
+      }
+      Flush();
+      if (v >= 0xD800 && v <= 0xDBFF) {
+        pendingHigh = true;
+        high = v;
+      } else {
+        PutCode(v >= 0xDC00 && v <= 0xDFFF ? 0xFFFD : v);
+      }
+    }
+    void Flush() {
+      if (pendingHigh) PutCode(0xFFFD);
+      pendingHigh = false;
+    }
+    void Raw(char c) {
+      Flush();
+      Put(c);
+    }
+    void End() {
+      Flush();
+      text[length] = '\0';
+    }
+  };
+
+  // A quoted string at ch_ (" or '); with allowMl a ''' multiline one. kind: what it was.
+  bool String(Out& out, bool allowMl) {
+    const int quote = ch_;
+    for (;;) {
+      Next();
+      if (ch_ == kEnd) break;
+      if (ch_ == quote) {
+        Next();
+        if (allowMl && quote == '\'' && ch_ == '\'' && out.total == 0 && !out.pendingHigh) {
+          Next();
+          return Multiline(out);
+        }
+        out.End();
+        return true;
+      }
+      if (ch_ == '\\') {
+        Next();
+        if (ch_ == 'u') {
+          unsigned v = 0;
+          for (int i = 0; i < 4; ++i) {
+            Next();
+            const int h = ch_;
+            const int d = h >= '0' && h <= '9'   ? h - '0'
+                          : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                          : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                 : -1;
+            if (d < 0) return Fail("a \\u escape without four hex digits");
+            v = v * 16 + static_cast<unsigned>(d);
+          }
+          out.PutUnit(v);
+          continue;
+        }
+        char c = 0;
+        switch (ch_) {
           case '"':
           case '\'':
           case '\\':
           case '/':
-            c = e;
+            c = static_cast<char>(ch_);
             break;
           case 'b':
             c = '\b';
@@ -114,216 +323,247 @@ class Reader {
           case 't':
             c = '\t';
             break;
-          case 'u': {
-            unsigned v = 0;
-            for (int i = 0; i < 4; ++i) {
-              if (at_ >= n_) return Failed("a bad \\u escape");
-              const char h = s_[at_++];
-              const int d = h >= '0' && h <= '9'   ? h - '0'
-                            : h >= 'a' && h <= 'f' ? h - 'a' + 10
-                            : h >= 'A' && h <= 'F' ? h - 'A' + 10
-                                                   : -1;
-              if (d < 0) return Failed("a bad \\u escape");
-              v = v << 4 | static_cast<unsigned>(d);
-            }
-            if (v >= 0xD800 && v <= 0xDFFF) return Failed("a surrogate in a \\u escape");
-            if (v == 0) return Failed("a NUL in a string");
-            // As UTF-8.
-            if (v < 0x80) {
-              Put(out, cap, len, cut, static_cast<char>(v));
-            } else if (v < 0x800) {
-              Put(out, cap, len, cut, static_cast<char>(0xC0 | v >> 6));
-              Put(out, cap, len, cut, static_cast<char>(0x80 | (v & 0x3F)));
-            } else {
-              Put(out, cap, len, cut, static_cast<char>(0xE0 | v >> 12));
-              Put(out, cap, len, cut, static_cast<char>(0x80 | (v >> 6 & 0x3F)));
-              Put(out, cap, len, cut, static_cast<char>(0x80 | (v & 0x3F)));
-            }
-            continue;
-          }
           default:
-            return Failed("a bad escape in a string");
+            return Fail("a quoted string with a bad escape, or one that never ends");
         }
-      } else if (c == '\0') {
-        return Failed("a NUL in a string");
+        out.Raw(c);
+      } else if (ch_ == '\n' || ch_ == '\r') {
+        return Fail("a line end inside a quoted string");
+      } else {
+        out.Raw(static_cast<char>(ch_));
       }
-      Put(out, cap, len, cut, c);
     }
-    if (at_ >= n_) return Failed("a quoted string that never ends");
-    ++at_;
-    out[len] = '\0';
-    return true;
+    return Fail("a quoted string with a bad escape, or one that never ends");
   }
 
-  // Where a literal (number, true, false, null) may end: a blank, a line end, a separator
-  // or a comment.
-  bool EndsLiteral(std::size_t i) const {
-    if (i >= n_) return true;
-    const char c = s_[i];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == '}' || c == ']' ||
-        c == '#')
-      return true;
-    return c == '/' && i + 1 < n_ && (s_[i + 1] == '/' || s_[i + 1] == '*');
+  // After the opening ''': the text to the closing ''', each line's indentation up to the
+  // column of the opening quotes (counted in UTF-16 units, as JavaScript counts) taken off.
+  bool Multiline(Out& out) {
+    const std::size_t quotes = at_ - 4;  // where the opening ''' starts
+    std::size_t lineStart = quotes;
+    while (lineStart > 0 && s_[lineStart - 1] != '\n') --lineStart;
+    std::size_t indent = 0;
+    for (std::size_t i = lineStart; i < quotes;) {
+      char32_t cp = 0;
+      if (!DecodeUtf8(reinterpret_cast<const unsigned char*>(s_), quotes, i, cp))
+        return Fail("a multiline string on a line with bytes that are not UTF-8");
+      indent += cp >= 0x10000 ? 2 : 1;
+    }
+    const auto skipIndent = [&] {
+      std::size_t skip = indent;
+      while (ch_ != kEnd && ch_ <= ' ' && ch_ != '\n' && skip-- > 0) Next();
+    };
+    while (ch_ != kEnd && ch_ <= ' ' && ch_ != '\n') Next();
+    if (ch_ == '\n') {
+      Next();
+      skipIndent();
+    }
+    int triple = 0;
+    for (;;) {
+      if (ch_ == kEnd) return Fail("a multiline string that never ends");
+      if (ch_ == '\'') {
+        ++triple;
+        Next();
+        if (triple == 3) {
+          if (out.length > 0 && !out.cut && out.text[out.length - 1] == '\n') --out.length;
+          out.End();
+          return true;
+        }
+        continue;
+      }
+      for (; triple > 0; --triple) out.Put('\'');
+      if (ch_ == '\n') {
+        out.Put('\n');
+        Next();
+        skipIndent();
+      } else {
+        if (ch_ != '\r') out.Put(static_cast<char>(ch_));
+        Next();
+      }
+    }
   }
 
-  // The length of a JSON number at i, 0 when none.
-  std::size_t NumberAt(std::size_t i) const {
-    const std::size_t start = i;
-    if (i < n_ && s_[i] == '-') ++i;
-    const auto digit = [&](std::size_t k) { return k < n_ && s_[k] >= '0' && s_[k] <= '9'; };
-    if (!digit(i)) return 0;
-    if (s_[i] == '0') {
-      ++i;
-    } else {
-      while (digit(i)) ++i;
+  // A quoteless value: true, false, null or a number where a terminator follows, else the
+  // text to the line's end, trimmed.
+  bool Quoteless() {
+    if (Punctuator(ch_)) return Fail("a punctuation mark where a value should be");
+    const std::size_t start = Here();
+    for (;;) {
+      if (ch_ != kEnd) Next();
+      const bool eol = ch_ == '\r' || ch_ == '\n' || ch_ == kEnd;
+      if (!(eol || ch_ == ',' || ch_ == '}' || ch_ == ']' || ch_ == '#' ||
+            (ch_ == '/' && (Peek(0) == '/' || Peek(0) == '*'))))
+        continue;
+      const std::size_t end = Here();
+      std::size_t b = start, e = end;
+      JsTrim(s_, b, e);
+      const char first = start < end ? s_[start] : '\0';
+      const auto word = [&](const char* w) {
+        return first == w[0] && e - b == std::strlen(w) && std::memcmp(s_ + b, w, e - b) == 0;
+      };
+      if (word("true") || word("false") || word("null"))
+        return Report(HjsonKind::kLiteral, "", 0, false);
+      if ((first == '-' || Digit(first)) && IsHjsonNumber(s_ + start, end - start))
+        return Report(HjsonKind::kNumber, "", 0, false);
+      if (eol) {
+        Out out{string_, sizeof string_};
+        for (std::size_t i = b; i < e; ++i) out.Put(s_[i]);
+        out.End();
+        return Report(HjsonKind::kString, out.text, out.length, out.cut);
+      }
     }
-    if (i < n_ && s_[i] == '.') {
-      ++i;
-      if (!digit(i)) return 0;
-      while (digit(i)) ++i;
-    }
-    if (i < n_ && (s_[i] == 'e' || s_[i] == 'E')) {
-      ++i;
-      if (i < n_ && (s_[i] == '+' || s_[i] == '-')) ++i;
-      if (!digit(i)) return 0;
-      while (digit(i)) ++i;
-    }
-    return i - start;
   }
 
   bool Report(HjsonKind kind, const char* text, std::size_t length, bool cut) {
-    if (!visitor_.Value(path_, kind, text, length, cut))
-      return Failed("a value the reader of this file does not take");
-    return true;
+    if (visitor_.Value(path_, kind, text, length, cut)) return true;
+    stopped_ = true;
+    return Fail("a value the reader of this file does not take");
   }
 
   bool Value() {
-    if (!Blank()) return false;
-    if (at_ >= n_) return Failed("a value missing at the end");
-    const char c = s_[at_];
-    if (c == '{' || c == '[') return Container(c == '{');
-    if (c == '"' || c == '\'') {
-      if (c == '\'' && at_ + 2 < n_ && s_[at_ + 1] == '\'' && s_[at_ + 2] == '\'') {
-        const std::size_t end = [&] {
-          for (std::size_t i = at_ + 3; i + 2 < n_; ++i)
-            if (s_[i] == '\'' && s_[i + 1] == '\'' && s_[i + 2] == '\'') return i;
-          return n_;
-        }();
-        if (end >= n_) return Failed("a multiline string that never ends");
-        at_ = end + 3;
-        return Report(HjsonKind::kMultilineString, "", 0, false);
+    White();
+    switch (ch_) {
+      case '{':
+        return Object(false);
+      case '[':
+        return Array();
+      case '"':
+      case '\'': {
+        Out out{string_, sizeof string_};
+        if (!String(out, true)) return false;
+        return Report(HjsonKind::kString, out.text, out.length, out.cut);
       }
-      std::size_t len = 0;
-      bool cut = false;
-      if (!Quoted(string_, sizeof string_, len, cut)) return false;
-      return Report(HjsonKind::kString, string_, len, cut);
+      default:
+        if (ch_ == kEnd) return Report(HjsonKind::kString, "", 0, false);
+        return Quoteless();
     }
-    if (c == ',' || c == ':' || c == '}' || c == ']') return Failed("a value missing");
-    // A literal, when a terminator follows it; else a quoteless string to the line's end.
-    for (const char* word : {"true", "false", "null"}) {
-      const std::size_t w = std::strlen(word);
-      if (at_ + w <= n_ && std::strncmp(s_ + at_, word, w) == 0 && EndsLiteral(at_ + w)) {
-        at_ += w;
-        return Report(HjsonKind::kLiteral, "", 0, false);
-      }
-    }
-    if (const std::size_t num = NumberAt(at_); num > 0 && EndsLiteral(at_ + num)) {
-      at_ += num;
-      return Report(HjsonKind::kNumber, "", 0, false);
-    }
-    std::size_t end = at_;
-    while (end < n_ && s_[end] != '\n') ++end;
-    std::size_t last = end;
-    while (last > at_ && (s_[last - 1] == ' ' || s_[last - 1] == '\t' || s_[last - 1] == '\r'))
-      --last;
-    std::size_t len = 0;
-    bool cut = false;
-    for (std::size_t i = at_; i < last; ++i) {
-      if (s_[i] == '\0') return Failed("a NUL in a string");
-      Put(string_, sizeof string_, len, cut, s_[i]);
-    }
-    string_[len] = '\0';
-    at_ = end;
-    return Report(HjsonKind::kString, string_, len, cut);
   }
 
+  // A key at ch_, into the path at this depth.
   bool Key() {
-    char* out = keys_[path_.depth];
-    std::size_t len = 0;
-    bool cut = false;
-    if (s_[at_] == '"' || s_[at_] == '\'') {
-      if (!Quoted(out, kHjsonKeyLength + 1, len, cut)) return false;
+    const int d = path_.depth;
+    Out out{d < kHjsonKeyDepth ? keys_[d] : deepKey_, kHjsonKeyLength + 1};
+    if (ch_ == '"' || ch_ == '\'') {
+      if (!String(out, false)) return false;
     } else {
-      while (at_ < n_) {
-        const char c = s_[at_];
-        if (c == ':' || c == ' ' || c == '\t' || c == '\r' || c == '\n') break;
-        if (c == ',' || c == '{' || c == '}' || c == '[' || c == ']' || c == '\0')
-          return Failed("a key with a punctuation mark");
-        Put(out, kHjsonKeyLength + 1, len, cut, c);
-        ++at_;
+      std::size_t space = 0;
+      bool spaced = false;
+      for (;;) {
+        if (ch_ == ':') {
+          if (out.total == 0) return Fail("a colon without a key before it");
+          if (spaced && space != out.total) return Fail("a key with a blank inside it");
+          out.End();
+          break;
+        }
+        if (ch_ <= ' ') {  // the end too
+          if (ch_ == kEnd) return Fail("the end of the text where a key should be");
+          if (!spaced) {
+            spaced = true;
+            space = out.total;
+          }
+        } else if (Punctuator(ch_)) {
+          return Fail("a punctuation mark where a key should be");
+        } else {
+          out.Put(static_cast<char>(ch_));
+        }
+        Next();
       }
-      out[len] = '\0';
-      if (len == 0 && !cut) return Failed("an empty key");
     }
-    LineBlank();
-    if (at_ >= n_ || s_[at_] != ':') return Failed("a key without its colon");
-    ++at_;
-    path_.keys[path_.depth] = out;
-    path_.cut[path_.depth] = cut;
+    // JavaScript takes a key __proto__ as the object's prototype, no member at all.
+    if (!out.cut && std::strcmp(out.text, "__proto__") == 0)
+      return Fail("a key __proto__, which the board's JavaScript takes for no member");
+    if (d < kHjsonKeyDepth) {
+      path_.keys[d] = out.text;
+      path_.cut[d] = out.cut;
+    }
     return true;
   }
 
-  bool Container(bool object) {
-    if (path_.depth >= kHjsonDepth) return Failed("nested too deep");
-    if (!Report(object ? HjsonKind::kObject : HjsonKind::kArray, "", 0, false)) return false;
-    ++at_;
-    const char close = object ? '}' : ']';
-    for (;;) {
-      if (!Blank()) return false;
-      if (at_ >= n_)
-        return Failed(object ? "an object that never ends" : "an array that never ends");
-      if (s_[at_] == close) {
-        ++at_;
-        return true;
-      }
-      if (object) {
-        if (!Key()) return false;
-      } else {
-        path_.keys[path_.depth] = "";
-        path_.cut[path_.depth] = false;
-      }
-      ++path_.depth;
-      const bool ok = Value();
-      --path_.depth;
-      if (!ok) return false;
-      // A comma, or a line end (after blanks and comments), or the close.
-      LineBlank();
-      if (at_ < n_ && s_[at_] == ',') {
-        ++at_;
-        continue;
-      }
-      const std::size_t before = at_;
-      if (!Blank()) return false;
-      bool newline = false;
-      for (std::size_t i = before; i < at_; ++i) newline = newline || s_[i] == '\n';
-      if (at_ < n_ && s_[at_] == ',') {
-        ++at_;
-        continue;
-      }
-      if (!newline && at_ < n_ && s_[at_] != close)
-        return Failed("two values on one line without a comma");
+  bool Enter(HjsonKind kind) {
+    if (++nesting_ > kHjsonDepth) {
+      result_.tooDeep = true;
+      return Fail("nested deeper than 512 levels, which this reader does not follow");
     }
+    return Report(kind, "", 0, false);
+  }
+
+  // A member's or an element's value, one level down.
+  bool Member() {
+    ++path_.depth;
+    const bool ok = Value();
+    --path_.depth;
+    return ok;
+  }
+
+  // The closing bracket at ch_, if it stands there: past it, the container left.
+  bool Closed(int close) {
+    if (ch_ != close) return false;
+    Next();
+    --nesting_;
+    return true;
+  }
+
+  // After a member or an element: blanks, a comma if one follows, and whether the container
+  // closes there.
+  bool ClosedAfterMember(int close) {
+    White();
+    if (ch_ == ',') {
+      Next();
+      White();
+    }
+    return Closed(close);
+  }
+
+  bool Object(bool withoutBraces) {
+    if (!Enter(HjsonKind::kObject)) return false;
+    if (!withoutBraces) Next();
+    const int close = withoutBraces ? kEnd - 1 : '}';  // without braces, only the end closes
+    White();
+    if (Closed(close)) return true;
+    while (ch_ != kEnd) {
+      if (!Key()) return false;
+      White();
+      if (ch_ != ':') return Fail("a key without a colon after it");
+      Next();
+      if (!Member()) return false;
+      if (ClosedAfterMember(close)) return true;
+      White();
+    }
+    if (withoutBraces) return true;
+    return Fail("an object that never ends (no closing brace)");
+  }
+
+  bool Array() {
+    if (!Enter(HjsonKind::kArray)) return false;
+    Next();
+    White();
+    if (Closed(']')) return true;
+    const int d = path_.depth;
+    while (ch_ != kEnd) {
+      if (d < kHjsonKeyDepth) {
+        path_.keys[d] = "";
+        path_.cut[d] = false;
+      }
+      if (!Member()) return false;
+      if (ClosedAfterMember(']')) return true;
+      White();
+    }
+    return Fail("an array that never ends (no closing bracket)");
   }
 
   const char* s_;
   std::size_t n_;
-  std::size_t at_ = 0;
+  std::size_t at_ = 0;  // the index after ch_'s, as hjson keeps it
+  int ch_ = ' ';
   HjsonVisitor& visitor_;
   HjsonPath path_;
-  char keys_[kHjsonDepth][kHjsonKeyLength + 1] = {};
+  int nesting_ = 0;
+  char keys_[kHjsonKeyDepth][kHjsonKeyLength + 1] = {};
+  char deepKey_[kHjsonKeyLength + 1] = {};
   char string_[kHjsonStringLength + 1] = {};
   HjsonResult result_;
   bool failed_ = false;
+  bool stopped_ = false;
 };
 
 }  // namespace

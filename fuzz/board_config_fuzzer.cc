@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const bool ok = ParseEnigmaConfig(text, length, c);
       if (ok != c.ok || (!ok && c.why == nullptr)) std::abort();
       if (c.includes > kEnigmaMaxIncludes) std::abort();
-      if (c.haveDb && !c.dbNotString && std::strlen(c.db) >= kMaxPathLength) std::abort();
+      if (c.haveDb && !c.dbCut && c.dbLength >= kMaxPathLength) std::abort();
       break;
     }
     case 1: {

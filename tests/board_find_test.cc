@@ -384,7 +384,9 @@ TEST_F(BoardFind, MysticDataPathFromMysticDat) {
   EXPECT_EQ(fs::path(f.source.path), d.Path() / "data/users.dat");
 }
 
-TEST(Hjson, TheGrammarTheBoardWritesAndNothingElse) {
+// hjson's grammar as the board's pinned package reads it; the table in
+// fixtures/enigma/config-table holds the board's own answers on many more.
+TEST(Hjson, TheGrammarOfTheBoardsHjsonPackage) {
   struct Case {
     std::string text;
     bool ok;
@@ -401,8 +403,14 @@ TEST(Hjson, TheGrammarTheBoardWritesAndNothingElse) {
       {"{\n a: 1, b: [1, 2, true]\n c: null\n paths: {\n db: e\n }\n}", true, "e"},
       {"{\n a: '''\n  many\n  lines\n  '''\n paths: {\n db: f\n }\n}", true, "f"},
       {"{\n paths:\n {\n  db:\n   g\n }\n}", true, "g"},  // values on the next line
-      {"{ a: b, c: d }", false, nullptr},  // a quoteless string runs to the line's end
-      {"paths: {db: x}", false, nullptr},  // no root braces
+      {"{ a: b, c: d }", false, nullptr},    // a quoteless string runs to the line's end
+      {"paths: {db: x}", true, nullptr},     // a quoteless "{db: x}", so the root is a string
+      {"paths: {\n db: x\n}\n", true, "x"},  // no root braces
+      {"{\n paths: {\n db: a\n }\n paths: {\n logs: b\n }\n}", true, nullptr},  // the last whole
+      {"{\r\n paths: {\r\n db: '''\r\n   c\r\n   '''\r\n }\r\n}\r\n", true, "c"},
+      {"{ paths: { db: \"\\ud83d\\ude00\" } }", true, "\xf0\x9f\x98\x80"},
+      {"{ paths: { db: x\n}\n}\n/* open to the end", true, "x"},
+      {"{ paths: { db: x }\n}\n/* open to the end", false, nullptr},  // db is "x }"
       {"{ paths: {db: x} } x", false, nullptr},
       {"{ a b: c }", false, nullptr},
       {"{ a: \"never ends }", false, nullptr},
@@ -412,14 +420,17 @@ TEST(Hjson, TheGrammarTheBoardWritesAndNothingElse) {
       {"{ a: ''' never ends }", false, nullptr},
       {"{ : x }", false, nullptr},
       {"{ a: }", false, nullptr},
-      {"{ a: " + std::string(40, '[') + std::string(40, ']') + " }", false, nullptr},
+      {"{ a: " + std::string(40, '[') + std::string(40, ']') + " }", true, nullptr},
+      {"{ a: " + std::string(600, '[') + std::string(600, ']') + " }", false, nullptr},
   };
   for (const Case& c : cases) {
     EnigmaConfig e;
     EXPECT_EQ(ParseEnigmaConfig(c.text.data(), c.text.size(), e), c.ok) << c.text;
-    if (c.ok && c.db != nullptr) {
-      EXPECT_TRUE(e.haveDb) << c.text;
-      EXPECT_STREQ(e.db, c.db) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(e.haveDb, c.db != nullptr) << c.text;
+      if (c.db != nullptr) {
+        EXPECT_STREQ(e.db, c.db) << c.text;
+      }
     }
     if (!c.ok) {
       EXPECT_GT(e.line, 0) << c.text;
@@ -456,13 +467,15 @@ TEST_F(BoardFind, EnigmaDatabaseFromConfigHjson) {
        true,
        "store/user.sqlite3",
        "config/config.hjson paths.db"},
-      {"from an include",
+      {"an include's paths.db under the board's default",
        EnigmaConfigText("", "includes: [\n        paths.hjson\n    ]"),
        {{"config/paths.hjson", "{\n    paths: {\n        db: inc/\n    }\n}\n"},
-        {"inc/user.sqlite3", db}},
+        {"inc/user.sqlite3", db},
+        {"db/user.sqlite3", db}},
        true,
-       "inc/user.sqlite3",
-       "config/paths.hjson paths.db"},
+       "db/user.sqlite3",
+       "config/config.hjson sets no paths.db: the default db/, which the board puts before an "
+       "include's"},
       {"the main file wins over its include",
        EnigmaConfigText("db: main/", "includes: [ \"paths.hjson\" ]"),
        {{"config/paths.hjson", "{ paths: { db: inc/\n } }"}, {"main/user.sqlite3", db}},
@@ -588,6 +601,10 @@ TEST_F(BoardFind, RefusalsSayWhy) {
        {"package.json"}},
       {"a config.hjson that is not HJSON",
        {{"config/config.hjson", "{ a b: c }"}, {"package.json", kEnigmaPackage}},
+       site::kBoardRefused,
+       {"config/config.hjson: line 1", "ENiGMA 1/2 would not start with it"}},
+      {"a config.hjson that is not HJSON, and no board's package.json",
+       {{"config/config.hjson", "{ a b: c }"}},
        site::kBoardNotFound,
        {"config/config.hjson: line 1"}},
       {"ENiGMA paths.db from the environment",

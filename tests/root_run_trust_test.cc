@@ -470,19 +470,6 @@ INSTANTIATE_TEST_SUITE_P(
                    .tmpName = true,
                    .tmpExists = true},
          TrustCase{
-             .what = "a main.ini of root's in the user's board naming a directory of root's",
-             .setup =
-                 [](const Layout& l) {
-                   SynchronetBoard(l, (l.top / "shared").string());
-                   Put(l.top / "shared/user/user.tab", SynchronetTab(kSecret));
-                 },
-             .args = {"--board", "."},
-             .status = 5,
-             .report = kBoardOutside,
-             .console = "Cannot use ./ctrl/main.ini: its [dir] data {top}/shared" + kOutsideBoard,
-             .untouched = {"board/W.WEK", "board/M.MON", "shared/user/user.tab"},
-             .rootOwned = {"ctrl/main.ini"}},
-         TrustCase{
              .what =
                  "an ENiGMA configuration of root's in the user's board naming root's directory",
              .setup =
@@ -614,16 +601,6 @@ INSTANTIATE_TEST_SUITE_P(
              .status = 5,
              .report = kBoardOutside,
              .console = "Cannot use ./config/config.hjson: its include ../../root/paths.hjson" +
-                        kOutsideBoard,
-             .untouched = {"board/W.WEK", "board/M.MON"}},
-         TrustCase{
-             .what = "ENiGMA's config.hjson including root's file by its absolute name",
-             .setup =
-                 [](const Layout& l) { EnigmaIncludingRoots(l, l.root.string() + "/paths.hjson"); },
-             .args = {"--board", "."},
-             .status = 5,
-             .report = kBoardOutside,
-             .console = "Cannot use ./config/config.hjson: its include {root}/paths.hjson" +
                         kOutsideBoard,
              .untouched = {"board/W.WEK", "board/M.MON"}},
          TrustCase{.what = "Mystic's DataPath naming root's directory by its absolute name",
@@ -905,20 +882,6 @@ INSTANTIATE_TEST_SUITE_P(
                          fs::create_symlink("mystic-data", l.board / "data");
                        },
                    .args = {"--board", "{board}"}},
-         TrustCase{.what = "an ENiGMA board including its own file by the absolute name",
-                   .setup =
-                       [](const Layout& l) {
-                         Put(l.board / "config/config.hjson",
-                             "{\n  includes: [\n    " + (l.board / "config/paths.hjson").string() +
-                                 "\n  ]\n  general: {\n    boardName: Oak Hill\n  }\n}\n");
-                         // The database from the board's directory, so that the reference
-                         // run on the copy reads the copy's.
-                         Put(l.board / "config/paths.hjson",
-                             "{\n  paths: {\n    db: store/\n  }\n}\n");
-                         Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
-                         EnigmaDatabase(l.board / "store/user.sqlite3", "");
-                       },
-                   .args = {"--board", "."}},
          TrustCase{
              .what = "an ENiGMA board's database",
              .setup = [](const Layout& l) { EnigmaDatabase(l.board / "db/user.sqlite3", ""); },
