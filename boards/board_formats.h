@@ -55,6 +55,10 @@ struct BoardFormatRow {
   const char* probeLooksFor = nullptr;  // what the probe looks for, for the line that lists them
   // Display codes in names made harmless for this board; null: names shown as they stand.
   DisplayCodesFilter displayCodes = nullptr;
+  // A sequence of bytes the board shows as one column (Synchronet's @AT@, which displayCodes
+  // puts for an @), so that a bulletin pads its names by the columns the board shows; null:
+  // every byte is a column.
+  const char* oneColumn = nullptr;
 };
 
 // Every row, USERFILE.DAT first.

@@ -1,9 +1,11 @@
 #include "bulletin/bulletin_writer.h"
 
+#include "boards/board_formats.h"
 #include "bulletin/console_out.h"
 #include "dosutil/file_name.h"
 #include "dosutil/text_file.h"
 #include "stop/op_sites.h"
+#include "textutil/shown_fit.h"
 #include "textutil/text_fields.h"
 
 namespace zorbelin {
@@ -63,12 +65,47 @@ BoxLine NameRow(NameListView list, int row, int rows) {
   return line;
 }
 
+// A name row on a board that shows a sequence of bytes as one column (oneColumn, from the
+// board's row): each cell padded to the columns the board shows, so that a cell may take more
+// bytes than columns and the walls still stand in their columns on the board's screen.
+struct ShownRow {
+  unsigned char bytes[4 * (2 + kMaxTextLength) + 3];
+  std::size_t length = 0;
+};
+
+ShownRow NameRowShown(NameListView list, int row, int rows, TextView oneColumn) {
+  ShownRow line;
+  std::size_t& n = line.length;
+  for (int column = 0; column < 4; ++column) {
+    line.bytes[n++] = column == 0 ? kDoubleVertical : kSingleVertical;
+    line.bytes[n++] = kBlank;
+    const Text<kMaxTextLength> cell =
+        FitShownName(list[row + column * rows], kCellWidth, oneColumn);
+    for (int i = 0; i < cell.Length(); ++i) line.bytes[n++] = cell[i];
+  }
+  line.bytes[n++] = kDoubleVertical;
+  line.bytes[n++] = '\r';
+  line.bytes[n++] = '\n';
+  return line;
+}
+
+// The bytes that the cells of count names take beyond their columns on such a board.
+uint64_t ShownExtraBytes(NameListView list, uint16_t count, TextView oneColumn) {
+  if (oneColumn.Empty()) return 0;
+  uint64_t extra = 0;
+  for (int i = 1; i <= count; ++i)
+    extra +=
+        static_cast<uint64_t>(FitShownName(list[i], kCellWidth, oneColumn).Length()) - kCellWidth;
+  return extra;
+}
+
 struct BulletinParts {
   const char* title;
   const SettingText& fileName;
   NameListView list;
   uint16_t count;
   const BulletinSites& sites;
+  TextView oneColumn;  // see NameRowShown; empty: every byte is a column
 };
 
 Stop WriteBox(TextFileWriter& file, const RunState& state, const BulletinParts& parts) {
@@ -88,6 +125,11 @@ Stop WriteBox(TextFileWriter& file, const RunState& state, const BulletinParts& 
     return s;
   const int rows = NameRows(parts.count);
   for (int row = 1; row <= rows; ++row) {
+    if (!parts.oneColumn.Empty()) {
+      const ShownRow line = NameRowShown(parts.list, row, rows, parts.oneColumn);
+      if (Stop s = Checked(file.Write(line.bytes, line.length), sites.nameRow)) return s;
+      continue;
+    }
     const BoxLine line = NameRow(parts.list, row, rows);
     if (Stop s = Checked(file.Write(line.bytes, sizeof line.bytes), sites.nameRow)) return s;
   }
@@ -122,23 +164,38 @@ Stop CreditLine(TextFileWriter& file, const BulletinSites& sites) {
 
 namespace {
 
+// --dry-run: the name judged as its creation would judge it, creating nothing, then the
+// bulletin's bytes shown on standard output as zorbelin-users show shows the file.
+Stop ShowBulletin(Platform& platform, TextFileWriter& file, const RunState& state,
+                  const BulletinParts& parts) {
+  const HostFileName name(parts.fileName);
+  if (Stop s = Checked(platform.CheckReplacement(name.CStr()), parts.sites.create)) return s;
+  file.ShowOnStandardOutput(platform.StandardOutputTerminal());
+  if (Stop s = WriteBox(file, state, parts)) return s;
+  return Checked(file.EndShown(), parts.sites.shown);
+}
+
 Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind kind) {
   const bool week = kind == BulletinKind::kWeek;
   const BulletinParts parts{week ? " USER BIRTHDAYS THIS WEEK" : " USER BIRTHDAYS THIS MONTH",
                             week ? state.WeekFileName : state.MonthFileName,
                             week ? NameListView(state.WeekList) : NameListView(state.MonthList),
                             week ? state.WeekCount : state.MonthCount,
-                            week ? kWeekBulletinSites : kMonthBulletinSites};
+                            week ? kWeekBulletinSites : kMonthBulletinSites,
+                            TextView(RowOf(state.Source.format).oneColumn)};
   const BulletinSites& sites = parts.sites;
 
   unsigned char buffer[kBulletinBufferSize];
   TextFileWriter file(platform, buffer, sizeof buffer);
+  if (state.DryRun) return ShowBulletin(platform, file, state, parts);
   // The new bulletin takes the old one's name only once it is complete: a failure leaves
   // callers yesterday's bulletin, never half of today's (but see the host on a bulletin it
   // writes in place).
   const HostFileName name(parts.fileName);
   if (Stop s = Checked(file.CreateReplacement(name.CStr()), sites.create)) return s;
-  if (Stop s = Checked(file.Reserve(BulletinLength(parts.count)), sites.reserve)) return s;
+  const uint64_t length =
+      BulletinLength(parts.count) + ShownExtraBytes(parts.list, parts.count, parts.oneColumn);
+  if (Stop s = Checked(file.Reserve(length), sites.reserve)) return s;
   if (Stop s = WriteBox(file, state, parts)) return s;
   if (Stop f = Checked(file.Flush(), sites.flush)) return f;
   CommitStep step = CommitStep::kClose;

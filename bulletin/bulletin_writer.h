@@ -44,7 +44,8 @@ inline constexpr char CreditContact[] = "Zorbelin Central BBS: (555) 010-4242 28
 [[nodiscard]] uint64_t BulletinLength(uint16_t count);
 
 // Writes the bulletin of that kind to its file (created, or an existing one replaced) and
-// closes it.
+// closes it; in a dry run (RunState::DryRun) creates nothing and shows the bulletin on
+// standard output instead, after the name is judged as its creation would judge it.
 [[nodiscard]] Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind);
 
 }  // namespace zorbelin

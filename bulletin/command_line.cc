@@ -40,7 +40,7 @@ bool ParseSource(const char* value, BoardSource& source) {
 const char* UsageText() {
   constexpr const char* kHead =
       "usage: zorbelin [--users FORMAT:PATH | --board DIR] [--real-names]\n"
-      "                [--date-order ORDER] [--date YYYY-MM-DD]\n"
+      "                [--date-order ORDER] [--date YYYY-MM-DD] [--dry-run]\n"
       "       zorbelin -h | --help | --version\n"
       "\n"
       "Writes this week's and this month's birthday bulletins in the current directory.\n"
@@ -50,7 +50,7 @@ const char* UsageText() {
       "command line ends with status 64 before anything is touched.\n"
       "%s"
       "A failure says there in plain words what failed, and standard output carries\n"
-      "only its \"Runtime error\" report.\n"
+      "only its \"Runtime error\" report (with --dry-run, after the bulletins shown).\n"
       "\n"
       "  --users FORMAT:PATH  the user database to read; FORMAT is one of\n";
   constexpr const char* kTail =
@@ -65,6 +65,11 @@ const char* UsageText() {
       "  --date YYYY-MM-DD    run as if that were today's date (a trial run); the\n"
       "                       bulletins are written as on that day; a week or month\n"
       "                       reaching past 1600-01-01 or 3999-12-31 is cut there\n"
+      "  --dry-run            the whole run, its checks and failures, writing nothing:\n"
+      "                       both bulletins (month, then week) go to standard output\n"
+      "                       as zorbelin-users show prints them, and the console says\n"
+      "                       which file each would be written to; with --date, what\n"
+      "                       that day's bulletins will say\n"
       "  -h, --help           show this text\n"
       "  --version            show the version\n"
       "\n"
@@ -122,6 +127,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       const char* v = value();
       if (v == nullptr) return Refuse(c, "--users needs FORMAT:PATH", "");
       if (!ParseSource(v, c.source)) return Refuse(c, "not a user database FORMAT:PATH: ", v);
+    } else if (is("--dry-run") && eq == nullptr) {
+      if (c.dryRun) return Refuse(c, "--dry-run given twice", "");
+      c.dryRun = true;
     } else if (is("--real-names") && eq == nullptr) {
       if (c.source.realNames) return Refuse(c, "--real-names given twice", "");
       c.source.realNames = true;

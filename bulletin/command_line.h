@@ -7,6 +7,7 @@
 //   --date-order ORDER    mdy, dmy or ymd: the order of an old two-digit date, where the
 //                         board's own setting would decide
 //   --date YYYY-MM-DD     the run as if that were the system date (1600-01-01 to 3999-12-31)
+//   --dry-run             the whole run, writing nothing: the bulletins on standard output
 //   --help, --version     usage or version on standard output
 // An option's value may follow it as the next argument or after "=".
 #pragma once
@@ -21,6 +22,7 @@ struct CommandLine {
   Action action = Action::kRun;
   BoardSource source;
   SystemDate date;       // --date; year 0 when not given, and the system date is today
+  bool dryRun = false;   // --dry-run
   char error[160] = {};  // why the command line is refused, for kUsageError
 
   // --users was given (its path is never empty).

@@ -78,6 +78,9 @@ Failed Describe(const RunState& state, OpSite s) {
     const bool month = segment == kMonthBulletinSites.create.segment;
     SetName(f, month ? state.MonthFileName : state.WeekFileName);
     f.verb = BulletinVerb(s, month ? kMonthBulletinSites : kWeekBulletinSites);
+    // --dry-run: the bulletin shown instead of written.
+    if (s == (month ? kMonthBulletinSites : kWeekBulletinSites).shown)
+      SetName(f, "standard output");
     f.confined = s == (month ? kMonthBulletinSites : kWeekBulletinSites).create &&
                  state.NamesConfined && !StaysInRunDirectory(f.name);
   } else if (const BoardFormatRow* row = RowOfSegment(segment)) {

@@ -47,8 +47,11 @@ int main(int argc, char** argv) {
   }
   g_state.Source = line.source;
   g_state.GivenDate = line.date;
+  g_state.DryRun = line.dryRun;
 
   zorbelin::Platform& platform = zorbelin::HostPlatform();  // makes the console ready
+  // The bulletins shown on standard output: what that needs is read now, not during the run.
+  if (g_state.DryRun) platform.PrepareStandardOutputText();
   const zorbelin::Stop stop = zorbelin::RunProgram(platform, g_state);
   return zorbelin::FinishRun(platform, g_state, stop);
 }

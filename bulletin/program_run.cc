@@ -109,6 +109,15 @@ Stop AdviseBulletinNames(Platform& platform, const RunState& state) {
   return {};
 }
 
+// "This month's birthdays written to ZORBELIN.MON"; in a dry run, where they would be.
+Message WrittenLine(Platform& platform, const RunState& state, const char* which,
+                    const SettingText& name) {
+  Message m = which;
+  m.Append(TextView(state.DryRun ? " would be written to " : " written to "));
+  m.Append(Line("", ConsoleName(platform, HostFileName(name).View())));
+  return m;
+}
+
 }  // namespace
 
 Stop RunProgram(Platform& platform, RunState& state) {
@@ -126,6 +135,12 @@ Stop RunProgram(Platform& platform, RunState& state) {
   banner.Append(Line("Written by the Zorbelin developers; free to use and to share."));
   banner.Append(Line(""));
   if (Stop s = Say(platform, banner, site::kBanner)) return s;
+  if (state.DryRun) {
+    if (Stop s =
+            Say(platform, Line("Dry run: no file is written; the bulletins go to standard output."),
+                site::kDryRunNote))
+      return s;
+  }
   if (Stop s = FindNamedBoard(platform, state)) return s;
 
   state.TitlePrefix = SettingText();
@@ -175,15 +190,12 @@ Stop RunProgram(Platform& platform, RunState& state) {
   if (Stop s = SayListFull(platform, "Month", state.MonthMissed, site::kMonthListFull)) return s;
 
   if (Stop s = WriteBulletin(platform, state, BulletinKind::kMonth)) return s;
-  if (Stop s = Say(platform,
-                   Line("This month's birthdays written to ",
-                        ConsoleName(platform, HostFileName(state.MonthFileName).View())),
-                   site::kMonthWritten))
+  if (Stop s =
+          Say(platform, WrittenLine(platform, state, "This month's birthdays", state.MonthFileName),
+              site::kMonthWritten))
     return s;
   if (Stop s = WriteBulletin(platform, state, BulletinKind::kWeek)) return s;
-  return Say(platform,
-             Line("This week's birthdays written to ",
-                  ConsoleName(platform, HostFileName(state.WeekFileName).View())),
+  return Say(platform, WrittenLine(platform, state, "This week's birthdays", state.WeekFileName),
              site::kWeekWritten);
 }
 

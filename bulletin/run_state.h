@@ -125,6 +125,9 @@ struct RunState {
   // The date the run takes for today, given on the command line; year 0 when the run reads
   // the system date instead.
   SystemDate GivenDate;
+  // --dry-run: every step as in a run, but no bulletin is created; each is shown on standard
+  // output instead, as zorbelin-users show shows it.
+  bool DryRun = false;
 };
 
 }  // namespace zorbelin

@@ -467,16 +467,29 @@ bool PosixPlatform::StandardOutputWriteText(const unsigned char* cp437, std::siz
   const bool utf8 = charset == LocaleCharset::kUtf8 ||
                     (charset == LocaleCharset::kUnnamed && StandardOutputIsTerminal());
   if (!utf8) return WriteAll(options_.standardOutput, cp437, count);
-  std::string converted;
-  converted.reserve(count * 3);
-  for (std::size_t i = 0; i < count; ++i) {
-    unsigned char encoded[3];
-    converted.append(reinterpret_cast<const char*>(encoded),
-                     EncodeUtf8(CodePointOfCp437(cp437[i]), encoded));
+  // Converted a block at a time, with no allocation: zorbelin --dry-run writes through here.
+  unsigned char converted[3 * 1024];
+  for (std::size_t i = 0; i < count;) {
+    std::size_t n = 0;
+    for (; i < count && n + 3 <= sizeof converted; ++i) {
+      unsigned char encoded[3];
+      const std::size_t length = EncodeUtf8(CodePointOfCp437(cp437[i]), encoded);
+      for (std::size_t k = 0; k < length; ++k) converted[n++] = encoded[k];
+    }
+    if (!WriteAll(options_.standardOutput, converted, n)) return false;
   }
-  return WriteAll(options_.standardOutput, reinterpret_cast<const unsigned char*>(converted.data()),
-                  converted.size());
+  return true;
 }
+
+void PosixPlatform::PrepareStandardOutputText() { (void)HostLocaleCharset(); }
+
+DosError PosixPlatform::StandardOutputShow(const unsigned char* cp437, std::size_t count) {
+  errno = 0;
+  if (StandardOutputWriteText(cp437, count)) return kNoError;
+  return DosErrorFromErrno(errno != 0 ? errno : EIO, nullptr, IoContext::kWrite);
+}
+
+DosError PosixPlatform::CheckReplacement(const char* name) { return replacer_.Check(name); }
 
 DosError PosixPlatform::OpenReadStream(const char* name, FileHandle& handle) {
   // Opened without waiting for a FIFO's writer; the reads then wait for bytes as a pipe's do,
@@ -496,6 +509,19 @@ DosError PosixPlatform::OpenReadStream(const char* name, FileHandle& handle) {
     return e;
   }
   if (S_ISREG(st.st_mode)) replacer_.NeverReplace(st);
+  handle = fd;
+  return kNoError;
+}
+
+DosError PosixPlatform::OpenStandardInput(FileHandle& handle) {
+  const int fd = sys::Fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) return DosErrorFromErrno(errno, nullptr, IoContext::kOther);
+  struct stat st;
+  const int err = sys::Fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (err != 0) {
+    sys::Close(fd);
+    return DosErrorFromErrno(err, nullptr, IoContext::kOther);
+  }
   handle = fd;
   return kNoError;
 }

@@ -76,9 +76,13 @@ class PosixPlatform final : public Platform {
   bool LocalDateOfInstant(int64_t secondsSince1970, SystemDate& date) override;
   bool StandardOutputIsTerminal() override;
   bool StandardOutputWriteText(const unsigned char* cp437, std::size_t count) override;
+  DosError StandardOutputShow(const unsigned char* cp437, std::size_t count) override;
+  void PrepareStandardOutputText() override;
+  DosError CheckReplacement(const char* name) override;
   Terminal ConsoleTerminal() override;
   Terminal StandardOutputTerminal() override;
   DosError OpenReadStream(const char* name, FileHandle& handle) override;
+  DosError OpenStandardInput(FileHandle& handle) override;
   bool RunAsServiceUnit() override;
 
  private:

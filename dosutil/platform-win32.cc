@@ -59,7 +59,9 @@ DosError ReadSome(HANDLE h, OVERLAPPED* at, unsigned char* bytes, std::size_t co
   DWORD n = 0;
   const DWORD want = count > 0x10000000 ? 0x10000000 : static_cast<DWORD>(count);
   if (!ReadFile(h, bytes, want, &n, at)) {
-    if (GetLastError() != ERROR_HANDLE_EOF) return LastError();
+    // A pipe whose writer has gone (standard input from one) has ended.
+    const DWORD err = GetLastError();
+    if (err != ERROR_HANDLE_EOF && err != ERROR_BROKEN_PIPE) return LastError();
     n = 0;
   }
   got = n;
@@ -234,6 +236,28 @@ class Win32Platform final : public Platform {
     return kNoError;
   }
 
+  // CreateReplacement's refusals, creating nothing: a directory, a read-only file, a file
+  // never replaced, a missing directory on the path. Whether the directory takes a new file is
+  // not asked (that would create one).
+  DosError CheckReplacement(const char* name) override {
+    if (std::strlen(name) >= kMaxPathLength) return kPathNotFound;
+    const DWORD attributes = ::GetFileAttributesA(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD err = GetLastError();
+      return err == ERROR_FILE_NOT_FOUND ? kNoError : DosErrorFromWin32(err);
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return kAccessDenied;
+    if (!IsDiskFile(name)) return kNoError;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return kAccessDenied;
+    char target[kMaxPathLength];
+    std::strcpy(target, name);
+    ResolveLinks(target);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!Identify(target, info)) return LastError();
+    if (NeverReplaced(info) || SideFileIndex(info) || SideFileName(target)) return kAccessDenied;
+    return kNoError;
+  }
+
   DosError Reserve(FileHandle handle, uint64_t size) override {
     const Pending& p = pending_[handle];
     if (!p.inPlace || !p.disk) return kNoError;
@@ -373,6 +397,16 @@ class Win32Platform final : public Platform {
     const HANDLE h = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     return Adopt(h, handle);
+  }
+
+  DosError OpenStandardInput(FileHandle& handle) override {
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (in == INVALID_HANDLE_VALUE || in == nullptr) return kInvalidHandle;
+    HANDLE own = INVALID_HANDLE_VALUE;
+    if (!DuplicateHandle(GetCurrentProcess(), in, GetCurrentProcess(), &own, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+      return LastError();
+    return Adopt(own, handle);
   }
 
  private:

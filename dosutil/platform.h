@@ -157,6 +157,19 @@ class Platform {
   // none or is not installed; the console's on Windows), with the host's line ends; false, with
   // errno set, when it cannot all be written.
   virtual bool StandardOutputWriteText(const unsigned char* cp437, std::size_t count) = 0;
+  // Readies what StandardOutputWriteText needs (the locale's character set, on POSIX), at
+  // start-up, so that writing the text later allocates nothing: for zorbelin --dry-run.
+  virtual void PrepareStandardOutputText() {}
+  // The same for zorbelin --dry-run, whose failure is the run's: the host's error when it
+  // cannot all be written.
+  virtual DosError StandardOutputShow(const unsigned char* cp437, std::size_t count) {
+    return StandardOutputWriteText(cp437, count) ? kNoError : kWriteFault;
+  }
+  // Whether CreateReplacement(name) would be refused, judged as it judges the name (the
+  // walk, the files never replaced, the kernel's permission) but creating, opening for
+  // writing and changing nothing: kNoError, or the error the creation would give, as far as
+  // the host can tell without creating (see the host's notes).
+  virtual DosError CheckReplacement(const char* /*name*/) { return kNoError; }
   // True when a service manager runs the program as a unit of its own (systemd, which sets
   // INVOCATION_ID), whose sandbox may leave only some places writable.
   virtual bool RunAsServiceUnit() { return false; }
@@ -179,6 +192,9 @@ class Platform {
   // device): as OpenRead the open never waits, and a FIFO without a writer reads as empty; a
   // directory is refused.
   virtual DosError OpenReadStream(const char* name, FileHandle& handle) = 0;
+  // Standard input as such a stream (make's "-"), under a handle of its own that Close
+  // releases; a directory is refused. A host without one says so.
+  virtual DosError OpenStandardInput(FileHandle& /*handle*/) { return kInvalidHandle; }
 };
 
 // The real host's implementation (POSIX or Windows, chosen by the build), for zorbelin's run.

@@ -499,6 +499,55 @@ DosError Replacer::Create(const char* name, int& fd) {
   return kNoError;
 }
 
+DosError Replacer::Check(const char* name) {
+  chase::Chased c;
+  if (int err = chase::Chase(name, EffectiveUser(), chase::Use::kWrite, c))
+    return DosErrorFromErrno(err, name, IoContext::kOther);
+  const auto close = [&c] {
+    if (c.opened >= 0) (void)sys::Close(c.opened);
+    if (c.dir >= 0) (void)sys::Close(c.dir);
+  };
+  const auto refuse = [&](int err) {
+    close();
+    return DosErrorFromErrno(err, name, IoContext::kOther);
+  };
+  if (c.opened >= 0) {  // through a /proc link, written in place
+    struct stat st;
+    if (sys::Fstat(c.opened, &st) != 0) return refuse(errno);
+    if (S_ISREG(st.st_mode) && (NeverReplaced(st) || SideFile(c, &st))) return refuse(EACCES);
+    close();
+    return kNoError;
+  }
+  if (SideFile(c, c.exists ? &c.st : nullptr)) return refuse(EACCES);
+  if (!c.exists) {
+    // Whether the directory takes a new file, asked with an unnamed one that goes at its close;
+    // where the file system has none, a named one would change the directory: not asked.
+    const int fresh = sys::Openat(c.dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fresh >= 0) {
+      (void)sys::Close(fresh);
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      return refuse(errno);
+    }
+    close();
+    return kNoError;
+  }
+  if ((S_ISREG(c.st.st_mode) && NeverReplaced(c.st)) || RefusedInStickyDirectory(c.dirSt, c.st))
+    return refuse(EACCES);
+  // What Create writes in place, and refuses to there.
+  const bool inPlace = !S_ISDIR(c.st.st_mode) && (!S_ISREG(c.st.st_mode) || c.st.st_nlink > 1);
+  if (inPlace && (c.foreign || PlantedLinkPossible(c.dirSt, c.st))) return refuse(EACCES);
+  // A regular file (or a directory in its place) is opened for writing, which changes nothing
+  // of it; a FIFO or a device is not, since its reader would see the open and the close.
+  if (S_ISREG(c.st.st_mode) || S_ISDIR(c.st.st_mode)) {
+    const int old =
+        sys::Openat(c.dir, c.base, O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (old < 0) return refuse(errno);
+    (void)sys::Close(old);
+  }
+  close();
+  return kNoError;
+}
+
 bool Replacer::Owns(int fd) const {
   if (fd < 0) return false;
   for (const Replacement& r : slots_)

@@ -52,6 +52,11 @@ class Replacer {
 
   // Starts the replacement of name; fd is the descriptor to write to.
   [[nodiscard]] DosError Create(const char* name, int& fd);
+  // Whether Create(name) would be refused, as far as that can be told without creating a
+  // named file or opening a FIFO or a device: the walk, the files never replaced, the sticky
+  // directory's rule, write permission on an existing regular file, and a new file in the
+  // directory asked with an unnamed one (not asked where the file system has none).
+  [[nodiscard]] DosError Check(const char* name);
   // Whether fd is a replacement that has not been committed or abandoned.
   [[nodiscard]] bool Owns(int fd) const;
   // Reserves size bytes for a file written in place; nothing to do for a new file.

@@ -110,7 +110,36 @@ DosError TextFileWriter::Commit(CommitStep& failed) {
 DosError TextFileWriter::Flush() {
   const std::size_t n = used_;
   used_ = 0;
+  if (showing_) return Show(buffer_, n);
   return n == 0 ? kNoError : platform_.Write(handle_, buffer_, n);
+}
+
+void TextFileWriter::ShowOnStandardOutput(Terminal terminal) {
+  used_ = 0;
+  showing_ = true;
+  shown_ = ShownBytes(terminal);
+  showError_ = kNoError;
+}
+
+DosError TextFileWriter::Show(const unsigned char* bytes, std::size_t count) {
+  // A block at a time through a buffer of the call: no allocation.
+  constexpr std::size_t kBlock = 1024;
+  unsigned char out[kBlock + 1];
+  for (std::size_t at = 0; at < count && showError_ == kNoError; at += kBlock) {
+    const std::size_t n = count - at < kBlock ? count - at : kBlock;
+    const std::size_t shown = shown_.Next(bytes + at, n, out);
+    if (shown > 0) showError_ = platform_.StandardOutputShow(out, shown);
+  }
+  return kNoError;
+}
+
+DosError TextFileWriter::EndShown() {
+  (void)Flush();
+  unsigned char owed[2];
+  const std::size_t n = shown_.Finish(owed);
+  if (n > 0 && showError_ == kNoError) showError_ = platform_.StandardOutputShow(owed, n);
+  showing_ = false;
+  return showError_;
 }
 
 DosError TextFileWriter::Write(const unsigned char* bytes, std::size_t count) {

@@ -10,6 +10,7 @@
 
 #include "dosutil/dos_error.h"
 #include "dosutil/platform.h"
+#include "dosutil/shown_text.h"
 #include "textutil/counted_text.h"
 
 namespace zorbelin {
@@ -85,12 +86,26 @@ class TextFileWriter {
   // Flush first); on failure failed names the step.
   [[nodiscard]] DosError Commit(CommitStep& failed);
 
+  // Instead of a file, what is written goes to standard output as zorbelin-users show shows
+  // a file (ShownBytes, for terminal; Platform::StandardOutputShow): nothing is created. Writes
+  // then never fail: the first failure of standard output is kept, what follows it dropped,
+  // and EndShown gives it once the text is complete.
+  void ShowOnStandardOutput(Terminal terminal);
+  // Writes out the buffer and what the shown text still owes (its last line end); the first
+  // failure of standard output, or kNoError.
+  [[nodiscard]] DosError EndShown();
+
  private:
+  [[nodiscard]] DosError Show(const unsigned char* bytes, std::size_t count);
+
   Platform& platform_;
   unsigned char* buffer_;
   std::size_t size_;
   std::size_t used_ = 0;
   FileHandle handle_ = kNoFile;
+  bool showing_ = false;
+  ShownBytes shown_{Terminal::kNone};
+  DosError showError_ = kNoError;
 };
 
 }  // namespace zorbelin

@@ -1,10 +1,11 @@
-// FitName and the bulletin writer on arbitrary name lists and title prefixes.
+// FitName, FitShownName and the bulletin writer on arbitrary name lists and title prefixes.
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "bulletin/bulletin_writer.h"
 #include "memory_platform.h"
+#include "textutil/shown_fit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zorbelin;
@@ -32,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const NameText& n = names[static_cast<std::size_t>(i) % names.size()];
     const NameText fitted = FitName(n, kCellWidth);
     if (fitted.Length() != kCellWidth) std::abort();
+    // Fitted by the columns a board shows: as wide on its screen, and FitName's bytes where
+    // the board shows every byte as a column.
+    if (ShownColumns(FitShownName(n, kCellWidth, "@AT@"), "@AT@") != kCellWidth) std::abort();
+    if (!(FitShownName(n, kCellWidth, "") == fitted)) std::abort();
     if (kind == BulletinKind::kWeek) {
       state->WeekList.slot[i] = n;
     } else {

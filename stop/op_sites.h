@@ -18,6 +18,7 @@ namespace site {
 // Console messages (segment 0001).
 inline constexpr OpSite kClearScreen{0x0001, 0x0010};
 inline constexpr OpSite kBanner{0x0001, 0x0020};
+inline constexpr OpSite kDryRunNote{0x0001, 0x0024};  // --dry-run: nothing is written
 inline constexpr OpSite kBoardFound{0x0001, 0x0028};  // --board: the board and its database
 inline constexpr OpSite kSettingsMissing{0x0001, 0x0030};
 inline constexpr OpSite kSettingsPrefixCut{0x0001, 0x0034};
@@ -103,17 +104,18 @@ inline constexpr BoardSites kMysticSites = BoardSitesIn(0x000A);
 // The operations of writing one bulletin; the month bulletin's are in segment 0004, the
 // week bulletin's in segment 0005, at the same offsets. reserve and cut happen only for a
 // bulletin written in place; syncDirectory (the directory made durable after the bulletin
-// took its name) only for one that was not.
+// took its name) only for one that was not. shown is --dry-run's: the bulletin shown on
+// standard output instead.
 struct BulletinSites {
   OpSite create, reserve, topBorder, title, divider, nameRow, bottomBorder, credit, flush, cut,
-      sync, close, replace, syncDirectory;
+      sync, close, replace, syncDirectory, shown;
 };
 
 inline constexpr BulletinSites BulletinSitesIn(uint16_t segment) {
   return {{segment, 0x0010}, {segment, 0x0018}, {segment, 0x0020}, {segment, 0x0030},
           {segment, 0x0040}, {segment, 0x0050}, {segment, 0x0060}, {segment, 0x0070},
           {segment, 0x0078}, {segment, 0x007A}, {segment, 0x007C}, {segment, 0x0080},
-          {segment, 0x0090}, {segment, 0x00A0}};
+          {segment, 0x0090}, {segment, 0x00A0}, {segment, 0x00B0}};
 }
 
 inline constexpr BulletinSites kMonthBulletinSites = BulletinSitesIn(0x0004);

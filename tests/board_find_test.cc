@@ -893,5 +893,78 @@ TEST_F(BoardFind, ListWithBoardEqualsListWithUsers) {
   EXPECT_NE(out.Read("err").find("No board recognised"), std::string::npos) << out.Read("err");
 }
 
+// zorbelin-users list --csv of a board, piped into make -, gives a USERFILE.DAT whose run writes
+// the board's own bulletins byte for byte: the users the board's run leaves out (deleted,
+// inactive, locked out, guest, network node, no birth date, the signup day) stay out. Each
+// board as its fixture, on days whose week and month hold the skipped users' birthdays, the
+// list taken with --board and with --users.
+TEST_F(BoardFind, ListCsvMadeIntoAUserFileWritesTheBoardsBulletins) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // the database second
+    std::string format;
+    bool board = true;  // --board finds it
+  };
+  const Case cases[] = {
+      {"Synchronet",
+       {{"ctrl/main.ini", MainIni()}, {"data/user/user.tab", Fixture("synchronet/user.tab")}},
+       "synchronet:"},
+      // Read with --users alone: --board recognises the boards that keep ctrl/main.ini.
+      {"Synchronet up to 3.19",
+       {{"ctrl/main.cnf", std::string(1024, '\0')},
+        {"data/user/user.dat", Fixture("synchronet/user.dat")}},
+       "synchronet-dat:",
+       false},
+      {"WWIV",
+       {{"config.json", ConfigJson()}, {"data/user.lst", Fixture("wwiv/user.lst")}},
+       "wwiv:"},
+      {"Mystic",
+       {{"mystic.dat", MysticDat("data/")}, {"data/users.dat", Fixture("mystic/users.dat")}},
+       "mystic:"},
+      {"ENiGMA",
+       {{"config/config.hjson", EnigmaConfigText()},
+        {"db/user.sqlite3", Fixture("enigma/user.sqlite3")},
+        {"package.json", kEnigmaPackage}},
+       "enigma:"},
+  };
+  const std::string zorbelin = Quoted(ZORBELIN_BINARY);
+  const std::string users = Quoted(ZORBELIN_USERS_BINARY);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory board;
+    for (const auto& [name, bytes] : c.files) {
+      fs::create_directories((board.Path() / name).parent_path());
+      board.Write(name, bytes);
+    }
+    std::vector<std::string> source = {
+        "--users " + Quoted(c.format + (board.Path() / c.files[1].first).string())};
+    if (c.board) source.push_back("--board " + Quoted(board.Path().string()));
+    int skipped = 0;
+    for (const char* day : {"2024-03-08", "2024-02-29", "2024-06-15", "2024-12-31", "2025-01-01"}) {
+      for (const std::string& from : source) {
+        ScratchDirectory own, made;
+        const std::string date = std::string(" --date ") + day + " ";
+        const testing::CommandResult run =
+            testing::RunCommand("cd " + Quoted(own.Path().string()) + " && TZ=UTC0 " + zorbelin +
+                                date + from + " 2>/dev/null");
+        ASSERT_EQ(run.status, 0);
+        const testing::CommandResult list = testing::RunCommand(
+            "cd " + Quoted(made.Path().string()) + " && TZ=UTC0 " + users + " list --csv" + date +
+            from + " 2>/dev/null | tee users.csv | " + users +
+            " make - USERFILE.DAT 2>/dev/null && " + zorbelin + date + " 2>/dev/null");
+        ASSERT_EQ(list.status, 0);
+        for (const char* bulletin : {"ZORBELIN.WEK", "ZORBELIN.MON"})
+          EXPECT_EQ(made.Read(bulletin), own.Read(bulletin)) << bulletin << " " << day << from;
+        const std::string csv = made.Read("users.csv");
+        for (std::size_t at = csv.find(",skipped: "); at != std::string::npos;
+             at = csv.find(",skipped: ", at + 1))
+          ++skipped;
+      }
+    }
+    // The fixture's skipped users were in the CSV, and were left out.
+    EXPECT_GT(skipped, 0);
+  }
+}
+
 }  // namespace
 }  // namespace zorbelin

@@ -135,6 +135,10 @@ TEST_F(BoardList, AFileZorbelinCannotReadIsReportedWithItsCode) {
   EXPECT_EQ(bad.standardError,
             "zorbelin-users: not a user database FORMAT:PATH: mystic\n"
             "Try 'zorbelin-users --help'.\n");
+  // zorbelin's --dry-run is no option of a listing, which writes nothing anyway.
+  const RunResult dry = Tool({"list", "--dry-run", "--users", "mystic:users.dat"});
+  EXPECT_EQ(dry.status, 64);
+  EXPECT_EQ(dry.standardOutput, "");
 }
 
 // The listing is a tool's run: Ctrl-C and a hang-up end it as they end any tool, and only a file

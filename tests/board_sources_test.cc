@@ -201,9 +201,15 @@ TEST_F(BoardSources, DisplayCodesInNamesShowAsTheirLetters) {
   std::vector<WwivUser> wwivUsers;
   std::vector<MysticUser> mysticUsers;
   std::vector<TestUser> sbbsShown, wwivShown, mysticShown, stored;
+  // What Synchronet shows of @AT@ is one @: its bulletin, seen so, is that of the letters, each
+  // row padded to the columns the board shows.
+  const auto atAsShown = [](std::string text) {
+    for (std::size_t at; (at = text.find("@AT@")) != std::string::npos;) text.replace(at, 4, "@");
+    return text;
+  };
   for (const auto& n : sbbs) {
     sbbsUsers.push_back({n.stored, "", "19700307", 0, ""});
-    sbbsShown.push_back({n.shown, Day(7, 3, 1970)});
+    sbbsShown.push_back({atAsShown(n.shown), Day(7, 3, 1970)});
     stored.push_back({n.stored, Day(7, 3, 1970)});
   }
   for (const auto& n : wwiv) {
@@ -234,8 +240,15 @@ TEST_F(BoardSources, DisplayCodesInNamesShowAsTheirLetters) {
         RunOn(boardDir, kDays[0], {"--users", std::string(c.board.format) + ":" + c.board.path});
     ASSERT_EQ(RunOn(referenceDir, kDays[0]).status, 0);
     ASSERT_EQ(fromBoard.status, 0) << c.board.format << fromBoard.standardOutput;
-    EXPECT_EQ(boardDir.Read("ZORBELIN.WEK"), referenceDir.Read("ZORBELIN.WEK")) << c.board.format;
-    EXPECT_EQ(boardDir.Read("ZORBELIN.MON"), referenceDir.Read("ZORBELIN.MON")) << c.board.format;
+    const bool sbbsBoard = std::string(c.board.format) == "synchronet";
+    for (const char* bulletin : {"ZORBELIN.WEK", "ZORBELIN.MON"}) {
+      const std::string written = boardDir.Read(bulletin);
+      EXPECT_EQ(sbbsBoard ? atAsShown(written) : written, referenceDir.Read(bulletin))
+          << c.board.format;
+      if (sbbsBoard) {
+        EXPECT_NE(written.find("A@AT@EXEC:LOGOFF@"), std::string::npos);
+      }
+    }
   }
   ScratchDirectory userFileDir;
   userFileDir.Write("USERFILE.DAT", ToString(UserFile(stored)));

@@ -112,6 +112,15 @@ TEST(CommandLine, BoardNamesTheDirectoryOnly) {
   EXPECT_STREQ(Parse({"--board=../bbs"}).source.boardDir, "../bbs");
 }
 
+TEST(CommandLine, DryRunGoesWithEveryOtherOption) {
+  const CommandLine c = Parse({"--board", "/sbbs", "--dry-run", "--date", "2025-03-08"});
+  ASSERT_EQ(c.action, Action::kRun);
+  EXPECT_TRUE(c.dryRun);
+  EXPECT_TRUE(c.DateGiven());
+  EXPECT_FALSE(Parse({"--board", "/sbbs"}).dryRun);
+  EXPECT_NE(std::string(UsageText()).find("--dry-run"), std::string::npos);
+}
+
 TEST(CommandLine, Refused) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"},
@@ -145,6 +154,8 @@ TEST(CommandLine, Refused) {
       {"--board", "/sbbs", "--users", "synchronet:/sbbs/data/user/user.tab"},
       {"--users", "wwiv:/bbs/data/user.lst", "--board=/bbs"},
       {"--board", std::string(5000, 'd')},
+      {"--dry-run=yes"},
+      {"--dry-run", "--dry-run"},
   };
   for (const auto& args : cases) {
     const CommandLine got = Parse(args);

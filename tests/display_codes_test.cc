@@ -9,14 +9,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "board_file_builder.h"
+#include "boards/board_formats.h"
 #include "boards/board_reader.h"
 #include "bulletin/bulletin_writer.h"
 #include "memory_platform.h"
+#include "textutil/shown_fit.h"
 #include "tools/cp437.h"
 
 namespace zorbelin::testing {
@@ -132,13 +135,17 @@ TEST(PlainOnBoard, UserFileNamesStayByteForByte) {
 
 // --- The boards' display rules, walked over bulletin rows ---------------------------------
 
-// A row as the bulletin writer lays it out: the names fitted to their cells between the walls.
-std::string Row(const std::vector<NameText>& names) {
+// A row as the bulletin writer lays it out for a board of format: the names fitted to their
+// cells between the walls (on Synchronet by the columns it shows).
+std::string Row(const std::vector<NameText>& names, BoardFormat format = BoardFormat::kUserFile) {
   std::string row;
+  const TextView oneColumn(RowOf(format).oneColumn);
   for (std::size_t c = 0; c < 4; ++c) {
     row += c == 0 ? '\xBA' : '\xB3';
     row += ' ';
-    row += std::string(FitName(c < names.size() ? names[c] : NameText(), kCellWidth).View());
+    const NameText name = c < names.size() ? names[c] : NameText();
+    row += oneColumn.Empty() ? std::string(FitName(name, kCellWidth).View())
+                             : std::string(FitShownName(name, kCellWidth, oneColumn).View());
   }
   return row + "\xBA\r\n";
 }
@@ -252,7 +259,7 @@ TEST(DisplayRules, FindTheCodesInTheStoredNames) {
   for (const HostileName& h : HostileNames()) {
     if (h.stored == h.shown) continue;
     const std::string stored(Name(h.stored).View());
-    EXPECT_FALSE(CodesOn(h.format, Row({Name(h.stored)})).empty() &&
+    EXPECT_FALSE(CodesOn(h.format, Row({Name(h.stored)}, h.format)).empty() &&
                  CodesOn(h.format, stored).empty())
         << h.stored;
     if (h.stored.find_first_of("|@%\x01\x03\x0F\x1A\x1B") != std::string::npos) {
@@ -273,17 +280,17 @@ TEST(DisplayRules, NoCodeLeftInAnyBulletinRow) {
     for (std::size_t column = 0; column < 4; ++column) {
       std::vector<NameText> row(4);
       row[column] = plain;
-      EXPECT_EQ(CodesOn(h.format, Row(row)), std::vector<std::string>()) << h.stored;
+      EXPECT_EQ(CodesOn(h.format, Row(row, h.format)), std::vector<std::string>()) << h.stored;
       for (std::size_t k = 0; k + 3 < board.size(); ++k) {
         std::vector<NameText> mixed(board.begin() + static_cast<std::ptrdiff_t>(k),
                                     board.begin() + static_cast<std::ptrdiff_t>(k + 4));
         mixed[column] = plain;
-        EXPECT_EQ(CodesOn(h.format, Row(mixed)), std::vector<std::string>()) << h.stored;
+        EXPECT_EQ(CodesOn(h.format, Row(mixed, h.format)), std::vector<std::string>()) << h.stored;
       }
     }
     // A name shortened to its initial for its cell.
     const NameText longName = PlainOnBoard(h.format, Name(h.stored + " Longsurname")).name;
-    EXPECT_EQ(CodesOn(h.format, Row({longName})), std::vector<std::string>()) << h.stored;
+    EXPECT_EQ(CodesOn(h.format, Row({longName}, h.format)), std::vector<std::string>()) << h.stored;
   }
 }
 
@@ -301,21 +308,83 @@ TEST(DisplayRules, NoCodeLeftForAnyShortNameOfTheCodesCharacters) {
       names.insert(names.end(), longer.begin(), longer.end());
     }
     for (const std::string& n : names) {
-      ASSERT_EQ(CodesOn(f, Row({PlainOnBoard(f, Name(n)).name})), std::vector<std::string>()) << n;
+      ASSERT_EQ(CodesOn(f, Row({PlainOnBoard(f, Name(n)).name}, f)), std::vector<std::string>())
+          << n;
       const std::string cut = "Longer than its cell" + n;
-      ASSERT_EQ(CodesOn(f, Row({PlainOnBoard(f, Name(cut)).name})), std::vector<std::string>())
+      ASSERT_EQ(CodesOn(f, Row({PlainOnBoard(f, Name(cut)).name}, f)), std::vector<std::string>())
           << cut;
     }
   }
 }
 
-// What Synchronet shows of a name that fits its cell is the name's own letters. (Each @AT@
-// shows one column for its four bytes: that row's right wall stands three columns in.)
+// What Synchronet shows of a name that fits its cell is the name's own letters.
 TEST(DisplayRules, SynchronetShowsTheLettersOfTheName) {
   for (const std::string stored :
        {"@EXEC:LOGOFF@", "a@b@c", "@@", "@X1FRed", "@ALIAS@", "Joe@home"}) {
-    const Walk w = WalkSynchronet(Row({PlainOnBoard(kSbbs, Name(stored)).name}));
+    const Walk w = WalkSynchronet(Row({PlainOnBoard(kSbbs, Name(stored)).name}, kSbbs));
     EXPECT_EQ(w.shown.substr(0, 2 + stored.size() + 1), "\xBA " + stored + " ") << stored;
+  }
+}
+
+// The bulletin of names for a board of format, as the writer writes it.
+std::string Bulletin(BoardFormat format, const std::vector<std::string>& names) {
+  auto state = std::make_unique<RunState>();
+  state->Source.format = format;
+  state->MonthFileName = "ZORBELIN.MON";
+  for (const std::string& n : names) state->MonthList.slot[++state->MonthCount] = Name(n);
+  MemoryPlatform platform;
+  EXPECT_FALSE(WriteBulletin(platform, *state, BulletinKind::kMonth));
+  return platform.File("ZORBELIN.MON");
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) break;  // the credit text
+    lines.push_back(text.substr(at, end + 2 - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// On Synchronet every row shows 77 columns, as Synchronet's own display walks it (@AT@ one
+// column, an @ that opens no code shown as it stands), with its walls in columns 1, 20, 39, 58
+// and 77; what it shows is the bulletin of the names' letters as a USERFILE.DAT board would
+// carry them, byte for byte. The bytes of a USERFILE.DAT bulletin of the same names stay as
+// FitName makes them.
+TEST(DisplayRules, SynchronetRowsShowTheirWallsInColumn77) {
+  const std::vector<std::vector<std::string>> lists = {
+      {"Joe@home"},
+      {"a@b@c", "@@", "@EXEC:LOGOFF@", "Ann Archer"},
+      {"@ALIAS@ Longsurname", "x@y.z@example.org", std::string(24, '@'), "Joe@home Smith"},
+      {"Sixteen@chars@ok", "Seventeen@chars@x", "Eighteen@chars@xyz", "@x@ @y@ @z@ @w@"},
+      {"Jo Anne@Elizabeth@Carter", "Twenty-Four@Characters@", "A@ B@", "@AT@ literal@"},
+      {"K @Alan@ Brightwater", "  @lead@blanks@  ", "", "@"},
+  };
+  for (const std::vector<std::string>& stored : lists) {
+    std::vector<std::string> plain, letters;
+    for (const std::string& n : stored) {
+      plain.emplace_back(PlainOnBoard(kSbbs, Name(n)).name.View());
+      letters.push_back(WalkSynchronet(plain.back()).shown);
+    }
+    const std::string sbbs = Bulletin(kSbbs, plain);
+    const std::string userFile = Bulletin(BoardFormat::kUserFile, letters);
+    const std::vector<std::string> shownLines = Lines(WalkSynchronet(sbbs).shown);
+    EXPECT_EQ(WalkSynchronet(sbbs).shown, userFile) << stored[0];
+    ASSERT_EQ(shownLines.size(), 4 + (stored.size() + 3) / 4);
+    for (std::size_t i = 0; i < shownLines.size(); ++i) {
+      const std::string& line = shownLines[i];
+      ASSERT_EQ(line.size(), 79u) << line;
+      if (i < 3 || i + 1 == shownLines.size()) continue;  // the borders, the title
+      EXPECT_EQ(line[0], '\xBA') << line;
+      for (const std::size_t divider : {19u, 38u, 57u}) EXPECT_EQ(line[divider], '\xB3') << line;
+      EXPECT_EQ(line[76], '\xBA') << line;
+    }
+    EXPECT_TRUE(WalkSynchronet(sbbs).codes.empty()) << stored[0];
+    // The same plain bytes on a USERFILE.DAT board: FitName's 17 bytes a cell, as ever.
+    for (const std::string& line : Lines(Bulletin(BoardFormat::kUserFile, plain)))
+      EXPECT_EQ(line.size(), 79u);
   }
 }
 

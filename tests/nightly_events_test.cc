@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "boards/display_codes.h"
+#include "boards/hjson_reader.h"
 
 namespace zorbelin::testing {
 namespace {
@@ -92,6 +93,45 @@ TEST(NightlyEvents, EachBoardsSettingsNameBulletinsItShowsAsCodePage437) {
       EXPECT_NE(ManPage().find(value), std::string::npos) << b.dir << ": " << value;
     }
   }
+}
+
+// The ENiGMA½ event, put where zorbelin(1) says (inside the events of the eventScheduler block
+// that a new board's config.hjson has, fixtures/enigma/config.hjson from the board's oputil),
+// leaves one eventScheduler whose events hold it; pasted at the top level instead, it would be
+// a second eventScheduler, which is what the example must not ask for.
+TEST(NightlyEvents, EnigmaEventGoesInsideTheEventsANewConfigHas) {
+  std::string config = ReadAll(FIXTURES_DIR "/enigma/config.hjson");
+  const std::string events = "\n    eventScheduler: {\n        events: {\n";
+  const std::size_t at = config.find(events);
+  ASSERT_NE(at, std::string::npos);
+  std::string block;
+  for (const std::string& line : Lines(ReadAll(EXAMPLES_DIR "/enigma/event-scheduler.hjson")))
+    block += line.empty() || line[0] == '#' ? line + "\n" : "            " + line + "\n";
+  config.insert(at + events.size(), block);
+
+  struct Seen final : HjsonVisitor {
+    int schedulers = 0;
+    std::map<std::string, std::string> event;  // the event's members: their text
+    std::vector<std::string> args;
+    bool Value(const HjsonPath& path, HjsonKind, const char* text, std::size_t length,
+               bool) override {
+      if (path.depth == 1 && std::string(path.keys[0]) == "eventScheduler") ++schedulers;
+      static const char* const kEvent[] = {"eventScheduler", "events", "zorbelinBirthdays"};
+      bool inEvent = path.depth >= 4;
+      for (int i = 0; i < 3 && inEvent; ++i) inEvent = std::string(path.keys[i]) == kEvent[i];
+      if (inEvent && path.depth == 4) event[path.keys[3]] = std::string(text, length);
+      if (inEvent && path.depth == 5) args.emplace_back(text, length);
+      return true;
+    }
+  } seen;
+  const HjsonResult r = ReadHjson(config.data(), config.size(), seen);
+  ASSERT_TRUE(r.ok) << r.line << ": " << (r.why != nullptr ? r.why : "");
+  EXPECT_EQ(seen.schedulers, 1);
+  EXPECT_EQ(seen.event["schedule"], "at 4:15 am");
+  EXPECT_EQ(seen.event["action"], "@execute:/usr/bin/env");
+  EXPECT_EQ(seen.args,
+            (std::vector<std::string>{"-C", "/opt/enigma-bbs/art/general", "/usr/bin/zorbelin",
+                                      "--board", "/opt/enigma-bbs"}));
 }
 
 // Synchronet's reading of examples/synchronet/xtrn-event.ini, and what its event thread makes

@@ -38,6 +38,13 @@ TEST_F(UsersTool, MakeWritesRecordZeroAndOneRecordPerRow) {
   expected += record("John Smith", 135140 + 66) + record("Zo\x89", -1) + record("Lee, Bob", 0);
   EXPECT_EQ(dir_.Read("USERFILE.DAT"), expected);
   EXPECT_EQ(dir_.Read("USERFILE.DAT").substr(258 + 224, 4), std::string("\x26\x10\x02\x00", 4));
+  EXPECT_EQ(r.standardError, "zorbelin-users: wrote USERFILE.DAT: 3 users\n");
+  // One user is one, and none none.
+  for (const auto& [csv, said] : {std::pair{"Ann,1970-03-08\n", "1 user"}, {"", "0 users"}}) {
+    dir_.Write("one.csv", csv);
+    const RunResult one = Tool({"make", "--force", "one.csv", "ONE.DAT"});
+    EXPECT_EQ(one.standardError, std::string("zorbelin-users: wrote ONE.DAT: ") + said + "\n");
+  }
 }
 
 TEST_F(UsersTool, ListShowsRecordsDatesAndOddities) {

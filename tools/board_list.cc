@@ -130,7 +130,11 @@ class Lister final : public BoardUserVisitor {
     const std::string listed = tested ? year_.ListedOn(u.birthDate) : "";
     std::string note = SkipText(u.skip);
     if (tested) note = year_.NotListedNote(u.birthDate);
-    if (u.nameMadePlain) note = std::string(kNameMadePlainNote) + (note.empty() ? "" : "; ") + note;
+    // A skipped user's note starts with its reason, which make honours: the user stays out of
+    // a USERFILE.DAT made from the CSV, as out of the board's bulletins.
+    if (u.nameMadePlain)
+      note = tested ? std::string(kNameMadePlainNote) + (note.empty() ? "" : "; ") + note
+                    : note + "; " + kNameMadePlainNote;
     if (csv_) {
       out_ << u.number << ',' << CsvTextField(ShownName(u.name.View(), terminal_)) << ','
            << DateText(u.birthDate) << ',' << CsvTextField(ShownName(stored, terminal_)) << ','
@@ -186,7 +190,10 @@ int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE*
       args.push_back(argv[i]);
   }
   CommandLine line = ParseCommandLine(static_cast<int>(args.size()), args.data());
-  if (line.action != CommandLine::Action::kRun || !(line.SourceGiven() || line.BoardGiven())) {
+  if (line.action == CommandLine::Action::kRun && line.dryRun)
+    std::snprintf(line.error, sizeof line.error, "--dry-run belongs to zorbelin, not to list");
+  if (line.action != CommandLine::Action::kRun || line.dryRun ||
+      !(line.SourceGiven() || line.BoardGiven())) {
     err << "zorbelin-users: " << (line.error[0] != '\0' ? line.error : "wrong command line")
         << "\nTry 'zorbelin-users --help'.\n";
     return kToolUsage;

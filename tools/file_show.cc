@@ -7,42 +7,16 @@
 namespace zorbelin {
 
 std::string ShownText::Next(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size() + 1);
-  for (const char c : cp437) {
-    if (pendingCr_) {
-      pendingCr_ = false;
-      if (c == '\n') {
-        out += '\n';
-        lineOpen_ = false;
-        continue;
-      }
-      Control(out, '\r');
-    }
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '\r') {
-      pendingCr_ = true;
-      lineOpen_ = true;
-    } else if (c == '\n') {
-      out += '\n';
-      lineOpen_ = false;
-    } else {
-      if (b < 0x20 || b == 0x7F || (terminal_ == Terminal::kEightBit && b >= 0x80 && b <= 0x9F))
-        Control(out, c);
-      else
-        out += c;
-      lineOpen_ = true;
-    }
-  }
+  std::string out(cp437.size() + 1, '\0');
+  out.resize(bytes_.Next(reinterpret_cast<const unsigned char*>(cp437.data()), cp437.size(),
+                         reinterpret_cast<unsigned char*>(out.data())));
   return out;
 }
 
 std::string ShownText::Finish() {
-  std::string out;
-  if (pendingCr_) Control(out, '\r');
-  if (lineOpen_) out += '\n';
-  pendingCr_ = lineOpen_ = false;
-  return out;
+  unsigned char owed[2];
+  const std::size_t n = bytes_.Finish(owed);
+  return std::string(reinterpret_cast<const char*>(owed), n);
 }
 
 int ShowFiles(Platform& host, const std::vector<std::string>& files, Terminal terminal,

@@ -9,28 +9,22 @@
 #include <vector>
 
 #include "dosutil/platform.h"
+#include "dosutil/shown_text.h"
 
 namespace zorbelin {
 
-// The text of a code page 437 file as show writes it, a piece at a time: a line end (CR LF,
-// or LF alone) becomes '\n', and the last line gets one when the file ends without it. On a
-// terminal every other control character (a lone CR, a tab, code 26 and the rest below 32, and
-// 127) is shown as '?', since it would act on the screen, and on a terminal of an 8-bit
-// character set the bytes 0x80 to 0x9F too (its C1 controls: the text reaches it as bytes);
-// elsewhere every byte stays as it is.
+// The text of a code page 437 file as show writes it, a piece at a time (ShownBytes, which
+// zorbelin --dry-run shares).
 class ShownText {
  public:
-  explicit ShownText(Terminal terminal) : terminal_(terminal) {}
+  explicit ShownText(Terminal terminal) : bytes_(terminal) {}
   // The shown form of the next bytes of the file.
   [[nodiscard]] std::string Next(std::string_view cp437);
   // What is still owed when the file ends.
   [[nodiscard]] std::string Finish();
 
  private:
-  void Control(std::string& out, char c) const { out += terminal_ != Terminal::kNone ? '?' : c; }
-  Terminal terminal_;
-  bool pendingCr_ = false;  // the last byte was a CR whose line feed may still come
-  bool lineOpen_ = false;   // bytes were shown since the last line end
+  ShownBytes bytes_;
 };
 
 // Takes shown text (code page 437, '\n' line ends); false when it cannot be written.

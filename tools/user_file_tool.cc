@@ -93,7 +93,10 @@ int RecordsFromCsv(CsvReader& reader, const std::string& csvName, const RecordWr
     }
     if (fields.size() <= std::max(nameColumn, dateColumn)) return bad("expected name,birthdate");
     if (recordColumn && *recordColumn < fields.size() && fields[*recordColumn] == "0") continue;
-    if (noteColumn && *noteColumn < fields.size() && fields[*noteColumn].rfind("partial", 0) == 0)
+    // What list noted as no user of the bulletins: a partial record, a skipped board user.
+    if (noteColumn && *noteColumn < fields.size() &&
+        (fields[*noteColumn].rfind("partial", 0) == 0 ||
+         fields[*noteColumn].rfind("skipped", 0) == 0))
       continue;
 
     // A name that list --csv wrote with an apostrophe, for the spreadsheets, is the name without.
@@ -136,9 +139,13 @@ int RecordsFromCsv(CsvReader& reader, const std::string& csvName, const RecordWr
 
 int MakeUsers(Platform& host, const std::string& csvFile, const std::string& userFile, bool force,
               std::ostream& err) {
+  // "-" is standard input, as for other tools.
+  const bool standardInput = csvFile == "-";
+  const std::string csvName = standardInput ? "standard input" : csvFile;
   FileHandle handle = kNoFile;
-  if (DosError e = host.OpenReadStream(csvFile.c_str(), handle))
-    return CannotUse(host, err, "open", csvFile, e);
+  if (DosError e = standardInput ? host.OpenStandardInput(handle)
+                                 : host.OpenReadStream(csvFile.c_str(), handle))
+    return CannotUse(host, err, "open", csvName, e);
   const std::unique_ptr<FileHandle, std::function<void(FileHandle*)>> closer(
       &handle, [&host](FileHandle* h) { (void)host.Close(*h); });
   // Every line is checked before a byte of the user file is written, since the host may have
@@ -147,22 +154,22 @@ int MakeUsers(Platform& host, const std::string& csvFile, const std::string& use
   // its size, and read again from the copy. Should the name change kind after the open, a pipe
   // read twice ends the second reading early, which is found below.
   uint16_t attributes = 0;
-  const bool file = host.QueryFileAttributes(csvFile.c_str(), attributes) &&
+  const bool file = !standardInput && host.QueryFileAttributes(csvFile.c_str(), attributes) &&
                     (attributes & (kAttrDevice | kAttrDirectory)) == 0;
   File copy(nullptr, &std::fclose);
   if (!file) {
     errno = 0;
     copy.reset(std::tmpfile());
-    if (!copy) return Cannot(err, "read", csvFile, errno);
+    if (!copy) return Cannot(err, "read", csvName, errno);
   }
   unsigned long long users = 0;
   {
     CsvReader check(host, handle, copy.get());
     const int checked = RecordsFromCsv(
-        check, csvFile, [](const UserRecord&, std::string_view, std::string_view) { return true; },
+        check, csvName, [](const UserRecord&, std::string_view, std::string_view) { return true; },
         users, err);
     if (checked != kToolOk) return checked;
-    if (copy && std::fflush(copy.get()) != 0) return Cannot(err, "read", csvFile, errno);
+    if (copy && std::fflush(copy.get()) != 0) return Cannot(err, "read", csvName, errno);
   }
   if (copy) std::rewind(copy.get());
   CsvReader reader = copy ? CsvReader(copy.get()) : CsvReader(host, handle);
@@ -173,20 +180,21 @@ int MakeUsers(Platform& host, const std::string& csvFile, const std::string& use
         const UserRecord record0;
         if (!writeBytes(record0.bytes, kUserRecordSize)) return kToolIoError;
         const int made = RecordsFromCsv(
-            reader, csvFile,
+            reader, csvName,
             [&](const UserRecord& r, std::string_view, std::string_view) {
               return writeBytes(r.bytes, kUserRecordSize);
             },
             users, err);
         if (made == kToolOk && users != checkedUsers) {
-          err << "zorbelin-users: " << Escaped(csvFile) << " changed while it was read\n";
+          err << "zorbelin-users: " << Escaped(csvName) << " changed while it was read\n";
           return kToolIoError;
         }
         return made;
       },
       err);
   if (status == kToolOk)
-    err << "zorbelin-users: wrote " << Escaped(userFile) << ": " << users << " users\n";
+    err << "zorbelin-users: wrote " << Escaped(userFile) << ": " << users
+        << (users == 1 ? " user\n" : " users\n");
   return status;
 }
 
