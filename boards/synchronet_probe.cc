@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "boards/board_dir.h"
-#include "boards/ini_text.h"
+#include "boards/synchronet_ini.h"
+#include "boards/synchronet_prep_dir.h"
 #include "dosutil/dos_queries.h"
+#include "dosutil/file_name.h"
 
 namespace zorbelin {
 
@@ -13,86 +15,59 @@ namespace {
 
 constexpr const char* kDefaultData = "../data/";
 
-// What the probe takes from main.ini: the first [dir] data, and whether the root section
-// holds qwk_id (every main.ini the board writes does).
-struct MainIni {
-  bool qwkId = false;
-  bool haveData = false;
-  char data[kMaxPathLength] = {};
-  bool dataTooLong = false;
-};
-
-int Entry(void* user, const char* section, const char* key, const char* value) {
-  auto& m = *static_cast<MainIni*>(user);
-  if (section[0] == '\0' && std::strcmp(key, "qwk_id") == 0) m.qwkId = true;
-  if (std::strcmp(section, "dir") == 0 && std::strcmp(key, "data") == 0 && !m.haveData) {
-    m.haveData = true;
-    const std::size_t n = std::strlen(value);
-    if (n >= sizeof m.data)
-      m.dataTooLong = true;
-    else
-      std::memcpy(m.data, value, n + 1);
-  }
-  return 1;
-}
-
 // "DIR/ctrl/main.ini" shown as "ctrl/main.ini": the part after the board's directory.
 const char* Shown(const char* control, const char* name, char (&out)[kMaxPathLength]) {
   if (!JoinPath(control, name, out)) return name;
   return out;
 }
 
-}  // namespace
-
-bool SynchronetDataDirectory(const char* control, const char* value, char (&out)[kMaxPathLength]) {
-  char joined[kMaxPathLength];
-  const bool fromRoot = value[0] == '/' || value[0] == '\\';
-  if (fromRoot ? std::strlen(value) >= sizeof joined : !JoinPath(control, value, joined))
-    return false;
-  if (fromRoot) std::strcpy(joined, value);
-  for (char* p = joined; *p != '\0'; ++p)
-    if (*p == '\\') *p = '/';
-  const bool absolute = joined[0] == '/';
-  // Component by component; a ".." takes out the one before it unless that is a ".." too.
-  std::size_t at = 0;
-  if (absolute) out[at++] = '/';
-  const std::size_t base = at;
-  for (const char* p = joined; *p != '\0';) {
-    while (*p == '/') ++p;
-    const char* end = p;
-    while (*end != '\0' && *end != '/') ++end;
-    const auto n = static_cast<std::size_t>(end - p);
-    if (n == 0 || (n == 1 && p[0] == '.')) {
-      // nothing
-    } else if (n == 2 && p[0] == '.' && p[1] == '.') {
-      // The last component, its "/" included, is out[last..at).
-      std::size_t last = at;
-      if (last > base) {
-        --last;  // its "/"
-        while (last > base && out[last - 1] != '/') --last;
-      }
-      const bool parentIsDots = at - last == 3 && out[last] == '.' && out[last + 1] == '.';
-      if (at > base && !parentIsDots) {
-        at = last;
-      } else if (!absolute) {
-        if (at + 3 >= kMaxPathLength) return false;
-        std::memcpy(out + at, "../", 3);
-        at += 3;
-      }
-    } else {
-      if (at + n + 1 >= kMaxPathLength) return false;
-      std::memcpy(out + at, p, n);
-      at += n;
-      out[at++] = '/';
-    }
-    p = end;
-  }
-  out[at] = '\0';
+// dir (ending in a separator, or empty for the start) and the user database in it, written
+// with dir's separator.
+bool UserTab(const char* dir, const char* file, char (&out)[kMaxPathLength]) {
+  char name[32];
+  const std::size_t n = std::strlen(dir);
+  std::snprintf(name, sizeof name, n > 0 && dir[n - 1] == '\\' ? "user\\%s" : "user/%s", file);
+  if (n + std::strlen(name) >= sizeof out) return false;
+  std::memcpy(out, dir, n);
+  std::strcpy(out + n, name);
   return true;
 }
 
+// Why the board's own prep_dir leads nowhere this program follows.
+const char* Refusal(PrepDir r) {
+  switch (r) {
+    case PrepDir::kCut:
+      return "%.60s: [dir] data %.80s is too long: the board keeps 100 bytes of a directory "
+             "and would read another one: not followed";
+    case PrepDir::kWorkingDir:
+      return "%.60s: [dir] data \"%.80s\" makes the board read its data from whatever directory "
+             "it is started in: not followed";
+    case PrepDir::kHomeDir:
+      return "%.60s: [dir] data %.80s makes the board read its data from its own user's home "
+             "directory: not followed";
+    case PrepDir::kWindowsPath:
+      return "%.60s: [dir] data %.80s is a Windows path, which names no directory on this system";
+    case PrepDir::kDriveRelative:
+      return "%.60s: [dir] data %.80s names no drive and directory of its own (write it as "
+             "C:\\sbbs\\data\\ or ..\\data\\): the board would read it from whatever drive "
+             "or directory is current where it runs: not followed";
+    case PrepDir::kNetwork:
+      return "%.60s: [dir] data %.80s is a network path: not followed";
+    case PrepDir::kTrimmedName:
+      return "%.60s: [dir] data %.80s has a part ending in \".\" or a blank, which Windows "
+             "trims off: not followed";
+    case PrepDir::kTooLong:
+    case PrepDir::kDirectory:
+      break;
+  }
+  return "%.60s: [dir] data %.80s makes too long a path";
+}
+
+}  // namespace
+
 ProbeVerdict ProbeSynchronet(Platform& platform, const char* dir, BoardFinding& finding) {
   static char text[kBoardConfigBytes + 1];
+  const PathStyle style = HostPathStyle();
   for (const char* control : {"ctrl", ""}) {
     char ini[kMaxPathLength], cnf[kMaxPathLength], shownIni[kMaxPathLength],
         shownCnf[kMaxPathLength];
@@ -117,66 +92,55 @@ ProbeVerdict ProbeSynchronet(Platform& platform, const char* dir, BoardFinding& 
       case ConfigRead::kRead:
         break;
     }
-    MainIni m;
-    const int bad = ParseIniText(text, Entry, &m);
-    if (bad == kNoIniLibrary)
-      return Refuse(finding,
-                    "the INI library libinih.so.1 (package libinih1), which reads %.100s, is "
-                    "missing or unusable: install it, or name the database with --users "
-                    "synchronet:PATH",
-                    iniName);
-    if (bad == kNoIniReader)
-      return Refuse(finding,
-                    "this build reads no INI file (%.100s): name the database with --users "
-                    "synchronet:PATH",
-                    iniName);
-    if (std::memchr(text, '\0', length) != nullptr || bad != 0 || !m.qwkId) {
+    static char value[kSynchronetIniValueBytes];
+    if (FindSynchronetIniValue(text, length, nullptr, "qwk_id", IniRead::kString, value) !=
+        IniLookup::kValue) {
       char why[kMaxTextLength];
-      if (bad > 0)
-        std::snprintf(why, sizeof why, "%.100s: line %d does not parse", iniName, bad);
-      else
-        std::snprintf(why, sizeof why, "%.100s: %.100s", iniName,
-                      m.qwkId ? "a NUL byte in the text" : "no qwk_id: not Synchronet's");
+      std::snprintf(why, sizeof why, "%.100s: no qwk_id: not Synchronet's", iniName);
       (void)Say(finding, ProbeVerdict::kNotThisBoard, why);
       continue;
     }
-    const char* value = m.haveData ? m.data : kDefaultData;
-    if (m.dataTooLong) return Refuse(finding, "%.100s: [dir] data is too long", iniName);
-    if (value[0] == '\0') return Refuse(finding, "%.100s: [dir] data is empty", iniName);
-    if (FormOfPath(value) == PathForm::kForeign)
+    const IniLookup data =
+        FindSynchronetIniValue(text, length, "dir", "data", IniRead::kString, value);
+    if (data == IniLookup::kUnforeseen)
       return Refuse(finding,
-                    "%.60s: [dir] data %.80s is a Windows path, which names no directory on this "
-                    "system",
-                    iniName, value);
-    // The data directory as the console shows it (from DIR), and as the board opens it: its
-    // ".." taken out of the whole text, DIR's own part included, never through a link.
-    char data[kMaxPathLength], fullControl[kMaxPathLength], full[kMaxPathLength];
-    char database[kMaxPathLength], shown[kMaxPathLength];
-    if (!SynchronetDataDirectory(control, value, data) || !JoinPath(data, "user/user.tab", shown) ||
-        !JoinPath(dir, control, fullControl) ||
-        !SynchronetDataDirectory(fullControl, value, full) ||
-        !JoinPath(full, "user/user.tab", database))
+                    "%.100s: a \"key : value\" line in [dir] has a lone backslash at the end of "
+                    "both its key and its value, past which the board reads on into its memory: "
+                    "where it finds its data cannot be told",
+                    iniName);
+    const char* setValue = data == IniLookup::kValue ? value : kDefaultData;
+    // The data directory as the board opens it (from DIR's own text, its ".." taken out of the
+    // whole), and as the console shows it (from DIR).
+    char fullControl[kMaxPathLength], full[kMaxPathLength], relative[kMaxPathLength];
+    if (!JoinPath(dir, control, fullControl))
       return Refuse(finding, "%.100s: [dir] data makes too long a path", iniName);
-    if (const ProbeVerdict v =
-            KeptInsideBoard(platform, dir, trusted, data, {ini, "[dir] data", value}, finding);
+    PrepDir r = SynchronetPrepDir(fullControl, setValue, style, kSynchronetDirBytes, full);
+    if (r == PrepDir::kDirectory)
+      r = SynchronetPrepDir(control, setValue, style, kMaxPathLength - 1, relative);
+    if (r != PrepDir::kDirectory) return Refuse(finding, Refusal(r), iniName, setValue);
+    char database[kMaxPathLength], shown[kMaxPathLength];
+    if (!UserTab(full, "user.tab", database) || !UserTab(relative, "user.tab", shown))
+      return Refuse(finding, "%.100s: [dir] data makes too long a path", iniName);
+    if (const ProbeVerdict v = KeptInsideBoard(platform, dir, trusted, relative,
+                                               {ini, "[dir] data", setValue}, finding);
         v != ProbeVerdict::kFound)
       return v;
     if (!FileExists(platform, database)) {
       char dat[kMaxPathLength];
-      const bool old = JoinPath(full, "user/user.dat", dat) && FileExists(platform, dat);
+      const bool old = UserTab(full, "user.dat", dat) && FileExists(platform, dat);
       return Refuse(finding,
                     old ? "%.100s holds no user.tab, only the user.dat of Synchronet 3.19 or older "
                           "(%.100s): read it with --users synchronet-dat:PATH"
                         : "%.100s names the data directory %.100s, which holds no user/user.tab",
-                    iniName, data);
+                    iniName, relative[0] == '\0' ? "." : relative);
     }
     std::strcpy(finding.database, database);
     std::strcpy(finding.config, ini);
     char setting[kMaxTextLength];
-    std::snprintf(
-        setting, sizeof setting,
-        m.haveData ? "%.100s [dir] data" : "%.100s sets no [dir] data: the default ../data/",
-        iniName);
+    std::snprintf(setting, sizeof setting,
+                  data == IniLookup::kValue ? "%.100s [dir] data"
+                                            : "%.100s sets no [dir] data: the default ../data/",
+                  iniName);
     finding.setting = ProbeText(setting);
     std::strcpy(finding.shown, shown);
     finding.verdict = ProbeVerdict::kFound;

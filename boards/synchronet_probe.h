@@ -1,10 +1,11 @@
-// --board for Synchronet. The control directory is DIR/ctrl, else DIR itself. Its main.ini
-// (written by the board's scfg) must parse as INI and hold qwk_id before its first section.
-// The data directory is [dir] data, "../data/" when absent, relative to the control directory
-// and resolved as Synchronet does: "\" read as "/", then "." and ".." taken out by the text
-// alone, links not followed. The users are user/user.tab there: a main.ini without one is
-// refused, never read as the older user.dat. A control directory with only main.cnf (3.19 and
-// older) is refused with the --users to give instead.
+// --board for Synchronet. The control directory is DIR/ctrl, else DIR itself. Its main.ini is
+// read as the board reads it (boards/synchronet_ini.h) and must hold qwk_id before its first
+// section (every main.ini the board writes does). The data directory is the first [dir]'s data,
+// "../data/" when absent or blank, made a directory as the board's prep_dir makes it
+// (boards/synchronet_prep_dir.h) from DIR's text; where the board would cut it or read another
+// directory than the one named, it is refused saying so. The users are user/user.tab there: a
+// main.ini without one is refused, never read as the older user.dat. A control directory with
+// only main.cnf (3.19 and older) is refused with the --users to give instead.
 #pragma once
 
 #include <cstddef>
@@ -17,12 +18,5 @@ class Platform;
 
 [[nodiscard]] ProbeVerdict ProbeSynchronet(Platform& platform, const char* dir,
                                            BoardFinding& finding);
-
-// The data directory Synchronet makes of value, relative to the board's directory: control
-// (the control directory, relative to it: "ctrl" or "") joined with value unless value starts
-// with "/" or "\", backslashes made slashes, "." and ".." resolved in the text, a "/" at the
-// end. A ".." above the start is kept. False when the result does not fit.
-[[nodiscard]] bool SynchronetDataDirectory(const char* control, const char* value,
-                                           char (&out)[kMaxPathLength]);
 
 }  // namespace zorbelin

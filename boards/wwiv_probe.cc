@@ -1,153 +1,255 @@
 #include "boards/wwiv_probe.h"
 
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "boards/board_dir.h"
-#include "boards/json_sax.h"
 #include "dosutil/dos_queries.h"
 
 namespace zorbelin {
 
 namespace {
 
-// Keeps only the members the probe needs; every event answers at once, nothing is stored but
-// them, and a nesting deeper than kWwivJsonDepth stops the parse.
-class ConfigEvents : public JsonSaxTypes {
- public:
-  explicit ConfigEvents(WwivConfig& out) : out_(out) {}
+// The members cereal reads by name, by the part of the name before any NUL (it compares them as
+// C strings).
+enum class Name : uint8_t {
+  kOther,
+  kVersion,
+  kConfig,
+  kHeader,
+  kSystemPw,
+  kMsgsDir,
+  kGfilesDir,
+  kDataDir
+};
+// A member's value, as far as cereal's loading of it goes.
+enum class Kind : uint8_t { kOther, kString, kObject, kArray, kInt };
 
-  bool null() { return Scalar(Kind::kOther); }
-  bool boolean(bool) { return Scalar(Kind::kOther); }
-  bool number_integer(number_integer_t v) { return Integer(v >= 0, static_cast<uint64_t>(v)); }
-  bool number_unsigned(number_unsigned_t v) { return Integer(true, v); }
-  bool number_float(number_float_t, const string_t&) { return Scalar(Kind::kOther); }
-  bool string(string_t& v) {
-    if (depth_ == 2 && inConfig_ && key_ == Key::kDataDir) {
-      if (out_.haveDataDir) return Fail("config.json: \"datadir\" twice");
-      if (v.size() >= sizeof out_.dataDir) return Fail("config.json: \"datadir\" too long");
-      out_.haveDataDir = true;
-      std::memcpy(out_.dataDir, v.c_str(), v.size() + 1);
-      if (v.find('\0') != string_t::npos) return Fail("config.json: a NUL in \"datadir\"");
-    } else if (depth_ == 2 && inConfig_ && key_ == Key::kSystemName) {
-      systemName_ = true;
-    } else if (!Expect(Kind::kString)) {
-      return false;
+struct Member {
+  Name name;
+  Kind kind;
+};
+
+// A config.json of kBoardConfigBytes holds fewer members than this in one object.
+constexpr std::size_t kMaxMembers = kBoardConfigBytes / 4;
+
+// The members of one object of the document (the root, or the root's member at index inside),
+// and the string value of its member at capture.
+struct Listing {
+  long inside = -1;   // -1: the root object itself
+  long capture = -1;  // the member whose string is wanted
+  std::size_t count = 0;
+  Member members[kMaxMembers] = {};
+  int32_t ints[kMaxMembers] = {};
+  char captured[kMaxPathLength] = {};
+  bool capturedTooLong = false;
+};
+
+Name NameOf(const char* s, std::size_t length, long depth) {
+  const std::size_t n = strnlen(s, length);
+  const auto is = [s, n](const char* name) {
+    return n == std::strlen(name) && std::memcmp(s, name, n) == 0;
+  };
+  if (depth == 1)
+    return is("version") ? Name::kVersion : is("config") ? Name::kConfig : Name::kOther;
+  if (is("header")) return Name::kHeader;
+  if (is("systempw")) return Name::kSystemPw;
+  if (is("msgsdir")) return Name::kMsgsDir;
+  if (is("gfilesdir")) return Name::kGfilesDir;
+  if (is("datadir")) return Name::kDataDir;
+  return Name::kOther;
+}
+
+// rapidjson's SAX events, kept only for the listed object.
+class ListingEvents {
+ public:
+  explicit ListingEvents(Listing& l) : l_(l) {}
+
+  bool Null() { return Value(Kind::kOther); }
+  bool Bool(bool) { return Value(Kind::kOther); }
+  bool Int(int i) { return Int32(i); }
+  bool Uint(unsigned u) {
+    return u <= 0x7FFFFFFFu ? Int32(static_cast<int32_t>(u)) : Value(Kind::kOther);
+  }
+  bool Int64(int64_t) { return Value(Kind::kOther); }
+  bool Uint64(uint64_t) { return Value(Kind::kOther); }
+  bool Double(double) { return Value(Kind::kOther); }
+  bool RawNumber(const char*, rapidjson::SizeType, bool) { return Value(Kind::kOther); }
+  bool String(const char* s, rapidjson::SizeType length, bool) {
+    if (Listed() && current_ == l_.capture) {
+      const std::size_t n = strnlen(s, length);  // cereal makes a std::string of the C string
+      if (n >= sizeof l_.captured) {
+        l_.capturedTooLong = true;
+      } else {
+        std::memcpy(l_.captured, s, n);
+        l_.captured[n] = '\0';
+      }
     }
-    return Scalar(Kind::kString);
+    return Value(Kind::kString);
   }
-  bool binary(binary_t&) { return Fail("config.json: not JSON text"); }
-  bool start_object(std::size_t) {
-    if (depth_ == 0) {
-      root_ = true;
-    } else if (depth_ == 1 && key_ == Key::kConfig) {
-      if (config_) return Fail("config.json: \"config\" twice");
-      config_ = inConfig_ = true;
-    } else if (!Expect(Kind::kObject)) {
-      return false;
-    }
-    return Open();
-  }
-  bool end_object() {
-    if (depth_ == 2) inConfig_ = false;
-    return Close();
-  }
-  bool start_array(std::size_t) {
-    if (depth_ == 0) return Fail("config.json: an array, not WWIV's object");
-    if (!Expect(Kind::kArray)) return false;
-    return Open();
-  }
-  bool end_array() { return Close(); }
-  bool key(string_t& k) {
-    key_ = Key::kOther;
-    if (depth_ == 1 && k == "version") key_ = Key::kVersion;
-    if (depth_ == 1 && k == "config") key_ = Key::kConfig;
-    if (depth_ == 2 && inConfig_ && k == "datadir") key_ = Key::kDataDir;
-    if (depth_ == 2 && inConfig_ && k == "systemname") key_ = Key::kSystemName;
+  bool StartObject() { return Open(Kind::kObject); }
+  bool Key(const char* s, rapidjson::SizeType length, bool) {
+    if (depth_ == 1) ++root_;
+    if (!Listed()) return true;
+    if (l_.count == kMaxMembers) return false;
+    current_ = static_cast<long>(l_.count);
+    l_.members[l_.count++] = {NameOf(s, length, depth_), Kind::kOther};
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
-    return Fail("config.json: does not parse as JSON");
-  }
-
-  void Finish(bool parsed) {
-    if (!parsed) {
-      if (out_.why == nullptr) out_.why = "config.json: does not parse as JSON";
-      return;
-    }
-    if (!root_)
-      out_.why = "config.json: not WWIV's object";
-    else if (!version_)
-      out_.why = "config.json: no \"version\" of 1 or more";
-    else if (!config_)
-      out_.why = "config.json: no \"config\" object";
-    else if (!systemName_)
-      out_.why = "config.json: no config.systemname";
-    else
-      out_.ok = true;
-  }
+  bool EndObject(rapidjson::SizeType) { return Close(); }
+  bool StartArray() { return Open(Kind::kArray); }
+  bool EndArray(rapidjson::SizeType) { return Close(); }
 
  private:
-  enum class Key : uint8_t { kOther, kVersion, kConfig, kDataDir, kSystemName };
-  enum class Kind : uint8_t { kOther, kString, kObject, kArray, kInteger };
-
-  bool Fail(const char* why) {
-    if (out_.why == nullptr) out_.why = why;
-    return false;
+  // In the listed object itself, not deeper.
+  bool Listed() const {
+    return l_.inside < 0 ? depth_ == 1 && rootIsObject_ : depth_ == 2 && inTarget_;
   }
-  // The members the probe reads have one kind each; another is no WWIV configuration.
-  bool Expect(Kind kind) {
-    Kind want = Kind::kOther;
-    if (depth_ == 1 && key_ == Key::kVersion)
-      want = Kind::kInteger;
-    else if (depth_ == 1 && key_ == Key::kConfig)
-      want = Kind::kObject;
-    else if (depth_ == 2 && inConfig_ && (key_ == Key::kDataDir || key_ == Key::kSystemName))
-      want = Kind::kString;
-    if (want == Kind::kOther || want == kind) return true;
-    return Fail("config.json: a member of the wrong kind");
-  }
-  bool Integer(bool nonNegative, uint64_t v) {
-    if (depth_ == 1 && key_ == Key::kVersion) {
-      if (version_) return Fail("config.json: \"version\" twice");
-      if (!nonNegative || v < 1) return Fail("config.json: no \"version\" of 1 or more");
-      version_ = true;
-      return Scalar(Kind::kInteger);
-    }
-    if (!Expect(Kind::kInteger)) return false;
-    return Scalar(Kind::kInteger);
-  }
-  bool Scalar(Kind kind) {
-    if (depth_ == 0) return Fail("config.json: not WWIV's object");
-    if (!Expect(kind)) return false;
-    key_ = Key::kOther;
+  bool Value(Kind kind) {
+    if (Listed() && current_ >= 0) l_.members[current_].kind = kind;
     return true;
   }
-  bool Open() {
-    if (++depth_ > kWwivJsonDepth) return Fail("config.json: nested too deep");
-    key_ = Key::kOther;
+  bool Int32(int32_t v) {
+    if (Listed() && current_ >= 0) l_.ints[current_] = v;
+    return Value(Kind::kInt);
+  }
+  bool Open(Kind kind) {
+    (void)Value(kind);
+    if (depth_ == 0) rootIsObject_ = kind == Kind::kObject;
+    if (depth_ == 1 && rootIsObject_ && root_ - 1 == l_.inside && kind == Kind::kObject)
+      inTarget_ = true;
+    ++depth_;
+    if (Listed()) current_ = -1;
     return true;
   }
   bool Close() {
     --depth_;
-    key_ = Key::kOther;
+    if (depth_ == 1) inTarget_ = false;
     return true;
   }
 
-  WwivConfig& out_;
-  int depth_ = 0;
-  Key key_ = Key::kOther;
-  bool root_ = false, version_ = false, config_ = false, inConfig_ = false, systemName_ = false;
+  Listing& l_;
+  long depth_ = 0;
+  long root_ = 0;  // root members seen
+  long current_ = -1;
+  bool rootIsObject_ = false, inTarget_ = false;
 };
+
+// What rapidjson's parser keeps while it parses (strings, the digits of a number, one entry a
+// level of nesting): taken from a fixed arena, the last block grown in place.
+class Arena {
+ public:
+  static const bool kNeedFree = false;
+  void Reset() { used_ = last_ = 0; }
+  void* Malloc(std::size_t size) {
+    if (size == 0 || size > sizeof bytes_ - used_) return nullptr;
+    last_ = used_;
+    used_ += (size + 15) & ~std::size_t{15};
+    return bytes_ + last_;
+  }
+  void* Realloc(void* old, std::size_t oldSize, std::size_t newSize) {
+    if (old == nullptr) return Malloc(newSize);
+    if (old == bytes_ + last_ && newSize <= sizeof bytes_ - last_) {
+      used_ = last_ + ((newSize + 15) & ~std::size_t{15});
+      return old;
+    }
+    void* fresh = Malloc(newSize);
+    if (fresh != nullptr) std::memcpy(fresh, old, oldSize < newSize ? oldSize : newSize);
+    return fresh;
+  }
+  static void Free(void*) {}
+
+ private:
+  // Eight bytes a level of nesting and a string of the whole text, grown by half at a time.
+  alignas(16) static inline unsigned char bytes_[kBoardConfigBytes * 16];
+  std::size_t used_ = 0, last_ = 0;
+};
+
+// Parses the text as cereal's JSONInputArchive does (rapidjson, full-precision numbers, NaN and
+// Infinity allowed) and lists the object asked for; false when the text is no JSON document.
+bool List(const char* text, std::size_t length, Listing& listing) {
+  static Arena arena;
+  arena.Reset();
+  rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, Arena> reader(&arena);
+  rapidjson::MemoryStream stream(text, length);
+  ListingEvents events(listing);
+  constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag |
+                              rapidjson::kParseNanAndInfFlag;
+  return !reader.Parse<kFlags>(stream, events).IsError();
+}
+
+// The member cereal loads for name with its iterator at pos: the one at pos when it has that
+// name, else the first of the name; -1 for none.
+long Pick(const Listing& l, long pos, Name name) {
+  if (pos >= 0 && static_cast<std::size_t>(pos) < l.count && l.members[pos].name == name)
+    return pos;
+  for (std::size_t i = 0; i < l.count; ++i)
+    if (l.members[i].name == name) return static_cast<long>(i);
+  return -1;
+}
+
+// Where cereal's iterator stands after a member is loaded: past it, or on it when loading it
+// failed (a value of another kind).
+long After(const Listing& l, long pos, Name name, bool (*loads)(Kind)) {
+  const long at = Pick(l, pos, name);
+  if (at < 0) return pos;
+  return loads(l.members[at].kind) ? at + 1 : at;
+}
 
 }  // namespace
 
 WwivConfig ParseWwivConfig(const char* text, std::size_t length) {
   WwivConfig out;
-  ConfigEvents events(out);
-  const bool parsed = nlohmann::json::sax_parse(text, text + length, &events,
-                                                nlohmann::json::input_format_t::json, true);
-  events.Finish(parsed);
+  static Listing listing;
+  const bool bom = length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0;
+  // Without its byte order mark, for saying what the file would be without it.
+  const char* json = bom ? text + 3 : text;
+  const std::size_t jsonLength = bom ? length - 3 : length;
+  listing = Listing{};
+  if (jsonLength == 0 || !List(json, jsonLength, listing)) {
+    out.why = "config.json: does not parse as JSON";
+    return out;
+  }
+  const long version = Pick(listing, 0, Name::kVersion);
+  if (version < 0 || listing.members[version].kind != Kind::kInt || listing.ints[version] < 1) {
+    out.why = "config.json: no \"version\" of 1 or more";
+    return out;
+  }
+  // An array the board takes too (none of config_t's members found in it, all left as they
+  // are); anything else it cannot load.
+  const long config = Pick(listing, version + 1, Name::kConfig);
+  const Kind kind = config < 0 ? Kind::kOther : listing.members[config].kind;
+  if (kind != Kind::kObject && kind != Kind::kArray) {
+    out.why = "config.json: no \"config\" object";
+    return out;
+  }
+  listing = Listing{};
+  listing.inside = config;
+  if (kind == Kind::kObject) (void)List(json, jsonLength, listing);
+  // config_t's serialize loads header, systempw, msgsdir and gfilesdir before datadir.
+  const auto node = [](Kind k) { return k == Kind::kObject || k == Kind::kArray; };
+  const auto string = [](Kind k) { return k == Kind::kString; };
+  long pos = After(listing, 0, Name::kHeader, node);
+  for (const Name n : {Name::kSystemPw, Name::kMsgsDir, Name::kGfilesDir})
+    pos = After(listing, pos, n, string);
+  const long data = Pick(listing, pos, Name::kDataDir);
+  if (data >= 0 && listing.members[data].kind == Kind::kString) {
+    listing = Listing{};
+    listing.inside = config;
+    listing.capture = data;
+    (void)List(json, jsonLength, listing);
+    if (listing.capturedTooLong) {
+      out.why = "config.json: \"datadir\" too long";
+      return out;
+    }
+    std::strcpy(out.dataDir, listing.captured);
+  }
+  out.byteOrderMark = bom;
+  out.ok = true;
   return out;
 }
 
@@ -173,13 +275,18 @@ ProbeVerdict ProbeWwiv(Platform& platform, const char* dir, BoardFinding& findin
     case ConfigRead::kRead:
       break;
   }
-  const WwivConfig c = ParseWwivConfig(text, length);
+  static WwivConfig c;
+  c = ParseWwivConfig(text, length);
   if (!c.ok) return Say(finding, ProbeVerdict::kNotThisBoard, c.why);
+  if (c.byteOrderMark)
+    return Say(finding, ProbeVerdict::kRefused,
+               "config.json begins with a UTF-8 byte order mark, with which WWIV does not start "
+               "(its JSON reader takes the mark for text): save the file without it");
+  const bool own = c.dataDir[0] == '\0';
   return FindInDataDirectory(
       platform, dir, json, trusted,
-      {c.haveDataDir ? c.dataDir : "data", "datadir", "config.json: datadir", "config.json",
-       "user.lst",
-       c.haveDataDir ? "config.json datadir" : "config.json sets no datadir: the default data"},
+      {own ? "." : c.dataDir, "datadir", "config.json: datadir", "config.json", "user.lst",
+       own ? "config.json sets no datadir: the board's own directory" : "config.json datadir"},
       finding);
 }
 

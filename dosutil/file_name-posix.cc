@@ -6,4 +6,6 @@ namespace zorbelin {
 // settings and batch files this program keeps were written for DOS.
 bool DroppedAtNameEnd(unsigned char c) { return c == ' '; }
 
+PathStyle HostPathStyle() { return PathStyle::kPosix; }
+
 }  // namespace zorbelin

@@ -6,4 +6,6 @@ namespace zorbelin {
 // BULLETIN.WEK).
 bool DroppedAtNameEnd(unsigned char c) { return c == ' ' || c == '.'; }
 
+PathStyle HostPathStyle() { return PathStyle::kWindows; }
+
 }  // namespace zorbelin

@@ -12,6 +12,12 @@ using FileName = Text<254>;
 // ends in one: the blank, as DOS did (and Windows does), and on Windows the period too.
 [[nodiscard]] bool DroppedAtNameEnd(unsigned char c);
 
+// How the host writes a path: POSIX's, rooted at "/", or Windows', with drive letters and
+// either slash.
+enum class PathStyle : unsigned char { kPosix, kWindows };
+
+[[nodiscard]] PathStyle HostPathStyle();
+
 // The length of name without the characters at its end that the host drops.
 [[nodiscard]] inline int LengthWithoutDroppedEnd(TextView name) {
   int n = name.Length();

@@ -1,8 +1,9 @@
 // The readers of the boards' configuration on arbitrary bytes, by the first byte: ENiGMA½'s
-// HJSON, WWIV's config.json through the JSON library, Synchronet's main.ini through the INI
-// library, and the whole of --board on a directory holding the bytes as each board's file.
-// Every reading ends with an answer (a refusal names its line and why), a board found names a
-// database that is there, and no file is left open.
+// HJSON, WWIV's config.json through the JSON library, Synchronet's main.ini through its own
+// INI reader and its [dir] data made a directory on both systems' rules, and the whole of --board
+// on a directory holding the bytes as each board's file. Every reading ends with an answer (a
+// refusal names its line and why), a board found names a database that is there, and no file is
+// left open.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,15 +11,10 @@
 #include "boards/board_find.h"
 #include "boards/enigma_probe.h"
 #include "boards/hjson_reader.h"
-#include "boards/ini_text.h"
+#include "boards/synchronet_ini.h"
+#include "boards/synchronet_prep_dir.h"
 #include "boards/wwiv_probe.h"
 #include "memory_platform.h"
-
-namespace {
-
-int Entry(void*, const char*, const char*, const char*) { return 1; }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zorbelin;
@@ -37,13 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: {
       const WwivConfig w = ParseWwivConfig(text, length);
       if (!w.ok && w.why == nullptr) std::abort();
-      if (w.haveDataDir && std::strlen(w.dataDir) >= kMaxPathLength) std::abort();
+      if (std::strlen(w.dataDir) >= kMaxPathLength || (w.ok && w.why != nullptr)) std::abort();
       break;
     }
     case 2: {
-      const std::string terminated(text, length);
-      const int line = ParseIniText(terminated.c_str(), Entry, nullptr);
-      if (line < 0 && line != kNoIniReader) std::abort();
+      static char value[kSynchronetIniValueBytes];
+      const IniLookup found =
+          FindSynchronetIniValue(text, length, "dir", "data", IniRead::kString, value);
+      if (found != IniLookup::kValue) break;
+      if (std::strlen(value) >= sizeof value) std::abort();
+      for (const PathStyle style : {PathStyle::kPosix, PathStyle::kWindows}) {
+        char out[kMaxPathLength];
+        const PrepDir r = SynchronetPrepDir("/sbbs/ctrl", value, style, kSynchronetDirBytes, out);
+        if (r == PrepDir::kDirectory && (std::strlen(out) > kSynchronetDirBytes || out[0] == '\0'))
+          std::abort();
+      }
       break;
     }
     case 3: {

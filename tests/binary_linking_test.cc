@@ -1,7 +1,6 @@
 // What the programs need at run time, read from their own ELF files: the C library, which a
 // preloaded library (libfaketime) can stand in front of, and no C++ runtime of the system's.
-// SQLite and libinih are no libraries they need to start: they are loaded when needed (their
-// .note.dlopen).
+// SQLite is no library they need to start: it is loaded when needed (its .note.dlopen).
 #include <elf.h>
 #include <gtest/gtest.h>
 
@@ -102,18 +101,18 @@ std::vector<std::string> Notes(const std::string& path, const std::string& secti
   return found;
 }
 
-// SQLite is loaded at run time, by the ENiGMA½ reader alone, and libinih by --board when it
-// reads a Synchronet board's main.ini: the programs do not need them to start, and say in their
-// .note.dlopen (the format systemd gives its optional libraries) which libraries they load, so
-// that packaging tools can see them.
+// SQLite is loaded at run time, by the ENiGMA½ reader alone: the programs do not need it to
+// start, and say in their .note.dlopen (the format systemd gives its optional libraries) which
+// library they load, so that packaging tools can see it. Synchronet's main.ini is read by the
+// program's own reader, and no INI library is named.
 TEST_P(Linking, LoadsItsOptionalLibrariesOnlyWhenAskedAndSaysSoInItsDlopenNotes) {
   for (const std::string& library : NeededLibraries(GetParam())) {
     EXPECT_EQ(library.find("libsqlite3"), std::string::npos) << library;
     EXPECT_EQ(library.find("libinih"), std::string::npos) << library;
   }
   const std::vector<std::string> notes = Notes(GetParam(), ".note.dlopen", 0x407c0c0a, "FDO");
-  ASSERT_EQ(notes.size(), 2u);
-  for (const char* soname : {R"("soname":["libsqlite3.so.0"])", R"("soname":["libinih.so.1"])"}) {
+  ASSERT_EQ(notes.size(), 1u);
+  for (const char* soname : {R"("soname":["libsqlite3.so.0"])"}) {
     int found = 0;
     for (const std::string& note : notes) {
       EXPECT_EQ(note.front(), '[') << "a JSON array: " << note;

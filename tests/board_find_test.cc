@@ -123,37 +123,6 @@ class BoardFind : public ::testing::Test {
   ScratchDirectory dir_;
 };
 
-TEST(SynchronetDataDirectory, ResolvesAsTheBoardDoes) {
-  struct Case {
-    const char* control;
-    const char* value;
-    const char* want;
-  };
-  const Case cases[] = {
-      {"ctrl", "../data/", "data/"},
-      {"ctrl", "..\\data\\", "data/"},  // backslashes read as slashes
-      {"ctrl", "../data", "data/"},
-      {"ctrl", "./../data/./", "data/"},
-      {"ctrl", "../../shared/data/", "../shared/data/"},  // above the board's directory
-      {"ctrl", "../x/../y//data/", "y/data/"},
-      {"ctrl", "data/", "ctrl/data/"},
-      {"", "../data/", "../data/"},  // main.ini in DIR itself
-      {"", "../../data/", "../../data/"},
-      {"ctrl", "/srv/sbbs/data/", "/srv/sbbs/data/"},
-      {"ctrl", "/srv/sbbs/../data/", "/srv/data/"},
-      {"ctrl", "\\srv\\data", "/srv/data/"},
-      {"/srv/bbs/ctrl", "../data/", "/srv/bbs/data/"},  // the board's directory in the text
-      {"/srv/bbs/./ctrl", "../../x/", "/srv/x/"},
-      {"../bbs/ctrl", "../data/", "../bbs/data/"},
-      {"/", "../data/", "/data/"},
-  };
-  for (const Case& c : cases) {
-    char out[kMaxPathLength];
-    ASSERT_TRUE(SynchronetDataDirectory(c.control, c.value, out)) << c.value;
-    EXPECT_STREQ(out, c.want) << c.control << " + " << c.value;
-  }
-}
-
 // A board's path as Linux takes it: from the board's directory unless it begins with a slash;
 // a Windows path names nothing here. (The Windows build's reading: tests/windows.)
 TEST(PathForm, APathAsLinuxTakesIt) {
@@ -213,33 +182,47 @@ TEST(WwivConfigJson, OnlyTheBoardsShapeIsItsConfiguration) {
   struct Case {
     std::string text;
     bool ok;
-    const char* dataDir;  // nullptr: none given
+    const char* dataDir;  // "": the board's own directory
   };
   const std::string deep = std::string(40, '[') + std::string(40, ']');
   const Case cases[] = {
       {ConfigJson(), true, "data"},
       {ConfigJson("\"datadir\": \"/srv/wwiv/data\","), true, "/srv/wwiv/data"},
-      {ConfigJson(""), true, nullptr},
-      {R"({"config": {"systemname": "x"}, "version": 2})", true, nullptr},
-      {"", false, nullptr},
-      {"{", false, nullptr},
-      {ConfigJson() + "x", false, nullptr},  // text after the object
-      {"[1]", false, nullptr},
-      {R"({"version": 1})", false, nullptr},
-      {R"({"version": 0, "config": {"systemname": "x"}})", false, nullptr},
-      {R"({"version": 1.5, "config": {"systemname": "x"}})", false, nullptr},
-      {R"({"version": "1", "config": {"systemname": "x"}})", false, nullptr},
-      {R"({"version": 1, "config": {}})", false, nullptr},
-      {R"({"version": 1, "config": [{"systemname": "x"}]})", false, nullptr},
-      {R"({"version": 1, "config": {"systemname": 5}})", false, nullptr},
-      {R"({"version": 1, "config": {"systemname": "x", "datadir": 7}})", false, nullptr},
-      {R"({"version": 1, "config": {"systemname": "x", "datadir": "a", "datadir": "b"}})", false,
-       nullptr},
-      {R"({"version": 1, "version": 1, "config": {"systemname": "x"}})", false, nullptr},
+      {ConfigJson(""), true, ""},
+      {R"({"config": {"systemname": "x"}, "version": 2})", true, ""},
+      {"", false, ""},
+      {"{", false, ""},
+      {ConfigJson() + "x", false, ""},  // text after the object
+      {"[1]", false, ""},
+      {R"({"version": 1})", false, ""},
+      {R"({"version": 0, "config": {"systemname": "x"}})", false, ""},
+      {R"({"version": 1.5, "config": {"systemname": "x"}})", false, ""},
+      {R"({"version": "1", "config": {"systemname": "x"}})", false, ""},
+      {R"({"version": 1, "config": {}})", true, ""},
+      // What the board loads, with or without a system's name: an array is all defaults.
+      {R"({"version": 1, "config": [{"datadir": "x"}]})", true, ""},
+      {R"({"version": 1, "config": {"systemname": 5, "datadir": "d"}})", true, "d"},
+      {R"({"version": 1, "config": "x"})", false, ""},
+      // As cereal loads them: a datadir of another kind leaves it empty, the first of two wins
+      // unless the iterator stands on the second, NaN is a number.
+      {R"({"version": 1, "config": {"systemname": "x", "datadir": 7}})", true, ""},
+      {R"({"version": 1, "config": {"systemname": "x", "datadir": "a", "datadir": "b"}})", true,
+       "a"},
+      {R"({"version": 1, "config": {"gfilesdir": "g", "datadir": "a", "datadir": "b"}})", true,
+       "a"},
+      {R"({"version": 1, "config": {"datadir": "a", "systemname": "x", "gfilesdir": "g", )"
+       R"("datadir": "b"}})",
+       true, "b"},
+      {R"({"version": 1, "config": {"systemname": "x", "datadir": NaN, "n": -Infinity}})", true,
+       ""},
+      {R"({"version": 1, "version": 0, "config": {"systemname": "x"}})", true, ""},
       // "datadir" outside "config" is not the board's.
-      {R"({"version": 1, "other": {"datadir": 7}, "config": {"systemname": "x"}})", true, nullptr},
-      {R"({"version": 1, "config": {"systemname": "x", "x": )" + deep + "}}", false, nullptr},
-      {R"({"version": 1, "config": {"systemname": "x", "datadir": "a\u0000b"}})", false, nullptr},
+      {R"({"version": 1, "other": {"datadir": 7}, "config": {"systemname": "x"}})", true, ""},
+      {R"({"version": 1, "config": {"systemname": "x", "x": )" + deep + "}}", true, ""},
+      {R"({"version": 1, "config": {"systemname": "x", "datadir": "a\u0000b"}})", true, "a"},
+      // Bytes that are no UTF-8 (a name in code page 437): cereal's rapidjson keeps them.
+      {"{\"version\": 1, \"config\": {\"systemname\": \"\xFE\xFF\", \"datadir\": \"d\xE9\"}}", true,
+       "d\xE9"},
   };
   for (const Case& c : cases) {
     const WwivConfig w = ParseWwivConfig(c.text.data(), c.text.size());
@@ -248,12 +231,13 @@ TEST(WwivConfigJson, OnlyTheBoardsShapeIsItsConfiguration) {
       EXPECT_NE(w.why, nullptr) << c.text;
     }
     if (c.ok) {
-      EXPECT_EQ(w.haveDataDir, c.dataDir != nullptr) << c.text;
-      if (c.dataDir != nullptr) {
-        EXPECT_STREQ(w.dataDir, c.dataDir) << c.text;
-      }
+      EXPECT_STREQ(w.dataDir, c.dataDir) << c.text;
+      EXPECT_FALSE(w.byteOrderMark);
     }
   }
+  const std::string marked = "\xEF\xBB\xBF" + ConfigJson();
+  const WwivConfig w = ParseWwivConfig(marked.data(), marked.size());
+  EXPECT_TRUE(w.ok && w.byteOrderMark);
 }
 
 // Synchronet's main.ini, placed and edited as sysops do; where the probe finds user.tab.
@@ -344,8 +328,11 @@ TEST_F(BoardFind, WwivDataDirectoryFromConfigJson) {
        "config.json datadir"},
       {"moved", "\"datadir\": \"store/wwiv\",", "store/wwiv/user.lst", "store/wwiv/user.lst",
        "config.json datadir"},
-      {"default", "", "data/user.lst", "data/user.lst",
-       "config.json sets no datadir: the default data"},
+      // WWIV's config_t::datadir stays empty: the board's own directory.
+      {"none", "", "user.lst", "./user.lst",
+       "config.json sets no datadir: the board's own directory"},
+      {"empty", "\"datadir\": \"\",", "user.lst", "./user.lst",
+       "config.json sets no datadir: the board's own directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -356,7 +343,7 @@ TEST_F(BoardFind, WwivDataDirectoryFromConfigJson) {
     const Found f = Find(d.Path());
     ASSERT_FALSE(f.stop) << f.finding.why.View();
     EXPECT_EQ(f.source.format, BoardFormat::kWwiv);
-    EXPECT_EQ(fs::path(f.source.path), d.Path() / c.usersAt);
+    EXPECT_EQ(fs::path(f.source.path).lexically_normal(), d.Path() / c.usersAt);
     EXPECT_EQ(fs::path(f.source.config), d.Path() / "config.json");
     EXPECT_STREQ(f.finding.shown, c.shown);
     EXPECT_EQ(f.finding.setting.View(), c.setting);
@@ -528,15 +515,15 @@ TEST_F(BoardFind, RefusalsSayWhy) {
        {{"ctrl/main.ini", "[dir]\ndata=../data/\n"}, {"data/user/user.tab", tab}},
        site::kBoardNotFound,
        {"qwk_id"}},
-      {"a main.ini that does not parse",
-       {{"ctrl/main.ini", "qwk_id=X\nno equals sign here\n"}, {"data/user/user.tab", tab}},
-       site::kBoardNotFound,
-       {"line 2"}},
-      {"a main.ini line longer than the INI reader's",
+      {"an empty [dir] data literal: the board's working directory",
+       {{"ctrl/main.ini", MainIni("\tdata: \"\"")}, {"data/user/user.tab", tab}},
+       site::kBoardRefused,
+       {"[dir] data \"\"", "whatever directory it is started in"}},
+      {"a [dir] data the board cuts",
        {{"ctrl/main.ini", MainIni("\tdata=../" + std::string(300, 'd') + "/")},
         {"data/user/user.tab", tab}},
-       site::kBoardNotFound,
-       {"does not parse"}},
+       site::kBoardRefused,
+       {"[dir] data ../ddd", "the board keeps 100 bytes"}},
       {"a config.json of another program",
        {{"config.json", R"({"name": "x"})"}, {"data/user.lst", lst}},
        site::kBoardNotFound,

@@ -139,6 +139,14 @@ TEST(SynchronetMainIni, DateOrderFromTheRootSection) {
       {"date_fmt_x=1\n", M, kDef},
       {"name=Board\ndate_fmt = 1\n[x]\ndate_fmt=2\n", D, kSet},
       {"date_fmt=1", D, kSet},
+      // As the board's reader: the first key of a name, ":" lines, words for 1, C's bases.
+      {"date_fmt=1\ndate_fmt=2\n", D, kSet},
+      {"DATE_FMT : 2\n", Y, kSet},
+      {"date_fmt=true\n", D, kSet},
+      {"date_fmt=0x2\n", Y, kSet},
+      {"\t[x]\ndate_fmt=1\n", M, kDef},
+      {"!eof\ndate_fmt=1\n", M, kDef},
+      {"settings=0400000\n", D, kEuro},  // octal
   };
   for (const Case& c : cases) {
     const BoardDateOrder got =

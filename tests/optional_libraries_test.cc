@@ -1,8 +1,7 @@
-// SQLite is loaded only when an ENiGMA½ database is read, libinih only when --board reads a
-// Synchronet board's main.ini, and a library that cannot be loaded is a failure in plain words:
-// the real binary, watched through strace, and run in a mount namespace where the system's
-// library is made unusable.
-#include <dlfcn.h>
+// SQLite is loaded only when an ENiGMA½ database is read, and a library that cannot be loaded
+// is a failure in plain words; --board reads a Synchronet board's main.ini with no library: the
+// real binary, watched through strace, and run in a mount namespace where the system's library
+// is made unusable.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -125,51 +124,25 @@ TEST(SqliteLoading, AnUnusableLibraryIsAFailureInPlainWords) {
   }
 }
 
-// libinih's file as the dynamic loader finds it, from the library itself.
-std::string SystemIniLibrary() {
-  void* library = dlopen("libinih.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return {};
-  Dl_info info{};
-  void* symbol = dlsym(library, "ini_parse_string");
-  const std::string file =
-      symbol != nullptr && dladdr(symbol, &info) != 0 && info.dli_fname != nullptr
-          ? fs::canonical(info.dli_fname).string()
-          : std::string();
-  dlclose(library);
-  return file;
-}
-
-TEST(IniLoading, AnUnusableLibraryIsARefusalInPlainWords) {
-  const std::string library = SystemIniLibrary();
-  ASSERT_FALSE(library.empty()) << "libinih1 is installed with the build's libinih-dev";
-  std::string why;
-  const std::vector<std::string> unusable = WithUnusable(library, why);
-  if (unusable.empty()) GTEST_SKIP() << why;
+// main.ini is read by the program's own reader: no library file is opened for it.
+TEST(IniReading, ASynchronetBoardIsReadWithoutALibrary) {
   ScratchDirectory dir;
   fs::create_directories(dir.Path() / "sbbs/ctrl");
   fs::create_directories(dir.Path() / "sbbs/data/user");
   fs::copy_file(FIXTURES_DIR "/synchronet/main.ini", dir.Path() / "sbbs/ctrl/main.ini");
   fs::copy_file(FIXTURES_DIR "/synchronet/user.tab", dir.Path() / "sbbs/data/user/user.tab");
-  for (const bool usable : {true, false}) {
-    SCOPED_TRACE(usable ? "the system's libinih" : "libinih made unusable");
-    RunOptions options;
-    options.args = {"--board", "sbbs", "--date", "2024-03-05"};
-    if (!usable) options.wrapper = unusable;
-    const RunResult r = RunZorbelin(dir.Path(), options);
-    EXPECT_EQ(r.signal, 0) << "never a crash";
-    if (usable) {
-      EXPECT_EQ(r.status, 0) << r.console << r.standardOutput;
-      EXPECT_NE(r.console.find("Synchronet board: "), std::string::npos) << r.console;
-    } else {
-      EXPECT_EQ(r.status, 18) << r.console << r.standardOutput;
-      EXPECT_NE(r.console.find("the INI library libinih.so.1 (package libinih1)"),
-                std::string::npos)
-          << r.console;
-      EXPECT_FALSE(fs::exists(dir.Path() / "ZORBELIN.WEK"));
-    }
-    fs::remove(dir.Path() / "ZORBELIN.WEK");
-    fs::remove(dir.Path() / "ZORBELIN.MON");
-  }
+  const fs::path trace = dir.Path() / "opens.trace";
+  RunOptions options;
+  options.args = {"--board", "sbbs", "--date", "2024-03-05"};
+  options.wrapper = {"strace", "-f", "-qq", "-e", "trace=open,openat", "-o", trace.string()};
+  options.environment = {"ASAN_OPTIONS=detect_leaks=0"};  // LeakSanitizer cannot run under ptrace
+  const RunResult r = RunZorbelin(dir.Path(), options);
+  EXPECT_EQ(r.status, 0) << r.console << r.standardOutput;
+  EXPECT_NE(r.console.find("Synchronet board: "), std::string::npos) << r.console;
+  const std::string opens = Bytes(trace);
+  const std::size_t ini = opens.find("main.ini");
+  ASSERT_NE(ini, std::string::npos) << "the trace holds the run's opens";
+  EXPECT_EQ(opens.find(".so", ini), std::string::npos) << opens.substr(ini);
 }
 
 }  // namespace

@@ -325,15 +325,15 @@ const DepsCase kDepsCases[] = {
      Sudo::kNone,
      "util-linux",
      0,
-     "apt-get update -qq\napt-get install -y -qq cmake make g++ libsqlite3-dev pkg-config "
-     "nlohmann-json3-dev libinih-dev\n",
-     "install-deps: installing: cmake make g++ libsqlite3-dev pkg-config nlohmann-json3-dev "
-     "libinih-dev\n"},
+     "apt-get update -qq\napt-get install -y -qq cmake make g++ libsqlite3-dev "
+     "nlohmann-json3-dev rapidjson-dev\n",
+     "install-deps: installing: cmake make g++ libsqlite3-dev nlohmann-json3-dev "
+     "rapidjson-dev\n"},
     {"PinnedDateAddsFaketime",
      {"run", "faketime"},
      "0",
      Sudo::kNone,
-     "make libsqlite3-dev pkg-config nlohmann-json3-dev libinih-dev",
+     "make libsqlite3-dev nlohmann-json3-dev rapidjson-dev",
      0,
      "apt-get update -qq\napt-get install -y -qq cmake g++ faketime\n",
      "install-deps: installing: cmake g++ faketime\n"},
@@ -341,7 +341,7 @@ const DepsCase kDepsCases[] = {
      {},
      "0",
      Sudo::kNone,
-     "cmake make g++ libsqlite3-dev pkg-config nlohmann-json3-dev libinih-dev util-linux",
+     "cmake make g++ libsqlite3-dev nlohmann-json3-dev rapidjson-dev util-linux",
      0,
      "apt-get update -qq\napt-get install -y -qq libgtest-dev faketime strace acl attr locales\n",
      "install-deps: installing: libgtest-dev faketime strace acl attr locales\n"},
@@ -349,7 +349,7 @@ const DepsCase kDepsCases[] = {
      {"run"},
      "1000",
      Sudo::kNone,
-     "cmake make g++ libsqlite3-dev pkg-config nlohmann-json3-dev libinih-dev",
+     "cmake make g++ libsqlite3-dev nlohmann-json3-dev rapidjson-dev",
      0,
      "",
      ""},
@@ -360,13 +360,13 @@ const DepsCase kDepsCases[] = {
      "",
      1,
      "",
-     kAskRoot + "  apt-get install -y cmake make g++ libsqlite3-dev pkg-config nlohmann-json3-dev "
-                "libinih-dev\n"},
+     kAskRoot + "  apt-get install -y cmake make g++ libsqlite3-dev nlohmann-json3-dev "
+                "rapidjson-dev\n"},
     {"UserWithSudoInstallsThroughIt",
      {"run"},
      "1000",
      Sudo::kWorks,
-     "cmake g++ libsqlite3-dev pkg-config nlohmann-json3-dev libinih-dev",
+     "cmake g++ libsqlite3-dev nlohmann-json3-dev rapidjson-dev",
      0,
      "sudo\napt-get update -qq\nsudo\napt-get install -y -qq make\n",
      "install-deps: installing through sudo: make\n"},
@@ -377,11 +377,11 @@ const DepsCase kDepsCases[] = {
      "",
      1,
      "",
-     "install-deps: installing through sudo: cmake make g++ libsqlite3-dev pkg-config "
-     "nlohmann-json3-dev libinih-dev\nsudo: refused\n" +
+     "install-deps: installing through sudo: cmake make g++ libsqlite3-dev "
+     "nlohmann-json3-dev rapidjson-dev\nsudo: refused\n" +
          kAskRoot +
-         "  apt-get install -y cmake make g++ libsqlite3-dev pkg-config nlohmann-json3-dev "
-         "libinih-dev\n"},
+         "  apt-get install -y cmake make g++ libsqlite3-dev nlohmann-json3-dev "
+         "rapidjson-dev\n"},
     {"UnknownGroupIsAnError",
      {"run", "lunch"},
      "0",
@@ -552,15 +552,15 @@ std::string PackageDepends(const std::string& package) {
   return depends;
 }
 
-// zorbelin loads SQLite only when it reads an ENiGMA½ database, and libinih only when --board
-// reads a Synchronet board's main.ini, so neither is a dependency that dpkg-shlibdeps can see in
-// the programs: the package names them itself, SQLite at the version whose functions the reader
-// calls (sqlite3_hard_heap_limit64 came with 3.31.0).
+// zorbelin loads SQLite only when it reads an ENiGMA½ database, so it is no dependency that
+// dpkg-shlibdeps can see in the programs: the package names it itself, at the version whose
+// functions the reader calls (sqlite3_hard_heap_limit64 came with 3.31.0). Synchronet's INI is
+// read by the program's own reader: no INI library is a dependency.
 TEST(DebianPackage, DependsOnTheLibrariesThatAreLoadedAtRunTime) {
   const std::string depends = PackageDepends("zorbelin");
   ASSERT_FALSE(depends.empty());
   EXPECT_NE(depends.find("libsqlite3-0 (>= 3.31.0)"), std::string::npos) << depends;
-  EXPECT_NE(depends.find("libinih1"), std::string::npos) << depends;
+  EXPECT_EQ(depends.find("libinih"), std::string::npos) << depends;
 }
 
 }  // namespace

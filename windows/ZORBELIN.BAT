@@ -16,13 +16,14 @@ SET LOG=%BOARD%\ZORBELIN.LOG
 REM The board, when its users are not a USERFILE.DAT in BOARD. Take out the REM in front of
 REM the line for your board and correct its directory. --board names the board's directory, as
 REM its installer laid it out, and finds the users through the board's own configuration:
+REM   Synchronet   C:\sbbs\ctrl\main.ini, whose [dir] data (../data/) holds user\user.tab
 REM   Mystic 1.10  C:\mystic\mystic.dat, whose data path holds users.dat
 REM   WWIV 5       C:\wwiv\config.json, whose datadir (data) holds user.lst
 REM   ENiGMA(1/2)  its directory's config\config.hjson and package.json, whose paths.db (db\)
 REM                holds user.sqlite3
-REM Synchronet's ctrl\main.ini is not read on Windows: name its user.tab with --users.
 REM --users FORMAT:PATH names the database itself (README.TXT, section 3).
 SET OPTIONS=
+REM SET OPTIONS=--board C:\sbbs
 REM SET OPTIONS=--board C:\mystic
 REM SET OPTIONS=--board C:\wwiv
 REM SET OPTIONS=--board C:\enigma-bbs
