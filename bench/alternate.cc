@@ -4,8 +4,13 @@
 // first one of a round moving on each time, and each one's wall time (from before the fork to
 // after its exit is reaped) and peak resident memory (the kernel's count for the finished
 // child) are kept. Prints one line per command: its label, the median, smallest and largest
-// wall time in microseconds, and the median and largest peak resident memory in KiB.
-//   alternate [-n RUNS] [-w WARMUP] [-C DIR] [-e FILE] -- LABEL PROGRAM ARG... [:: LABEL ...]
+// wall time in microseconds, the median and largest peak resident memory in KiB, and the
+// median of its per-round ratios to the base command's time in the same round (the first
+// command, or the one -b names).
+//   alternate [-n RUNS] [-w WARMUP] [-C DIR] [-e FILE] [-b LABEL] [-R SEED]
+//             -- LABEL PROGRAM ARG... [:: LABEL ...]
+// With -R the commands of each round run in an order drawn from SEED, instead of taking turns
+// at going first.
 // With -e, FILE is dropped from the page cache (posix_fadvise DONTNEED) before every run;
 // `alternate -e FILE` with no command only drops it.
 #include <fcntl.h>
@@ -17,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -77,7 +83,8 @@ bool Run(Command& c, const std::string& dir, bool keep) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-long Median(std::vector<long> v) {
+template <typename T>
+T Median(std::vector<T> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
@@ -86,7 +93,9 @@ long Median(std::vector<long> v) {
 
 int main(int argc, char** argv) {
   int runs = 11, warmup = 1;
-  std::string dir, evict;
+  std::string dir, evict, base;
+  bool shuffle = false;
+  unsigned seed = 0;
   int i = 1;
   for (; i < argc && std::string(argv[i]) != "--"; ++i) {
     const std::string a = argv[i];
@@ -99,6 +108,11 @@ int main(int argc, char** argv) {
       dir = argv[++i];
     } else if (a == "-e") {
       evict = argv[++i];
+    } else if (a == "-b") {
+      base = argv[++i];
+    } else if (a == "-R") {
+      shuffle = true;
+      seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     } else {
       std::fprintf(stderr, "alternate: unknown option %s\n", a.c_str());
       return 2;
@@ -127,9 +141,13 @@ int main(int argc, char** argv) {
     if (c.argv.empty()) return 2;
 
   const std::size_t n = commands.size();
+  std::mt19937 draw(seed);
+  std::vector<std::size_t> order(n);
   for (int round = 0; round < warmup + runs; ++round) {
+    for (std::size_t k = 0; k < n; ++k) order[k] = (k + static_cast<std::size_t>(round)) % n;
+    if (shuffle) std::shuffle(order.begin(), order.end(), draw);
     for (std::size_t k = 0; k < n; ++k) {
-      Command& c = commands[(k + static_cast<std::size_t>(round)) % n];
+      Command& c = commands[order[k]];
       if (!evict.empty()) Evict(evict);
       if (!Run(c, dir, round >= warmup)) {
         std::fprintf(stderr, "alternate: %s failed\n", c.label.c_str());
@@ -137,10 +155,17 @@ int main(int argc, char** argv) {
       }
     }
   }
+  const Command* b = &commands.front();
   for (const Command& c : commands)
-    std::printf("%s %ld %ld %ld %ld %ld\n", c.label.c_str(), Median(c.micros),
+    if (c.label == base) b = &c;
+  for (const Command& c : commands) {
+    std::vector<double> ratios;
+    for (std::size_t r = 0; r < c.micros.size(); ++r)
+      ratios.push_back(static_cast<double>(c.micros[r]) / static_cast<double>(b->micros[r]));
+    std::printf("%s %ld %ld %ld %ld %ld %.3f\n", c.label.c_str(), Median(c.micros),
                 *std::min_element(c.micros.begin(), c.micros.end()),
                 *std::max_element(c.micros.begin(), c.micros.end()), Median(c.kib),
-                *std::max_element(c.kib.begin(), c.kib.end()));
+                *std::max_element(c.kib.begin(), c.kib.end()), Median(ratios));
+  }
   return 0;
 }

@@ -145,7 +145,7 @@ void BM_ComputeWindows(benchmark::State& state) {
   auto run = std::make_unique<RunState>();
   for (auto _ : state) {
     ComputeWindows(*run, DMYtoDayNumber(23, 12, 2026));
-    benchmark::DoNotOptimize(run->BirthdayMatch[0]);
+    benchmark::DoNotOptimize(run->DayMatch[0]);
   }
 }
 BENCHMARK(BM_ComputeWindows);

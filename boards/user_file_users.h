@@ -15,8 +15,8 @@ class Platform;
 
 // DOS 3.0: from this version on the file is opened shared (deny none).
 inline constexpr uint16_t kSharingDosVersion = 0x0300;
-// Whole records fetched at a time: 254 x 258 bytes, just under 64 KiB.
-inline constexpr std::size_t kRecordsReadAhead = 254;
+// Whole records fetched at a time: 508 x 258 bytes, just under 128 KiB.
+inline constexpr std::size_t kRecordsReadAhead = 508;
 
 // Receives the user records of USERFILE.DAT where they lie in the reader's buffer: many at a
 // time, so that the test of each record needs no call of its own.

@@ -143,7 +143,7 @@ class ListingEvents {
 // level of nesting): taken from a fixed arena, the last block grown in place.
 class Arena {
  public:
-  static const bool kNeedFree = false;
+  [[maybe_unused]] static constexpr bool kNeedFree = false;  // rapidjson asks it of an allocator
   void Reset() { used_ = last_ = 0; }
   void* Malloc(std::size_t size) {
     if (size == 0 || size > sizeof bytes_ - used_) return nullptr;

@@ -1,5 +1,7 @@
 #include "bulletin/birthday_windows.h"
 
+#include <cstring>
+
 #include "calendar/date_picture.h"
 
 namespace zorbelin {
@@ -44,6 +46,42 @@ void CutAtTheCalendarsEdges(RunState& state) {
   if (state.NextYearStart == BadDate) state.NextYearStart = kPastTheEnd;
 }
 
+uint8_t Bits(WindowMatch m) {
+  return static_cast<uint8_t>((m.week ? kDayInWeek : 0) | (m.month ? kDayInMonth : 0));
+}
+
+// The windows' bits of the birthday that falls this year on the day number thisYear (BadDate
+// for none), as MatchWindowsByCalendar decides them: the same date next and last year are
+// taken a year's length away, exact for January, February and December, the only months a week
+// across a year end holds.
+uint8_t MatchDay(const RunState& state, DayNumber thisYear) {
+  if (thisYear == BadDate) return 0;
+  bool inWeek = InWindow(thisYear, state.WeekStart, state.WeekEnd);
+  if (!inWeek && state.WeekEnd > state.NextYearStart)
+    inWeek =
+        InWindow(thisYear - state.YearStart + state.NextYearStart, state.WeekStart, state.WeekEnd);
+  if (!inWeek && state.WeekStart < state.YearStart)
+    inWeek = InWindow(state.YearStart - (state.NextYearStart - thisYear), state.WeekStart,
+                      state.WeekEnd);
+  return Bits({inWeek, InWindow(thisYear, state.MonthStart, state.MonthEnd)});
+}
+
+// Every month and day of a common and of a leap year, by the day of its year, walked in step
+// with this year's days: 29 February only where this year has one.
+void MatchDaysOfTheYear(const RunState& state, uint8_t (&common)[365],
+                        uint8_t (&leap)[kLeapYearDays]) {
+  constexpr int kFebruary29 = 59;  // its day of a leap year
+  const bool leapThisYear = state.NextYearStart - state.YearStart == kLeapYearDays;
+  for (int day = 0; day < kLeapYearDays; ++day) {
+    const int shift = day < kFebruary29 ? 0 : leapThisYear ? 1 : 0;
+    if (day < 365) common[day] = MatchDay(state, state.YearStart + day + shift);
+    const DayNumber fromLeap = leapThisYear || day < kFebruary29 ? state.YearStart + day
+                               : day == kFebruary29              ? BadDate
+                                                                 : state.YearStart + day - 1;
+    leap[day] = MatchDay(state, fromLeap);
+  }
+}
+
 }  // namespace
 
 void ComputeWindows(RunState& state, DayNumber today) {
@@ -59,12 +97,34 @@ void ComputeWindows(RunState& state, DayNumber today) {
   state.NextYearStart = IncDate(state.YearStart, 0, 0, 1);
   if (today >= kFirstValidDay && today <= kLastValidDay) CutAtTheCalendarsEdges(state);
   // Inside the calendar a birth date's match depends on its month and day alone, which its
-  // day of the year and its year's leap flag give: 1600 and 1601 stand for every year.
-  for (int day = 0; day < kLeapYearDays; ++day) {
-    state.BirthdayMatch[kLeapYearDays + day] = MatchWindowsByCalendar(state, kLeapYearStart + day);
-    // A common year has no day 365; its entry is never looked up.
-    state.BirthdayMatch[day] =
-        day < 365 ? MatchWindowsByCalendar(state, kCommonYearStart + day) : WindowMatch{};
+  // day of the year and its year's leap flag give.
+  uint8_t common[365];
+  uint8_t leap[kLeapYearDays];
+  if (today >= kFirstValidDay && today <= kLastValidDay) {
+    MatchDaysOfTheYear(state, common, leap);
+  } else {
+    // No window holds a day: the conversion says so for every day, as it says for each.
+    for (int day = 0; day < kLeapYearDays; ++day) {
+      leap[day] = Bits(MatchWindowsByCalendar(state, kLeapYearStart + day));
+      if (day < 365) common[day] = Bits(MatchWindowsByCalendar(state, kCommonYearStart + day));
+    }
+  }
+  // Each kind of segment: a year's days, then the first of the year after; 3999's are followed
+  // by the days past the calendar, which the conversion decides.
+  constexpr int kFollowing = kSpanSegment - kLeapYearDays;
+  for (int kind = 0; kind < kSpanKinds; ++kind) {
+    uint8_t* segment = state.DayMatch + kind * kSpanSegment;
+    const bool leapYear = kind != kSpanPastTheEnd && (kind & 2) != 0;
+    const int length = leapYear ? kLeapYearDays : 365;
+    std::memcpy(segment, leapYear ? leap : common, static_cast<std::size_t>(length));
+    uint8_t* following = segment + length;
+    if (kind == kSpanPastTheEnd) {
+      std::memset(following, kDayByCalendar, static_cast<std::size_t>(kSpanSegment - length));
+      continue;
+    }
+    std::memcpy(following, (kind & 1) != 0 ? leap : common, kFollowing);
+    std::memset(following + kFollowing, 0,
+                static_cast<std::size_t>(kSpanSegment - length - kFollowing));
   }
 }
 
@@ -103,6 +163,18 @@ WindowMatch MatchWindowsByCalendar(const RunState& state, DayNumber birthDate) {
 void BirthdayTest(RunState& state, const NameText& name, DayNumber birthDate) {
   const WindowMatch match = MatchWindows(state, birthDate);
   if (match.week || match.month) AddNames(state, match, name);
+}
+
+void BirthdayVisitor::Finish() {
+  if (!counted_) return;
+  counted_ = false;
+  for (int i = 0; i < kSpanEntries; ++i) {
+    const uint64_t n = state_.DaySeen[i];
+    if (n == 0) continue;
+    state_.DaySeen[i] = 0;
+    if ((state_.DayMatch[i] & kDayInWeek) != 0) state_.WeekMissed += n;
+    if ((state_.DayMatch[i] & kDayInMonth) != 0) state_.MonthMissed += n;
+  }
 }
 
 void BirthdayVisitor::Visit(const BoardUser& user) {

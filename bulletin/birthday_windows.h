@@ -11,7 +11,7 @@
 namespace zorbelin {
 
 // Sets YearText, TodayDate, WeekStart, WeekEnd, MonthStart and MonthEnd from today, and
-// BirthdayMatch from those. A window that reaches past the calendar (the week of 1 January
+// DayMatch from those. A window that reaches past the calendar (the week of 1 January
 // 1600, December 3999 and its last week) ends at the calendar's edge; a today outside the
 // calendar gives windows that hold nothing.
 void ComputeWindows(RunState& state, DayNumber today);
@@ -23,9 +23,9 @@ void ComputeWindows(RunState& state, DayNumber today);
 [[nodiscard]] DayNumber BirthdayThisYearByPicture(const RunState& state, DayNumber birthDate);
 
 // The windows that the birthday of birthDate falls in; none for BadDate. A birth date of the
-// calendar's range is looked up in BirthdayMatch by its YearDayIndex, without a division.
-// ByCalendar converts every birth date through the calendar and tries each window's years in turn:
-// the meaning the lookup must keep, and the one that fills BirthdayMatch.
+// calendar's range is looked up in DayMatch by its SpanIndex, without a division. ByCalendar
+// converts every birth date through the calendar and tries each window's years in turn: the
+// meaning the lookup must keep.
 [[nodiscard]] inline WindowMatch MatchWindows(const RunState& state, DayNumber birthDate);
 [[nodiscard]] WindowMatch MatchWindowsByCalendar(const RunState& state, DayNumber birthDate);
 
@@ -40,11 +40,18 @@ inline void BirthdayTest(RunState& state, UserRecordView record);
 class BirthdayVisitor final : public UserRecordVisitor, public BoardUserVisitor {
  public:
   explicit BirthdayVisitor(RunState& state) : state_(state) {}
+  ~BirthdayVisitor() override { Finish(); }
+  BirthdayVisitor(const BirthdayVisitor&) = delete;
+  BirthdayVisitor& operator=(const BirthdayVisitor&) = delete;
   inline void Visit(const unsigned char* first, std::size_t count) override;
   void Visit(const BoardUser& user) override;
+  // Adds the matches counted by their places to WeekMissed and MonthMissed; done when the
+  // visitor goes, and before if its counts are wanted sooner.
+  void Finish();
 
  private:
   RunState& state_;
+  bool counted_ = false;  // DaySeen holds counts
 };
 
 namespace detail {
@@ -52,12 +59,13 @@ void AddMatch(RunState& state, WindowMatch match, UserRecordView record);
 }  // namespace detail
 
 // Inline, for the walk through the user database: most users match no window, and their test
-// is then this much. The cast sends BadDate and every other number outside the calendar to
-// the conversion.
+// is then this much. Every number from kSpanDays on, BadDate among them, and every one past the
+// calendar below it (marked kDayByCalendar) goes to the conversion.
 WindowMatch MatchWindows(const RunState& state, DayNumber birthDate) {
-  if (static_cast<uint32_t>(birthDate) > static_cast<uint32_t>(kLastValidDay))
-    return MatchWindowsByCalendar(state, birthDate);
-  return state.BirthdayMatch[YearDayIndex(birthDate)];
+  const auto dn = static_cast<uint32_t>(birthDate);
+  const uint8_t bits = dn < kSpanDays ? state.DayMatch[SpanIndex(dn)] : kDayByCalendar;
+  if ((bits & kDayByCalendar) != 0) return MatchWindowsByCalendar(state, birthDate);
+  return {(bits & kDayInWeek) != 0, (bits & kDayInMonth) != 0};
 }
 
 void BirthdayTest(RunState& state, UserRecordView record) {
@@ -65,9 +73,43 @@ void BirthdayTest(RunState& state, UserRecordView record) {
   if (match.week || match.month) detail::AddMatch(state, match, record);
 }
 
+// While a list has room: one load of the birth date, one of its bits and one test of them for
+// a record in no window; a match takes the test of one record. Once both lists are full every
+// match is only counted, and the records' places in DayMatch are counted instead, without a
+// test, summed into the counts of the windows' bits when the visitor is done (Finish). A
+// number past the calendar takes the test of one record either way.
 void BirthdayVisitor::Visit(const unsigned char* first, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i)
-    BirthdayTest(state_, UserRecordView(first + i * kUserRecordSize));
+  RunState& state = state_;
+  const uint8_t* const match = state.DayMatch;
+  const unsigned char* at = first;
+  const unsigned char* const end = first + count * kUserRecordSize;
+  const auto full = [&] {
+    return state.WeekCount >= kWeekSlots && state.MonthCount >= kMonthSlots;
+  };
+  if (!full()) {
+#pragma GCC unroll 4
+    for (; at != end; at += kUserRecordSize) {
+      const auto dn = static_cast<uint32_t>(BirthDate(UserRecordView(at)));
+      if (dn <= static_cast<uint32_t>(kLastValidDay) && match[SpanIndex(dn)] == 0) continue;
+      BirthdayTest(state, UserRecordView(at));
+      if (full()) {
+        at += kUserRecordSize;
+        break;
+      }
+    }
+  }
+  if (at == end) return;
+  counted_ = true;
+  uint64_t* const seen = state.DaySeen;
+#pragma GCC unroll 4
+  for (; at != end; at += kUserRecordSize) {
+    const auto dn = static_cast<uint32_t>(BirthDate(UserRecordView(at)));
+    if (dn <= static_cast<uint32_t>(kLastValidDay)) {
+      ++seen[SpanIndex(dn)];
+    } else {
+      BirthdayTest(state, UserRecordView(at));
+    }
+  }
 }
 
 }  // namespace zorbelin

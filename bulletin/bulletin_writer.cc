@@ -1,5 +1,7 @@
 #include "bulletin/bulletin_writer.h"
 
+#include <cassert>
+
 #include "boards/board_formats.h"
 #include "bulletin/console_out.h"
 #include "dosutil/file_name.h"
@@ -56,8 +58,8 @@ BoxLine NameRow(NameListView list, int row, int rows) {
   for (int column = 0; column < 4; ++column) {
     line.bytes[n++] = column == 0 ? kDoubleVertical : kSingleVertical;
     line.bytes[n++] = kBlank;
-    const NameText cell = FitName(list[row + column * rows], kCellWidth);
-    for (int i = 0; i < kCellWidth; ++i) line.bytes[n++] = cell[i];
+    FitNameInto(list[row + column * rows], kCellWidth, line.bytes + n);
+    n += kCellWidth;
   }
   line.bytes[n++] = kDoubleVertical;
   line.bytes[n++] = '\r';
@@ -141,18 +143,30 @@ Stop WriteBox(TextFileWriter& file, const RunState& state, const BulletinParts& 
 
 }  // namespace
 
-NameText FitName(TextView name, int width) {
+void FitNameInto(TextView name, int width, unsigned char* cell) {
   // Trimmed before it is cut to 24, so that blanks in front never cost a name its end.
-  NameText t = Trim(name);
-  const int blank = t.Find(kBlank);
-  if (t.Length() > width && blank >= 0) {
-    NameText shortened;
-    shortened.Append(t[0]);
-    shortened.Append('.');
-    shortened.Append(t.From(blank));
-    t = shortened;
+  int start = 0;
+  int end = name.Length();
+  while (end > 0 && name[end - 1] <= kBlank) --end;
+  while (start < end && name[start] <= kBlank) ++start;
+  if (end - start > NameText::kMax) end = start + NameText::kMax;
+  int blank = start;
+  while (blank < end && name[blank] != kBlank) ++blank;
+  int n = 0;
+  if (end - start > width && blank < end) {
+    if (n < width) cell[n++] = name[start];
+    if (n < width) cell[n++] = '.';
+    start = blank;
   }
-  return NameText(PadRight(t, static_cast<uint8_t>(width))).First(width);
+  for (int i = start; i < end && n < width; ++i) cell[n++] = name[i];
+  while (n < width) cell[n++] = kBlank;
+}
+
+NameText FitName(TextView name, int width) {
+  assert(width >= 0 && width <= NameText::kMax && "a cell holds 0 to 24 characters");
+  unsigned char cell[NameText::kMax];
+  FitNameInto(name, width, cell);
+  return NameText::FromBytes(cell, static_cast<std::size_t>(width));
 }
 
 Stop CreditLine(TextFileWriter& file, const BulletinSites& sites) {
@@ -175,7 +189,8 @@ Stop ShowBulletin(Platform& platform, TextFileWriter& file, const RunState& stat
   return Checked(file.EndShown(), parts.sites.shown);
 }
 
-Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind kind) {
+Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind kind,
+                       bool nameLater) {
   const bool week = kind == BulletinKind::kWeek;
   const BulletinParts parts{week ? " USER BIRTHDAYS THIS WEEK" : " USER BIRTHDAYS THIS MONTH",
                             week ? state.WeekFileName : state.MonthFileName,
@@ -199,7 +214,7 @@ Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind k
   if (Stop s = WriteBox(file, state, parts)) return s;
   if (Stop f = Checked(file.Flush(), sites.flush)) return f;
   CommitStep step = CommitStep::kClose;
-  const DosError e = file.Commit(step);
+  const DosError e = file.Commit(step, nameLater);
   return Checked(e, step == CommitStep::kCut             ? sites.cut
                     : step == CommitStep::kSync          ? sites.sync
                     : step == CommitStep::kName          ? sites.replace
@@ -217,8 +232,8 @@ uint64_t BulletinLength(uint16_t count) {
          sizeof kCreditEnd - 1;
 }
 
-Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind) {
-  const Stop s = WriteBulletinFile(platform, state, kind);
+Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind, bool nameLater) {
+  const Stop s = WriteBulletinFile(platform, state, kind, nameLater);
   // A write blocked on a FIFO that nobody reads ends when a break request interrupts it.
   if (s.kind == Stop::Kind::kIoFailure && platform.BreakRequested()) return BreakStop(platform);
   return s;

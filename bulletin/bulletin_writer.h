@@ -36,6 +36,8 @@ inline constexpr char CreditContact[] = "Zorbelin Central BBS: (555) 010-4242 28
 // cut to 24; when longer than width and holding a blank, its first word shortened once to an
 // initial and a period; then padded with blanks or cut.
 [[nodiscard]] NameText FitName(TextView name, int width);
+// The same written straight into the width bytes from cell on.
+void FitNameInto(TextView name, int width, unsigned char* cell);
 
 // Writes the credit text, with no line end, and checks the outcome.
 [[nodiscard]] Stop CreditLine(TextFileWriter& file, const BulletinSites& sites);
@@ -45,7 +47,10 @@ inline constexpr char CreditContact[] = "Zorbelin Central BBS: (555) 010-4242 28
 
 // Writes the bulletin of that kind to its file (created, or an existing one replaced) and
 // closes it; in a dry run (RunState::DryRun) creates nothing and shows the bulletin on
-// standard output instead, after the name is judged as its creation would judge it.
-[[nodiscard]] Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind);
+// standard output instead, after the name is judged as its creation would judge it. With
+// nameLater its name is made durable with the next bulletin's, where they share a directory,
+// or by the platform's SyncDeferredNames.
+[[nodiscard]] Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind,
+                                 bool nameLater = false);
 
 }  // namespace zorbelin

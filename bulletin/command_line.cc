@@ -18,10 +18,9 @@ struct NamedOrder {
 constexpr NamedOrder kOrders[] = {
     {"mdy", DateOrder::kMonthFirst}, {"dmy", DateOrder::kDayFirst}, {"ymd", DateOrder::kYearFirst}};
 
-CommandLine Refuse(CommandLine& c, const char* why, const char* what) {
+void Refuse(CommandLine& c, const char* why, const char* what) {
   c.action = CommandLine::Action::kUsageError;
   std::snprintf(c.error, sizeof c.error, "%s%.100s", why, what);
-  return c;
 }
 
 bool ParseSource(const char* value, BoardSource& source) {
@@ -91,8 +90,8 @@ const char* UsageText() {
   return text;
 }
 
-CommandLine ParseCommandLine(int argc, const char* const* argv) {
-  CommandLine c;
+void ParseCommandLine(int argc, const char* const* argv, CommandLine& c, BoardSource& source) {
+  const auto boardGiven = [&] { return source.boardDir[0] != '\0'; };
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const char* eq = std::strchr(arg, '=');
@@ -108,40 +107,40 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     };
     if (((is("--help") || is("-h")) && eq == nullptr) || IsHostHelpSwitch(arg)) {
       c.action = CommandLine::Action::kHelp;
-      return c;
+      return;
     }
     if (is("--version") && eq == nullptr) {
       c.action = CommandLine::Action::kVersion;
-      return c;
+      return;
     }
     if (is("--board")) {
-      if (c.BoardGiven()) return Refuse(c, "--board given twice", "");
-      if (c.SourceGiven()) return Refuse(c, "--board and --users exclude each other", "");
+      if (boardGiven()) return Refuse(c, "--board given twice", "");
+      if (source.Named()) return Refuse(c, "--board and --users exclude each other", "");
       const char* v = value();
       if (v == nullptr || v[0] == '\0') return Refuse(c, "--board needs the board's directory", "");
-      if (std::strlen(v) >= sizeof c.source.boardDir) return Refuse(c, "too long a directory: ", v);
-      std::strcpy(c.source.boardDir, v);
+      if (std::strlen(v) >= sizeof source.boardDir) return Refuse(c, "too long a directory: ", v);
+      std::strcpy(source.boardDir, v);
     } else if (is("--users")) {
-      if (c.SourceGiven()) return Refuse(c, "--users given twice", "");
-      if (c.BoardGiven()) return Refuse(c, "--board and --users exclude each other", "");
+      if (source.Named()) return Refuse(c, "--users given twice", "");
+      if (boardGiven()) return Refuse(c, "--board and --users exclude each other", "");
       const char* v = value();
       if (v == nullptr) return Refuse(c, "--users needs FORMAT:PATH", "");
-      if (!ParseSource(v, c.source)) return Refuse(c, "not a user database FORMAT:PATH: ", v);
+      if (!ParseSource(v, source)) return Refuse(c, "not a user database FORMAT:PATH: ", v);
     } else if (is("--dry-run") && eq == nullptr) {
       if (c.dryRun) return Refuse(c, "--dry-run given twice", "");
       c.dryRun = true;
     } else if (is("--real-names") && eq == nullptr) {
-      if (c.source.realNames) return Refuse(c, "--real-names given twice", "");
-      c.source.realNames = true;
+      if (source.realNames) return Refuse(c, "--real-names given twice", "");
+      source.realNames = true;
     } else if (is("--date-order")) {
-      if (c.source.dateOrder != DateOrder::kFromBoard)
+      if (source.dateOrder != DateOrder::kFromBoard)
         return Refuse(c, "--date-order given twice", "");
       const char* v = value();
       if (v == nullptr) return Refuse(c, "--date-order needs mdy, dmy or ymd", "");
       bool known = false;
       for (const NamedOrder& o : kOrders) {
         if (std::strcmp(o.name, v) == 0) {
-          c.source.dateOrder = o.order;
+          source.dateOrder = o.order;
           known = true;
         }
       }
@@ -159,6 +158,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       return Refuse(c, arg[0] == '-' ? "unknown option " : "unexpected argument ", arg);
     }
   }
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine c;
+  ParseCommandLine(argc, argv, c, c.source);
   return c;
 }
 

@@ -33,8 +33,11 @@ struct CommandLine {
   [[nodiscard]] bool DateGiven() const { return date.year != 0; }
 };
 
-// Reads argv[1] to argv[argc - 1]; the result says what to do.
+// Reads argv[1] to argv[argc - 1]; the result says what to do. The second form fills c and
+// source, both as default-constructed, where they lie (the program's are its run's own), the
+// database and board in source rather than c.source.
 [[nodiscard]] CommandLine ParseCommandLine(int argc, const char* const* argv);
+void ParseCommandLine(int argc, const char* const* argv, CommandLine& c, BoardSource& source);
 
 // The usage text, lines ended by LF.
 [[nodiscard]] const char* UsageText();

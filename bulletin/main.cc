@@ -13,8 +13,11 @@
 
 namespace {
 
-// The run's state, at fixed size for the whole run.
-zorbelin::RunState g_state;
+// The run's state, at fixed size for the whole run, and the command line, whose database and
+// board go straight into the state: zeros until the run fills them, so that neither takes
+// bytes in the file or code to set up, nor is copied whole.
+constinit zorbelin::RunState g_state;
+constinit zorbelin::CommandLine g_line;
 
 // EX_USAGE of sysexits.h: no runtime error of a run has this code, and systemd shows it as
 // "64/USAGE".
@@ -29,7 +32,8 @@ int Print(std::FILE* to, const char* text, int status) {
 
 int main(int argc, char** argv) {
   // The command line is judged before anything is touched: no console, no file.
-  const zorbelin::CommandLine line = zorbelin::ParseCommandLine(argc, argv);
+  zorbelin::ParseCommandLine(argc, argv, g_line, g_state.Source);
+  const zorbelin::CommandLine& line = g_line;
   using Action = zorbelin::CommandLine::Action;
   switch (line.action) {
     case Action::kHelp:
@@ -45,7 +49,6 @@ int main(int argc, char** argv) {
     case Action::kRun:
       break;
   }
-  g_state.Source = line.source;
   g_state.GivenDate = line.date;
   g_state.DryRun = line.dryRun;
 

@@ -36,12 +36,22 @@ Message Line(const char* a, TextView b = {}) {
   return m;
 }
 
-Stop SayListFull(Platform& platform, const char* which, uint64_t missed, OpSite site) {
-  if (missed == 0) return {};
+void AppendListFull(Message& m, const char* which, uint64_t missed) {
+  if (missed == 0) return;
   char line[80];
   std::snprintf(line, sizeof line, "%s list full: %llu more birthdays not listed\r\n", which,
                 static_cast<unsigned long long>(missed));
-  return Say(platform, Message(line), site);
+  m.Append(Message(line));
+}
+
+// The lists that found no room, the week's line first, in one write: a console that fails it
+// stops the run at the first line's site.
+Stop SayListsFull(Platform& platform, const RunState& state) {
+  Message m;
+  AppendListFull(m, "Week", state.WeekMissed);
+  AppendListFull(m, "Month", state.MonthMissed);
+  if (m.Empty()) return {};
+  return Say(platform, m, state.WeekMissed != 0 ? site::kWeekListFull : site::kMonthListFull);
 }
 
 Stop ReadUsers(Platform& platform, RunState& state, const char* path) {
@@ -118,6 +128,17 @@ Message WrittenLine(Platform& platform, const RunState& state, const char* which
   return m;
 }
 
+// After the month bulletin: its line, the week bulletin and its line.
+Stop SayMonthAndWriteWeek(Platform& platform, const RunState& state) {
+  if (Stop s =
+          Say(platform, WrittenLine(platform, state, "This month's birthdays", state.MonthFileName),
+              site::kMonthWritten))
+    return s;
+  if (Stop s = WriteBulletin(platform, state, BulletinKind::kWeek)) return s;
+  return Say(platform, WrittenLine(platform, state, "This week's birthdays", state.WeekFileName),
+             site::kWeekWritten);
+}
+
 }  // namespace
 
 Stop RunProgram(Platform& platform, RunState& state) {
@@ -144,6 +165,8 @@ Stop RunProgram(Platform& platform, RunState& state) {
   if (Stop s = FindNamedBoard(platform, state)) return s;
 
   state.TitlePrefix = SettingText();
+  state.WeekList.Clear(state.WeekCount);
+  state.MonthList.Clear(state.MonthCount);
   state.WeekCount = state.MonthCount = 0;
   state.WeekMissed = state.MonthMissed = 0;
   state.SettingsFileName = "ZORBELIN.DAT";
@@ -162,8 +185,6 @@ Stop RunProgram(Platform& platform, RunState& state) {
   if (state.MonthFileName.Empty()) state.MonthFileName = "ZORBELIN.MON";
   if (Stop s = AdviseBulletinNames(platform, state)) return s;
 
-  state.WeekList.Clear();
-  state.MonthList.Clear();
   ComputeWindows(state, DayOfSystemDate(now));
 
   // A database named on the command line keeps its whole path; the default name is a text.
@@ -186,17 +207,15 @@ Stop RunProgram(Platform& platform, RunState& state) {
   if (Stop s = RefuseNamesBeyondTheirWriter(state)) return s;
   if (Stop s = Say(platform, Line("Reading user database"), site::kReadingUserFile)) return s;
   if (Stop s = ReadUsers(platform, state, path)) return s;
-  if (Stop s = SayListFull(platform, "Week", state.WeekMissed, site::kWeekListFull)) return s;
-  if (Stop s = SayListFull(platform, "Month", state.MonthMissed, site::kMonthListFull)) return s;
+  if (Stop s = SayListsFull(platform, state)) return s;
 
-  if (Stop s = WriteBulletin(platform, state, BulletinKind::kMonth)) return s;
-  if (Stop s =
-          Say(platform, WrittenLine(platform, state, "This month's birthdays", state.MonthFileName),
-              site::kMonthWritten))
-    return s;
-  if (Stop s = WriteBulletin(platform, state, BulletinKind::kWeek)) return s;
-  return Say(platform, WrittenLine(platform, state, "This week's birthdays", state.WeekFileName),
-             site::kWeekWritten);
+  if (Stop s = WriteBulletin(platform, state, BulletinKind::kMonth, true)) return s;
+  // The month's name is made durable with the week's where they share a directory, else on its
+  // own here: before the run ends, whatever becomes of the week.
+  const Stop week = SayMonthAndWriteWeek(platform, state);
+  const DosError e = platform.SyncDeferredNames();
+  if (week) return week;
+  return Checked(e, kMonthBulletinSites.syncDirectory);
 }
 
 int FinishRun(Platform& platform, const RunState& state, const Stop& stop) {

@@ -1,5 +1,6 @@
 // All of the run's state. It exists at fixed size for the whole run, created before the first
-// step; nothing is allocated or released while the run goes on.
+// step; nothing is allocated or released while the run goes on. Every member starts as zeros,
+// so that the program's one instance needs neither bytes in the file nor code to set it up.
 #pragma once
 
 #include <cassert>
@@ -24,8 +25,9 @@ struct NameList {
   static constexpr int kSize = kSlots;
   NameText slot[kSlots + 1];  // slot[0] is never used
 
-  void Clear() {
-    for (NameText& s : slot) s = NameText();
+  // Empties a list of count names: the slots past it are empty already.
+  void Clear(int count) {
+    for (int i = 1; i <= count && i <= kSlots; ++i) slot[i] = NameText();
   }
 };
 
@@ -77,6 +79,11 @@ struct WindowMatch {
   constexpr bool operator==(const WindowMatch&) const = default;
 };
 
+// The bits of RunState::DayMatch.
+inline constexpr uint8_t kDayInWeek = 1;
+inline constexpr uint8_t kDayInMonth = 2;
+inline constexpr uint8_t kDayByCalendar = 4;  // outside the calendar: the conversion decides
+
 struct RunState {
   SettingText TitlePrefix;
   SettingText SettingsFileName;
@@ -93,18 +100,22 @@ struct RunState {
   uint64_t MonthMissed = 0;
 
   // The windows, computed once before the user database is read. Half-open: a day d is in
-  // the week when WeekStart <= d < WeekEnd, in the month when MonthStart <= d < MonthEnd.
+  // the week when WeekStart <= d < WeekEnd, in the month when MonthStart <= d < MonthEnd; empty
+  // until computed, so that the whole state starts as zeros.
   Text<4> YearText;
   DMY TodayDate;
-  DayNumber WeekStart = BadDate;
-  DayNumber WeekEnd = BadDate;
-  DayNumber MonthStart = BadDate;
-  DayNumber MonthEnd = BadDate;
-  DayNumber YearStart = BadDate;      // 1 January of the current year
-  DayNumber NextYearStart = BadDate;  // 1 January of the next (in 3999: the calendar's end)
-  // The windows a birth date's month and day fall in, by YearDayIndex of the birth date;
-  // computed with the windows.
-  WindowMatch BirthdayMatch[kYearDayIndices];
+  DayNumber WeekStart = 0;
+  DayNumber WeekEnd = 0;
+  DayNumber MonthStart = 0;
+  DayNumber MonthEnd = 0;
+  DayNumber YearStart = 0;      // 1 January of the current year
+  DayNumber NextYearStart = 0;  // 1 January of the next (in 3999: the calendar's end)
+  // The windows a birth date's month and day fall in, by SpanIndex of the birth date: the
+  // kDayIn bits, or kDayByCalendar for a number past the calendar; computed with the windows.
+  uint8_t DayMatch[kSpanEntries] = {};
+  // Once both lists are full, the walk counts the records by their place in DayMatch here
+  // (BirthdayVisitor), all zeros again once summed into WeekMissed and MonthMissed.
+  uint64_t DaySeen[kSpanEntries] = {};
 
   // The settings line that stopped the run, for its message: the line's number (0 while none
   // did) and its length without what a file name drops at its end, 0 when it ran past what

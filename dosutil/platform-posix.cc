@@ -296,6 +296,12 @@ DosError PosixPlatform::Commit(FileHandle handle, CommitStep& failed) {
   return replacer_.Commit(handle, failed);
 }
 
+DosError PosixPlatform::CommitSyncingNameLater(FileHandle handle, CommitStep& failed) {
+  return replacer_.Commit(handle, failed, true);
+}
+
+DosError PosixPlatform::SyncDeferredNames() { return replacer_.SyncDeferredNames(); }
+
 void PosixPlatform::Pause() {
   const timespec ms{0, 1000000};
   sys::Nanosleep(&ms, nullptr);

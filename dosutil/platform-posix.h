@@ -60,6 +60,8 @@ class PosixPlatform final : public Platform {
   DosError CreateReplacement(const char* name, FileHandle& handle) override;
   DosError Reserve(FileHandle handle, uint64_t size) override;
   DosError Commit(FileHandle handle, CommitStep& failed) override;
+  DosError CommitSyncingNameLater(FileHandle handle, CommitStep& failed) override;
+  DosError SyncDeferredNames() override;
   void Pause() override;
   DosError ReadAt(FileHandle handle, uint64_t offset, unsigned char* bytes, std::size_t count,
                   std::size_t& got) override;

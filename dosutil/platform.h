@@ -99,6 +99,14 @@ class Platform {
   // (where the host can: see its notes). Always releases the handle; on failure failed says
   // which step went wrong, and before kSyncDirectory the old file stays.
   virtual DosError Commit(FileHandle handle, CommitStep& failed) = 0;
+  // Commit, but the name is made durable later, with the names of later commits: by the next
+  // Commit in the same directory, or by SyncDeferredNames, which a program that defers one
+  // calls before it ends. A host with no names to make durable commits as Commit does.
+  virtual DosError CommitSyncingNameLater(FileHandle handle, CommitStep& failed) {
+    return Commit(handle, failed);
+  }
+  // Makes durable the names whose sync CommitSyncingNameLater left; kNoError when none waits.
+  virtual DosError SyncDeferredNames() { return kNoError; }
   // Writes all count bytes; storing fewer is kDiskFull.
   virtual DosError Write(FileHandle handle, const unsigned char* bytes, std::size_t count) = 0;
   // Closes a file; a replacement not yet committed is closed and removed, the old file kept.

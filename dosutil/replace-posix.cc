@@ -127,11 +127,9 @@ DosError Extend(int fd, uint64_t size) {
 // step and the failure path.
 struct Replacer::Steps {
   Replacement& r;
-  unsigned& counter;
+  Replacer& host;
 
-  unsigned Seed() const {
-    return static_cast<unsigned>(sys::Getpid()) * 2654435761u + ++counter * 97u;
-  }
+  unsigned Seed() const { return host.Pid() * 2654435761u + ++host.seedCounter_ * 97u; }
 
   // The one loop over temporary names: attempt(name) makes something under the name, true
   // when it did; it is tried again only while the name was taken (EEXIST). 0 or the errno.
@@ -149,14 +147,19 @@ struct Replacer::Steps {
   }
 
   // A new file in the directory, unnamed where the file system allows and /proc can name it;
-  // -1 and errno on failure.
+  // -1 and errno on failure. Whether /proc can is asked once, of the first unnamed file: the
+  // answer holds for every file of the process.
   int NewFile(mode_t mode) {
-    const int fd = sys::Openat(r.dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd >= 0 && Nameable(fd)) return fd;
-    if (fd >= 0) {
-      (void)sys::Close(fd);
-    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-      return -1;
+    if (host.procNames_ != ProcNames::kNo) {
+      const int fd = sys::Openat(r.dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+      if (fd >= 0) {
+        if (host.procNames_ == ProcNames::kUnknown)
+          host.procNames_ = Nameable(fd) ? ProcNames::kYes : ProcNames::kNo;
+        if (host.procNames_ == ProcNames::kYes) return fd;
+        (void)sys::Close(fd);
+      } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return -1;
+      }
     }
     int named = -1;
     const int err = WithTemporaryName([&](const char* temporary) {
@@ -260,6 +263,8 @@ Replacer::~Replacer() {
     if (r.fd >= 0) (void)Abandon(r.fd);
   }
   for (int i = 0; i < databaseCount_; ++i) (void)sys::Close(databases_[i].dir);
+  // A name given is made durable whatever else went wrong; the program had its chance to hear.
+  (void)SyncWaiting();
   for (std::atomic<Replacer*>& live : g_live) {
     Replacer* self = this;
     if (live.compare_exchange_strong(self, nullptr)) break;
@@ -276,6 +281,11 @@ uid_t Replacer::EffectiveUser() {
   if (!euidRead_) euid_ = sys::Geteuid();
   euidRead_ = true;
   return euid_;
+}
+
+unsigned Replacer::Pid() {
+  if (pid_ == 0) pid_ = sys::Getpid();
+  return static_cast<unsigned>(pid_);
 }
 
 // SIGTERM removes the new file before the run ends as killed by it, unless it was ignored.
@@ -348,10 +358,29 @@ bool Replacer::PlantedLinkPossible(const struct stat& dir, const struct stat& fi
   return !chase::HardLinksProtected();
 }
 
+// The mode a new file that replaces the old one st describes is made with: the old one's own
+// where that gives no one more than the old file did, whatever group the new file gets (the run
+// owns the old file, the group may do no more than everyone, no set-id or sticky bit), so
+// that it mostly needs no change afterwards; else 0600 until the owner is carried over.
+mode_t Replacer::NewFileMode(const struct stat& st) {
+  const mode_t mode = st.st_mode & 07777;
+  const mode_t group = (mode >> 3) & 07;
+  const mode_t others = mode & 07;
+  if (st.st_uid == EffectiveUser() && (mode & 07000) == 0 && (group & ~others) == 0) return mode;
+  return 0600;
+}
+
 // Gives the new file the old one's owner, group, extended attributes (ACLs among them) and
-// mode; false when any of them cannot be had.
+// mode; false when any of them cannot be had. What the new file has already is not set again.
 bool Replacer::CarryOver(int old, const struct stat& st, int fresh) {
-  if (sys::Fchown(fresh, st.st_uid, st.st_gid) != 0) return false;
+  struct stat now;
+  if (sys::Fstat(fresh, &now) != 0) return false;
+  if ((now.st_uid != st.st_uid || now.st_gid != st.st_gid) &&
+      sys::Fchown(fresh, st.st_uid, st.st_gid) != 0)
+    return false;
+  // A change of owner may clear set-id bits, a change of ACLs the group's: the mode is set
+  // again after either.
+  bool changed = now.st_uid != st.st_uid || now.st_gid != st.st_gid;
   ssize_t oldSize = sys::Flistxattr(old, oldNames_, sizeof oldNames_);
   if (oldSize < 0 && errno != ENOTSUP) return false;
   if (oldSize < 0) oldSize = 0;
@@ -361,16 +390,18 @@ bool Replacer::CarryOver(int old, const struct stat& st, int fresh) {
     if (n < 0) return false;
     if (sys::Fsetxattr(fresh, oldNames_ + at, value_, static_cast<std::size_t>(n), 0) != 0)
       return false;
+    changed = true;
   }
   // What the new file got on its own (a directory's default ACL) and the old one lacks.
   const ssize_t newSize = sys::Flistxattr(fresh, newNames_, sizeof newNames_);
   if (newSize < 0 && errno != ENOTSUP) return false;
   for (std::size_t at = 0; newSize > 0 && at < static_cast<std::size_t>(newSize);
        at += std::strlen(newNames_ + at) + 1) {
-    if (!Listed(oldNames_, oldCount, newNames_ + at) &&
-        sys::Fremovexattr(fresh, newNames_ + at) != 0)
-      return false;
+    if (Listed(oldNames_, oldCount, newNames_ + at)) continue;
+    if (sys::Fremovexattr(fresh, newNames_ + at) != 0) return false;
+    changed = true;
   }
+  if (!changed && (now.st_mode & 07777) == (st.st_mode & 07777)) return true;
   return sys::Fchmod(fresh, st.st_mode & 07777) == 0;
 }
 
@@ -379,8 +410,10 @@ bool Replacer::CarryOver(int old, const struct stat& st, int fresh) {
 // linked it there to have it overwritten.
 DosError Replacer::InPlace(Replacement& r, const chase::Chased& c, int old, const struct stat& st,
                            const char* name, int& fd) {
-  Steps steps{r, seedCounter_};
+  Steps steps{r, *this};
   if (c.foreign || PlantedLinkPossible(c.dirSt, st)) return steps.Fail(EACCES, name);
+  // Opened without waiting for a FIFO's reader; written in place, it waits as any file does.
+  if (!ClearNonBlocking(old)) return steps.Fail(errno, name);
   r.inPlace = true;
   r.fd = fd = old;
   return kNoError;
@@ -444,7 +477,7 @@ DosError Replacer::Create(const char* name, int& fd) {
   if (slot == nullptr) return kTooManyOpenFiles;
   Replacement& r = *slot;
   r = Replacement{};
-  Steps steps{r, seedCounter_};
+  Steps steps{r, *this};
 
   chase::Chased c;
   if (int err = chase::Chase(name, EffectiveUser(), chase::Use::kWrite, c))
@@ -461,6 +494,8 @@ DosError Replacer::Create(const char* name, int& fd) {
     return kNoError;
   }
   r.dir = c.dir;
+  r.dirDev = c.dirSt.st_dev;
+  r.dirIno = c.dirSt.st_ino;
   std::memcpy(r.base, c.base, sizeof r.base);
   r.fresh = !c.exists;
   if (SideFile(c, c.exists ? &c.st : nullptr)) return steps.Fail(EACCES, name);
@@ -475,14 +510,14 @@ DosError Replacer::Create(const char* name, int& fd) {
     old = sys::Openat(r.dir, r.base, O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (old < 0) return steps.Fail(errno, name);
     r.fd = old;
-    if (!ClearNonBlocking(old) || sys::Fstat(old, &st) != 0) return steps.Fail(errno, name);
+    if (sys::Fstat(old, &st) != 0) return steps.Fail(errno, name);
     if (!SameFile(st, c.st)) return steps.Fail(EACCES, name);
     r.regular = S_ISREG(st.st_mode);
     r.oldSize = st.st_size;
     if (!r.regular || st.st_nlink > 1) return InPlace(r, c, old, st, name, fd);
   }
 
-  const int fresh = steps.NewFile(c.exists ? 0600 : 0666);
+  const int fresh = steps.NewFile(c.exists ? NewFileMode(st) : 0666);
   if (fresh < 0) {
     const int err = errno;
     // A directory that takes no new files, holding a file that may be written: in place.
@@ -565,12 +600,26 @@ DosError Replacer::Reserve(int fd, uint64_t size) {
   return e;
 }
 
-DosError Replacer::Commit(int fd, CommitStep& failed) {
+// Syncs the directory whose sync waits and lets it go; 0 or the errno.
+int Replacer::SyncWaiting() {
+  if (waiting_.dir < 0) return 0;
+  const int err = SyncDirectory(waiting_.dir);
+  (void)sys::Close(waiting_.dir);
+  waiting_ = WaitingSync{};
+  return err;
+}
+
+DosError Replacer::SyncDeferredNames() {
+  if (int err = SyncWaiting()) return DosErrorFromErrno(err, nullptr, IoContext::kWrite);
+  return kNoError;
+}
+
+DosError Replacer::Commit(int fd, CommitStep& failed, bool later) {
   Replacement* found = Find(fd);
   failed = CommitStep::kClose;
   if (found == nullptr) return kInvalidHandle;
   Replacement& r = *found;
-  Steps steps{r, seedCounter_};
+  Steps steps{r, *this};
   const auto fail = [&](CommitStep step, int err, IoContext context) {
     failed = step;
     const DosError e = DosErrorFromErrno(err, nullptr, context);
@@ -595,8 +644,25 @@ DosError Replacer::Commit(int fd, CommitStep& failed) {
   CommitStep step = CommitStep::kName;
   if (int err = steps.Link(step)) return fail(step, err, IoContext::kOther);
   // The name is given; a power cut keeps it only once the directory is durable too.
+  const bool sameDirectory =
+      waiting_.dir >= 0 && waiting_.dev == r.dirDev && waiting_.ino == r.dirIno;
+  if (later) {
+    // One name waits at a time: another directory's is synced first.
+    if (!sameDirectory) {
+      if (int err = SyncWaiting()) return fail(CommitStep::kSyncDirectory, err, IoContext::kWrite);
+      waiting_ = {r.dir, r.dirDev, r.dirIno};
+      r.dir = -1;
+    }
+    steps.Release();
+    return kNoError;
+  }
   if (int err = SyncDirectory(r.dir))
     return fail(CommitStep::kSyncDirectory, err, IoContext::kWrite);
+  // The same sync made the waiting name durable too.
+  if (sameDirectory) {
+    (void)sys::Close(waiting_.dir);
+    waiting_ = WaitingSync{};
+  }
   steps.Release();
   return kNoError;
 }
@@ -604,7 +670,7 @@ DosError Replacer::Commit(int fd, CommitStep& failed) {
 DosError Replacer::Abandon(int fd) {
   Replacement* r = Find(fd);
   if (r == nullptr) return kInvalidHandle;
-  Steps steps{*r, seedCounter_};
+  Steps steps{*r, *this};
   // Given up before its first byte was written, a file written in place gets its old length
   // back, so that the reservation leaves no trace.
   if (r->inPlace && r->regular && sys::Lseek(fd, 0, SEEK_CUR) == 0)

@@ -8,7 +8,8 @@
 // or a container without it) under the temporary name ".NAME.XXXXXX" (the base name cut to
 // fit the name limit). The new file gets the old one's owner, group, mode, ACLs and extended
 // attributes, is made durable, takes the name in one rename (or, where the name was free, one
-// link that never replaces), and the directory is made durable after it. The file is written
+// link that never replaces), and the directory is made durable after it (at once, or with a
+// later commit's name in the same directory, or when the program asks). The file is written
 // in place instead when it is a device, a FIFO or a /proc link, when it has more than one
 // link, when its directory refuses new files, or when its owner, group, mode or attributes
 // cannot be carried over; a regular file written in place first gets the space of its new
@@ -61,8 +62,12 @@ class Replacer {
   [[nodiscard]] bool Owns(int fd) const;
   // Reserves size bytes for a file written in place; nothing to do for a new file.
   [[nodiscard]] DosError Reserve(int fd, uint64_t size);
-  // Makes the replacement durable, closes it and gives it the name; on failure the step.
-  [[nodiscard]] DosError Commit(int fd, CommitStep& failed);
+  // Makes the replacement durable, closes it and gives it the name; on failure the step. The
+  // directory is synced after the name, at once, or (later) with the next commit's in the same
+  // directory or by SyncDeferredNames; one whose sync waits is synced before another may wait.
+  [[nodiscard]] DosError Commit(int fd, CommitStep& failed, bool later = false);
+  // Syncs the directory of a name whose sync waits; kNoError when none does.
+  [[nodiscard]] DosError SyncDeferredNames();
   // Closes a replacement that will not be committed; a new file is removed.
   [[nodiscard]] DosError Abandon(int fd);
 
@@ -77,6 +82,8 @@ class Replacer {
   struct Replacement {
     int fd = -1;
     int dir = -1;  // the directory of the name (O_PATH)
+    dev_t dirDev = 0;
+    ino_t dirIno = 0;
     bool inPlace = false;
     bool fresh = false;    // the name was free: it is taken only if it still is at the end
     bool regular = false;  // written in place: a regular file, cut and made durable at the end
@@ -100,8 +107,11 @@ class Replacer {
   };
 
   struct Steps;
+  // Whether /proc/self/fd names this process's unnamed files: asked of the first one.
+  enum class ProcNames : uint8_t { kUnknown, kYes, kNo };
 
   uid_t EffectiveUser();
+  unsigned Pid();
   void HandleTerminate();
   Replacement* Find(int fd);
   bool NeverReplaced(const struct stat& st) const;
@@ -109,10 +119,20 @@ class Replacer {
   bool RefusedInStickyDirectory(const struct stat& dir, const struct stat& file);
   bool PlantedLinkPossible(const struct stat& dir, const struct stat& file);
   bool CarryOver(int old, const struct stat& st, int fresh);
+  mode_t NewFileMode(const struct stat& st);
   DosError InPlace(Replacement& r, const chase::Chased& c, int old, const struct stat& st,
                    const char* name, int& fd);
 
+  // The directory of a name given whose sync waits (O_PATH; -1: none waits).
+  struct WaitingSync {
+    int dir = -1;
+    dev_t dev = 0;
+    ino_t ino = 0;
+  };
+  int SyncWaiting();
+
   Replacement slots_[kMaxReplacements];
+  WaitingSync waiting_;
   FileId never_[kMaxNeverReplaced] = {};
   int neverCount_ = 0;
   Database databases_[kMaxDatabases];
@@ -121,6 +141,8 @@ class Replacer {
   bool euidRead_ = false;
   bool terminateHandled_ = false;
   unsigned seedCounter_ = 0;
+  pid_t pid_ = 0;  // read once; 0 until then
+  ProcNames procNames_ = ProcNames::kUnknown;
   // What the attributes are copied through; fixed in size, so a file with more is written in
   // place.
   char oldNames_[16384];

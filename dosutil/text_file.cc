@@ -101,10 +101,10 @@ DosError TextFileWriter::CreateReplacement(const char* name) {
 
 DosError TextFileWriter::Reserve(uint64_t size) { return platform_.Reserve(handle_, size); }
 
-DosError TextFileWriter::Commit(CommitStep& failed) {
+DosError TextFileWriter::Commit(CommitStep& failed, bool nameLater) {
   const FileHandle h = handle_;
   handle_ = kNoFile;
-  return platform_.Commit(h, failed);
+  return nameLater ? platform_.CommitSyncingNameLater(h, failed) : platform_.Commit(h, failed);
 }
 
 DosError TextFileWriter::Flush() {

@@ -83,8 +83,9 @@ class TextFileWriter {
   // Writes out what the buffer holds.
   [[nodiscard]] DosError Flush();
   // Makes the file durable, closes it and gives it its name (without writing out the buffer:
-  // Flush first); on failure failed names the step.
-  [[nodiscard]] DosError Commit(CommitStep& failed);
+  // Flush first); on failure failed names the step. With nameLater the name is made durable
+  // with a later one's (Platform::CommitSyncingNameLater).
+  [[nodiscard]] DosError Commit(CommitStep& failed, bool nameLater = false);
 
   // Instead of a file, what is written goes to standard output as zorbelin-users show shows
   // a file (ShownBytes, for terminal; Platform::StandardOutputShow): nothing is created. Writes

@@ -2,8 +2,10 @@
 // against the standard library's civil calendar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +124,83 @@ TEST(BirthdayLookup, TodaysOutsideTheCalendarAgreeWithTheConversion) {
     for (DayNumber b = kFirstValidDay; b <= kLastValidDay; b += 7)
       ASSERT_TRUE(SameMatch(*state, today, b));
     for (DayNumber b : DamagedBirthDates()) ASSERT_TRUE(SameMatch(*state, today, b));
+  }
+}
+
+// The walk's test of many records at once against the test of each alone: a match, a birth
+// date past the calendar below 2^20 and one past 2^20 at each place of a group of four, and
+// runs of every length from 1 to 13.
+TEST(BirthdayLookup, RecordsTestedTogetherAsEachAlone) {
+  const DayNumber today = Day(31, 12, 1990);
+  const DayNumber odd[] = {Day(1, 1, 1977),   Day(30, 12, 2001),  Day(15, 12, 1960),
+                           kLastValidDay + 3, DayNumber{1 << 20}, BadDate,
+                           DayNumber{-7},     Day(29, 2, 2000)};
+  for (const DayNumber special : odd) {
+    for (std::size_t count = 1; count <= 13; ++count) {
+      for (std::size_t at = 0; at < count; ++at) {
+        std::vector<unsigned char> bytes;
+        for (std::size_t i = 0; i < count; ++i) {
+          UserRecord r;
+          const std::string name = "User " + std::to_string(i);
+          SetUserFields(r, reinterpret_cast<const unsigned char*>(name.data()), name.size(),
+                        i == at ? special : Day(static_cast<int>(1 + i), 6, 1970));
+          bytes.insert(bytes.end(), r.bytes, r.bytes + kUserRecordSize);
+        }
+        auto together = WindowsFor(today);
+        auto alone = WindowsFor(today);
+        BirthdayVisitor(*together).Visit(bytes.data(), count);
+        for (std::size_t i = 0; i < count; ++i)
+          BirthdayTest(*alone, UserRecordView(bytes.data() + i * kUserRecordSize));
+        ASSERT_EQ(together->WeekCount, alone->WeekCount) << special << " " << count << " " << at;
+        ASSERT_EQ(together->MonthCount, alone->MonthCount) << special << " " << count;
+        for (int i = 1; i <= alone->MonthCount; ++i)
+          ASSERT_EQ(together->MonthList.slot[i].View(), alone->MonthList.slot[i].View());
+        for (int i = 1; i <= alone->WeekCount; ++i)
+          ASSERT_EQ(together->WeekList.slot[i].View(), alone->WeekList.slot[i].View());
+      }
+    }
+  }
+}
+
+// Past the point where both lists are full the walk counts matches by their place: the counts
+// and the lists as the test of each record alone gives them, over blocks of the reader's size
+// and of odd ones, with the damaged dates among the records throughout.
+TEST(BirthdayLookup, MatchesPastFullListsAreCountedAsEachAlone) {
+  const DayNumber today = Day(31, 12, 1990);
+  const DayNumber dates[] = {Day(1, 1, 1977),   Day(30, 12, 2001), Day(15, 12, 1960),
+                             Day(15, 6, 1970),  kLastValidDay + 3, DayNumber{1 << 20},
+                             BadDate,           DayNumber{-7},     Day(29, 2, 2000),
+                             Day(31, 12, 3999), Day(5, 1, 1600),   Day(10, 7, 1980)};
+  constexpr std::size_t kRecords = 9000;
+  std::vector<unsigned char> bytes;
+  for (std::size_t i = 0; i < kRecords; ++i) {
+    UserRecord r;
+    const std::string name = "User " + std::to_string(i);
+    SetUserFields(r, reinterpret_cast<const unsigned char*>(name.data()), name.size(),
+                  dates[(i * 7 + i / 13) % std::size(dates)]);
+    bytes.insert(bytes.end(), r.bytes, r.bytes + kUserRecordSize);
+  }
+  auto alone = WindowsFor(today);
+  for (std::size_t i = 0; i < kRecords; ++i)
+    BirthdayTest(*alone, UserRecordView(bytes.data() + i * kUserRecordSize));
+  ASSERT_EQ(alone->WeekCount, kWeekSlots);
+  ASSERT_EQ(alone->MonthCount, kMonthSlots);
+  ASSERT_GT(alone->WeekMissed, 0u);
+  ASSERT_GT(alone->MonthMissed, 0u);
+  for (const std::size_t block : {std::size_t{508}, std::size_t{1}, std::size_t{777}, kRecords}) {
+    auto together = WindowsFor(today);
+    {
+      BirthdayVisitor visitor(*together);
+      for (std::size_t at = 0; at < kRecords; at += block)
+        visitor.Visit(bytes.data() + at * kUserRecordSize, std::min(block, kRecords - at));
+    }
+    EXPECT_EQ(together->WeekMissed, alone->WeekMissed) << block;
+    EXPECT_EQ(together->MonthMissed, alone->MonthMissed) << block;
+    for (int i = 1; i <= kWeekSlots; ++i)
+      ASSERT_EQ(together->WeekList.slot[i].View(), alone->WeekList.slot[i].View()) << block;
+    for (int i = 1; i <= kMonthSlots; ++i)
+      ASSERT_EQ(together->MonthList.slot[i].View(), alone->MonthList.slot[i].View()) << block;
+    for (const uint64_t n : together->DaySeen) ASSERT_EQ(n, 0u) << block;
   }
 }
 

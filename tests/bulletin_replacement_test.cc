@@ -63,6 +63,25 @@ TEST_F(Replacement, ExistingPermissionsCarryOverAndNewOnesFollowTheUmask) {
   ExpectOnly(dir_.Path(), {"USERFILE.DAT", "ZORBELIN.MON", "ZORBELIN.WEK"});
 }
 
+// The new file is made with the old one's mode where that shows no one more than the old file
+// did: whatever the umask takes from it, the bulletin ends with the old mode, and so does one
+// whose group may do more than everyone (made 0600, given its mode afterwards).
+TEST_F(Replacement, TheOldModeIsKeptUnderEveryUmask) {
+  for (const int mode : {0644, 0666, 0604, 0600, 0444, 0640, 0660, 0755}) {
+    for (const char* mask : {"022", "077", "0", "777"}) {
+      dir_.Write("ZORBELIN.MON", kYesterday);
+      fs::permissions(dir_.Path() / "ZORBELIN.MON", static_cast<fs::perms>(mode));
+      RunOptions o;
+      o.wrapper = {"sh", "-c", std::string("umask ") + mask + " && exec \"$0\" \"$@\""};
+      ASSERT_EQ(RunZorbelin(dir_.Path(), o).status, 0) << mode << " " << mask;
+      EXPECT_TRUE(IsMonthBulletin(dir_.Read("ZORBELIN.MON")));
+      EXPECT_EQ(static_cast<int>(fs::status(dir_.Path() / "ZORBELIN.MON").permissions()), mode)
+          << std::oct << mode << " under umask " << mask;
+      fs::remove(dir_.Path() / "ZORBELIN.WEK");
+    }
+  }
+}
+
 TEST_F(Replacement, ASymbolicLinkKeepsPointingAtTheReplacedTarget) {
   fs::create_directory(dir_.Path() / "pub");
   dir_.Write("pub/month.txt", kYesterday);

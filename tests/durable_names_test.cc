@@ -1,7 +1,8 @@
 // A name given survives a power cut: after the rename or link that gives a bulletin (or the
-// user database of zorbelin-users make) its name, the directory that holds the name is
-// fsync()ed; where the file system refuses to sync a directory (EINVAL) the run goes on, and
-// where the sync fails the run says so, at the bulletin's own address. Checked on the real
+// user database of zorbelin-users make) its name, and before the run ends, the directory that
+// holds the name is fsync()ed, once for both bulletins where they share it; where the file
+// system refuses to sync a directory (EINVAL) the run goes on, and where the sync fails the
+// run says so, at the address of the bulletin whose commit made it. Checked on the real
 // binaries under strace, which shows each call with the path of its descriptor.
 #include <gtest/gtest.h>
 
@@ -24,8 +25,8 @@ std::vector<std::string> Lines(const fs::path& p) {
   return lines;
 }
 
-// Whether the trace gives name its name in dir (a rename or link to it) and then, before any
-// other name is given, fsyncs dir itself.
+// Whether the trace gives name its name in dir (a rename or link to it) and then fsyncs dir
+// itself.
 bool SyncedAfterNaming(const std::vector<std::string>& trace, const fs::path& dir,
                        const std::string& name) {
   const std::string dirFd = "<" + dir.string() + ">";
@@ -36,7 +37,6 @@ bool SyncedAfterNaming(const std::vector<std::string>& trace, const fs::path& di
     if (!naming || l.find(to) == std::string::npos || !l.ends_with("= 0")) continue;
     for (std::size_t j = i + 1; j < trace.size(); ++j) {
       const std::string& next = trace[j];
-      if (next.rfind("renameat(", 0) == 0 || next.rfind("linkat(", 0) == 0) return false;
       if (next.rfind("fsync(", 0) == 0 && next.find(dirFd + ")") != std::string::npos &&
           next.ends_with("= 0"))
         return true;
@@ -70,22 +70,37 @@ void Board(const ScratchDirectory& dir, bool yesterday) {
   }
 }
 
+// How many times the trace fsyncs dir itself.
+int DirectorySyncs(const std::vector<std::string>& trace, const fs::path& dir) {
+  int n = 0;
+  for (const std::string& l : trace)
+    if (l.rfind("fsync(", 0) == 0 && l.find("<" + dir.string() + ">)") != std::string::npos) ++n;
+  return n;
+}
+
 // The bulletins of a first run (linked to their free names) and of a later one (renamed over
-// yesterday's), in the board's directory and in one below it.
+// yesterday's), both in the board's directory (one sync for both names) and the week's in one
+// below it (a sync of each directory).
 TEST(DurableNames, EachBulletinsDirectoryIsSyncedAfterItsName) {
-  for (const bool yesterday : {false, true}) {
-    ScratchDirectory dir;
-    Board(dir, yesterday);
-    fs::create_directory(dir.Path() / "text");
-    dir.Write("ZORBELIN.DAT", "\r\ntext/ZORBELIN.WEK\r\nZORBELIN.MON\r\n");
-    if (yesterday) dir.Write("text/ZORBELIN.WEK", "yesterday\r\n");
-    const fs::path trace = dir.Path() / "trace";
-    const RunResult r = RunZorbelin(dir.Path(), Traced(trace));
-    ASSERT_EQ(r.status, 0) << r.standardOutput << r.standardError;
-    const auto lines = Lines(trace);
-    const fs::path real = fs::canonical(dir.Path());
-    EXPECT_TRUE(SyncedAfterNaming(lines, real, "ZORBELIN.MON")) << yesterday;
-    EXPECT_TRUE(SyncedAfterNaming(lines, real / "text", "ZORBELIN.WEK")) << yesterday;
+  for (const bool apart : {false, true}) {
+    for (const bool yesterday : {false, true}) {
+      ScratchDirectory dir;
+      Board(dir, yesterday);
+      fs::create_directory(dir.Path() / "text");
+      const std::string week = apart ? "text/ZORBELIN.WEK" : "ZORBELIN.WEK";
+      dir.Write("ZORBELIN.DAT", "\r\n" + week + "\r\nZORBELIN.MON\r\n");
+      if (yesterday) dir.Write(week, "yesterday\r\n");
+      const fs::path trace = dir.Path() / "trace";
+      const RunResult r = RunZorbelin(dir.Path(), Traced(trace));
+      ASSERT_EQ(r.status, 0) << r.standardOutput << r.standardError;
+      const auto lines = Lines(trace);
+      const fs::path real = fs::canonical(dir.Path());
+      const fs::path weekDir = apart ? real / "text" : real;
+      EXPECT_TRUE(SyncedAfterNaming(lines, real, "ZORBELIN.MON")) << apart << yesterday;
+      EXPECT_TRUE(SyncedAfterNaming(lines, weekDir, "ZORBELIN.WEK")) << apart << yesterday;
+      EXPECT_EQ(DirectorySyncs(lines, real), 1) << apart << yesterday;
+      EXPECT_EQ(DirectorySyncs(lines, real / "text"), apart ? 1 : 0) << yesterday;
+    }
   }
 }
 
@@ -104,11 +119,11 @@ TEST(DurableNames, MakesUserDatabaseDirectorySyncedAfterItsName) {
   }
 }
 
-// Every second fsync is a directory's: the file's own comes first, then its directory's.
+// The bulletins' own fsyncs come first, then their directory's (3).
 TEST(DurableNames, ADirectoryThatCannotBeSyncedIsNoFailure) {
   ScratchDirectory dir;
   Board(dir, true);
-  RunOptions o = Traced(dir.Path() / "trace", "fsync:error=EINVAL:when=2+2");
+  RunOptions o = Traced(dir.Path() / "trace", "fsync:error=EINVAL:when=3");
   const RunResult r = RunZorbelin(dir.Path(), o);
   EXPECT_EQ(r.status, 0) << r.standardOutput;
   EXPECT_EQ(r.standardOutput, "");
@@ -122,16 +137,31 @@ TEST(DurableNames, ADirectoryThatCannotBeSyncedIsNoFailure) {
   EXPECT_EQ(RunZorbelin(users.Path(), make).status, 0);
 }
 
+// In one directory the week's commit syncs it for both names: its failure is the week's. In
+// two, the month's directory is synced last, after the week is written: its failure is the
+// month's.
 TEST(DurableNames, AFailedDirectorySyncStopsTheRunAtItsAddress) {
-  ScratchDirectory dir;
-  Board(dir, true);
-  RunOptions o = Traced(dir.Path() / "trace", "fsync:error=EIO:when=2");
-  const RunResult r = RunZorbelin(dir.Path(), o);
-  EXPECT_EQ(r.status, 160);
-  EXPECT_EQ(r.standardOutput, "Runtime error 160 at 0004:00A0.\r\n");
-  // The month bulletin has its name already; the week bulletin was not begun.
-  EXPECT_TRUE(dir.Read("ZORBELIN.MON").ends_with(")  "));
-  EXPECT_EQ(dir.Read("ZORBELIN.WEK"), "yesterday's week bulletin\r\n");
+  const struct {
+    const char* month;   // the month bulletin's name; the week's is ZORBELIN.WEK
+    const char* failed;  // which fsync fails
+    const char* report;
+  } cases[] = {
+      {"ZORBELIN.MON", "3", "Runtime error 160 at 0005:00A0.\r\n"},
+      {"text/ZORBELIN.MON", "4", "Runtime error 160 at 0004:00A0.\r\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    Board(dir, true);
+    fs::create_directory(dir.Path() / "text");
+    dir.Write("ZORBELIN.DAT", std::string("\r\nZORBELIN.WEK\r\n") + c.month + "\r\n");
+    RunOptions o = Traced(dir.Path() / "trace", std::string("fsync:error=EIO:when=") + c.failed);
+    const RunResult r = RunZorbelin(dir.Path(), o);
+    EXPECT_EQ(r.status, 160) << c.month;
+    EXPECT_EQ(r.standardOutput, c.report);
+    // Both bulletins have their names already.
+    EXPECT_TRUE(dir.Read(c.month).ends_with(")  ")) << c.month;
+    EXPECT_TRUE(dir.Read("ZORBELIN.WEK").ends_with(")  ")) << c.month;
+  }
 
   ScratchDirectory users;
   RunOptions make = Traced(users.Path() / "trace", "fsync:error=EIO:when=2");

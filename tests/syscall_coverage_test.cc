@@ -6,6 +6,7 @@
 // sanitizer makes of its own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -55,6 +56,8 @@ TEST(SystemCallCoverage, EveryCallAfterMainStartsIsInTheTable) {
   ASSERT_TRUE(PutSampleBoard(dir.Path()));
   // Yesterday's month bulletin but no week bulletin: both ways of making a new one are taken.
   dir.Write("ZORBELIN.MON", "yesterday's month bulletin\r\n");
+  // Readable by its group alone: the new file is made 0600 and gets the mode afterwards.
+  std::filesystem::permissions(dir.Path() / "ZORBELIN.MON", std::filesystem::perms(0640));
 
   const std::string trace = (dir.Path() / "trace.txt").string();
   RunOptions o;

@@ -175,7 +175,7 @@ TEST_F(UserDatabase, OpensReadOnlyInTheModeTheDosVersionChooses) {
   }
 }
 
-TEST_F(UserDatabase, ReadsAheadInWholeRecordsUnderA64KiBBuffer) {
+TEST_F(UserDatabase, ReadsAheadInWholeRecordsUnderA128KiBBuffer) {
   std::vector<TestUser> users(1000, {"U", kInMonth});
   platform_.files["USERFILE.DAT"] = UserFile(users);
   EXPECT_FALSE(Read());
@@ -184,9 +184,10 @@ TEST_F(UserDatabase, ReadsAheadInWholeRecordsUnderA64KiBBuffer) {
   for (const std::string& entry : platform_.log)
     if (entry.rfind("read ", 0) == 0) {
       ++reads;
-      EXPECT_LE(std::stoul(entry.substr(5)), 65536u);
+      EXPECT_EQ(std::stoul(entry.substr(5)) % 258, 0u);
+      EXPECT_LE(std::stoul(entry.substr(5)), 131072u);
     }
-  EXPECT_LE(reads, 6);  // 1001 records in 254-record blocks, and the read that finds the end
+  EXPECT_LE(reads, 3);  // 1001 records in 508-record blocks, and the read that finds the end
 }
 
 TEST_F(UserDatabase, HostsThatHandOutShortReadsLoseNothing) {
