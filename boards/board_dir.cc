@@ -10,23 +10,6 @@
 
 namespace zorbelin {
 
-bool JoinPath(const char* dir, const char* name, char (&out)[kMaxPathLength]) {
-  const std::size_t d = std::strlen(dir), n = std::strlen(name);
-  const bool slash = d > 0 && dir[d - 1] != '/';
-  if (d + (slash ? 1 : 0) + n >= kMaxPathLength) return false;
-  std::memcpy(out, dir, d);
-  std::size_t at = d;
-  if (slash) out[at++] = '/';
-  std::memcpy(out + at, name, n + 1);
-  return true;
-}
-
-bool IsWindowsPath(const char* path, std::size_t length) {
-  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  if (length >= 2 && letter(path[0]) && path[1] == ':') return true;
-  return length >= 2 && path[0] == '\\' && path[1] == '\\';
-}
-
 ConfigRead ReadConfigFile(Platform& platform, const char* path, char* bytes, std::size_t capacity,
                           std::size_t& length, bool& trusted, DosError& error) {
   length = 0;
@@ -54,14 +37,41 @@ ConfigRead ReadConfigFile(Platform& platform, const char* path, char* bytes, std
 
 bool MayFollow(bool trusted, const char* fromBoardDir) {
   if (trusted) return true;
-  if (fromBoardDir[0] == '/') return false;
-  // Only a slash separates: the names go to the host as they stand.
-  return !ClimbsAboveItsStart(fromBoardDir, false);
+  if (FormOfPath(fromBoardDir) != PathForm::kRelative) return false;
+  // The names go to the host as they stand: its own separators separate.
+  return !ClimbsAboveItsStart(fromBoardDir, IsPathSeparator('\\'));
 }
 
-ProbeVerdict OutsideBoard(BoardFinding& finding, const char* config) {
+ProbeVerdict KeptInsideBoard(Platform& platform, const char* dir, bool trusted,
+                             const char* fromBoardDir, const NamedPlace& place,
+                             BoardFinding& finding) {
+  if (MayFollow(trusted, fromBoardDir)) return ProbeVerdict::kFound;
+  char path[kMaxPathLength];
+  if (FormOfPath(fromBoardDir) != PathForm::kAbsolute ||
+      !PathFromDirectory(dir, fromBoardDir, path))
+    return OutsideBoard(finding, place);
+  Place where = Place::kOutside;
+  if (const DosError e = platform.PlaceOfDirectory(dir, path, where))
+    return ReadFailed(finding, dir, e);
+  switch (where) {
+    case Place::kInside:
+    case Place::kMissing:  // nothing there to read: the caller says what is missing
+      return ProbeVerdict::kFound;
+    case Place::kRefused:
+      return OutsideBoard(finding, place,
+                          "leads from the board's user's files into another owner's");
+    case Place::kOutside:
+      break;
+  }
+  return OutsideBoard(finding, place);
+}
+
+ProbeVerdict OutsideBoard(BoardFinding& finding, const NamedPlace& place, const char* reason) {
   finding.outsideBoard = true;
-  return ReadFailed(finding, config, kAccessDenied);
+  char why[kMaxTextLength];
+  std::snprintf(why, sizeof why, "its %s %.48s %s", place.setting, place.value, reason);
+  (void)ReadFailed(finding, place.config, kAccessDenied);
+  return Say(finding, ProbeVerdict::kRefused, why);
 }
 
 ProbeVerdict Say(BoardFinding& finding, ProbeVerdict verdict, const char* text) {
@@ -80,14 +90,16 @@ ProbeVerdict Refuse(BoardFinding& finding, const char* format, const char* a, co
 ProbeVerdict FindInDataDirectory(Platform& platform, const char* dir, const char* config,
                                  bool trusted, const DataDirectory& data, BoardFinding& finding) {
   if (data.value[0] == '\0') return Refuse(finding, "%s is empty", data.named);
-  if (IsWindowsPath(data.value, std::strlen(data.value)))
+  if (FormOfPath(data.value) == PathForm::kForeign)
     return Refuse(finding, "%s %.80s is a Windows path, which names no directory on this system",
                   data.named, data.value);
   char shown[kMaxPathLength], database[kMaxPathLength];
-  if (!JoinPath(data.value, data.userFile, shown) ||
-      !(shown[0] == '/' ? (std::strcpy(database, shown), true) : JoinPath(dir, shown, database)))
+  if (!JoinPath(data.value, data.userFile, shown) || !PathFromDirectory(dir, shown, database))
     return Refuse(finding, "%s makes too long a path", data.named);
-  if (!MayFollow(trusted, data.value)) return OutsideBoard(finding, config);
+  if (const ProbeVerdict v = KeptInsideBoard(platform, dir, trusted, data.value,
+                                             {config, data.key, data.value}, finding);
+      v != ProbeVerdict::kFound)
+    return v;
   if (!FileExists(platform, database)) {
     char text[kMaxTextLength];
     std::snprintf(text, sizeof text, "%s names the data directory %.80s, which holds no %s",

@@ -7,6 +7,7 @@
 
 #include "boards/board_probe.h"
 #include "dosutil/dos_error.h"
+#include "dosutil/path_form.h"
 #include "dosutil/platform.h"
 
 namespace zorbelin {
@@ -14,12 +15,8 @@ namespace zorbelin {
 // The configuration files a probe reads are at most this long; a longer one is refused.
 inline constexpr std::size_t kBoardConfigBytes = 64 * 1024;
 
-// dir, a "/" unless dir ends in one (or is empty), then name; false when it does not fit.
-[[nodiscard]] bool JoinPath(const char* dir, const char* name, char (&out)[kMaxPathLength]);
-
-// A path written for Windows: a drive letter and colon ("C:\BBS", "c:data") or a UNC name
-// ("\\server\share"). On this system such a path names no file the board could have meant.
-[[nodiscard]] bool IsWindowsPath(const char* path, std::size_t length);
+// Why a place that another user's configuration names is not read for them.
+inline constexpr const char* kOutsideTheBoard = "is outside the board's directory";
 
 // How reading a board's configuration file ended.
 enum class ConfigRead : uint8_t { kRead, kMissing, kTooLong, kFailed };
@@ -33,14 +30,34 @@ enum class ConfigRead : uint8_t { kRead, kMissing, kTooLong, kFailed };
                                         DosError& error);
 
 // Whether a path from a configuration file, relative to the board's directory as the board
-// takes it, may be followed: always when the host trusts the file's writer; otherwise only
-// when it is relative and no ".." climbs above the board's directory, so that a privileged run
-// reads for that writer only where the writer could put a file.
+// takes it, may be followed on its text alone: always when the host trusts the file's writer;
+// otherwise only when it is relative and no ".." climbs above the board's directory, so that a
+// privileged run reads for that writer only where the writer could put a file.
 [[nodiscard]] bool MayFollow(bool trusted, const char* fromBoardDir);
 
-// The refusal of a path that config's untrusted writer names outside the board's directory:
-// code 5 for the run to stop on, config named (finding.outsideBoard).
-ProbeVerdict OutsideBoard(BoardFinding& finding, const char* config);
+// A place that config's writer names, in the words of a refusal: its setting as the board
+// calls it ("DataPath") and its value as the configuration gives it.
+struct NamedPlace {
+  const char* config;   // the file, as opened: "/srv/bbs/mystic.dat"
+  const char* setting;  // "DataPath", "[dir] data", "paths.db", "include"
+  const char* value;    // "/srv/bbs/data/"
+};
+
+// Whether the directory fromBoardDir (relative to dir, as the board takes it, or absolute),
+// which place names, may be read for config's writer: kFound when the host trusts the writer,
+// or the path stays inside dir (a relative one by MayFollow; an absolute one where it leads,
+// walked as every read is walked, to dir or below it, Platform::PlaceOfDirectory), or leads
+// to no directory at all. Otherwise the refusal: code 5 for the run to stop on, with
+// finding.why naming the setting, its value and the reason; or the host's error.
+ProbeVerdict KeptInsideBoard(Platform& platform, const char* dir, bool trusted,
+                             const char* fromBoardDir, const NamedPlace& place,
+                             BoardFinding& finding);
+
+// The refusal of a place outside the board's directory that config's untrusted writer names:
+// code 5 for the run to stop on, config named (finding.outsideBoard), finding.why saying why
+// ("its DataPath ../x/ is outside the board's directory").
+ProbeVerdict OutsideBoard(BoardFinding& finding, const NamedPlace& place,
+                          const char* reason = kOutsideTheBoard);
 
 // finding.why = text (cut to fit), and the verdict; returns the verdict.
 ProbeVerdict Say(BoardFinding& finding, ProbeVerdict verdict, const char* text);
@@ -51,6 +68,7 @@ ProbeVerdict Refuse(BoardFinding& finding, const char* format, const char* a, co
 // The data directory a board's configuration names, and how the messages name it.
 struct DataDirectory {
   const char* value;     // as the configuration gives it, relative to the board's directory
+  const char* key;       // the setting as the board names it: "datadir"
   const char* named;     // the setting in messages: "config.json: datadir"
   const char* config;    // the configuration in messages: "config.json"
   const char* userFile;  // the user database in the directory: "user.lst"
@@ -58,9 +76,9 @@ struct DataDirectory {
 };
 
 // Finds data.userFile in the data directory that the configuration at config (its writer
-// trusted or not, see MayFollow) names, relative to dir unless absolute: kFound with the
-// finding filled, or the refusal of an empty, Windows, too long or untrusted path, or of a
-// directory that holds no such file.
+// trusted or not, see KeptInsideBoard) names, relative to dir unless absolute: kFound with the
+// finding filled, or the refusal of an empty, foreign (another system's), too long or untrusted
+// path, or of a directory that holds no such file.
 ProbeVerdict FindInDataDirectory(Platform& platform, const char* dir, const char* config,
                                  bool trusted, const DataDirectory& data, BoardFinding& finding);
 

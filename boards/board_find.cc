@@ -1,12 +1,41 @@
 #include "boards/board_find.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "boards/board_formats.h"
 
 namespace zorbelin {
 
+namespace {
+
+// DIR itself, before any probe looks in it: a mistyped name is said in plain words.
+Stop CheckDirectory(Platform& platform, const char* dir, BoardFinding& found) {
+  uint16_t attributes = 0;
+  DosError e = platform.QueryAttributes(dir, attributes);
+  if (e == kNoError && (attributes & kAttrDirectory) != 0) return {};
+  const char* what = "cannot be looked at";
+  if (e == kNoError) {
+    what = (attributes & kAttrDevice) != 0 ? "is a device, not a directory (path not found)"
+                                           : "is a file, not a directory (path not found)";
+    e = kPathNotFound;
+  } else if (e == kFileNotFound || e == kPathNotFound) {
+    what = "is not there (path not found)";
+    e = kPathNotFound;
+  } else if (e == kAccessDenied) {
+    what = "cannot be looked at (access denied)";
+  }
+  char text[kMaxTextLength];
+  std::snprintf(text, sizeof text, "The directory given to --board, %.160s, %s", dir, what);
+  found = BoardFinding();
+  found.why = ProbeText(text);
+  return Checked(e, site::kBoardNoDirectory);
+}
+
+}  // namespace
+
 Stop FindBoard(Platform& platform, BoardSource& source, BoardFinding& found) {
+  if (Stop s = CheckDirectory(platform, source.boardDir, found)) return s;
   std::size_t count = 0;
   const BoardFormatRow* rows = BoardFormatRows(count);
   static BoardFinding each;  // one probe's, kept out of the stack: it holds three paths

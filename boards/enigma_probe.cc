@@ -117,9 +117,11 @@ bool IsUtf8(const char* text, std::size_t length) {
   return true;
 }
 
-// node's path.join(a, b) on POSIX: the two joined by a "/" and normalized as text ("." and
-// empty parts dropped, a ".." taking off the part before it, one above the root dropped, a
-// trailing "/" kept), as the board makes its paths. False when it does not fit.
+// node's path.join(a, b): the two joined by a separator and normalized as text ("." and empty
+// parts dropped, a ".." taking off the part before it, one above the root dropped, a trailing
+// separator kept), as the board makes its paths. The host's separators part it ('\\' too on
+// Windows, as path.win32 takes it), and the text's own joins it ('/' unless it holds a '\\').
+// False when it does not fit.
 bool NodeJoin(const char* a, const char* b, char (&out)[kMaxPathLength]) {
   char joined[2 * kMaxPathLength + 2];
   const std::size_t la = std::strlen(a), lb = std::strlen(b);
@@ -129,8 +131,10 @@ bool NodeJoin(const char* a, const char* b, char (&out)[kMaxPathLength]) {
   if (la > 0 && lb > 0) joined[n++] = '/';
   std::memcpy(joined + n, b, lb);
   n += lb;
-  const bool absolute = n > 0 && joined[0] == '/';
-  const bool trailing = n > 0 && joined[n - 1] == '/';
+  joined[n] = '\0';
+  const char separator = SeparatorToJoin(joined);
+  const bool absolute = n > 0 && IsPathSeparator(joined[0]);
+  const bool trailing = n > 0 && IsPathSeparator(joined[n - 1]);
   uint16_t starts[kMaxPathLength / 2 + 1];  // where each kept part starts in out
   std::size_t parts = 0, length = 0;
   const auto lastIsUp = [&] {
@@ -139,32 +143,32 @@ bool NodeJoin(const char* a, const char* b, char (&out)[kMaxPathLength]) {
   };
   for (std::size_t i = 0; i < n;) {
     std::size_t j = i;
-    while (j < n && joined[j] != '/') ++j;
+    while (j < n && !IsPathSeparator(joined[j])) ++j;
     const std::size_t len = j - i;
     if (len == 0 || (len == 1 && joined[i] == '.')) {
     } else if (len == 2 && joined[i] == '.' && joined[i + 1] == '.' && parts > 0 && !lastIsUp()) {
       length = starts[--parts];
-      if (length > 0) --length;  // the "/" before it
+      if (length > 0) --length;  // the separator before it
     } else if (len == 2 && joined[i] == '.' && joined[i + 1] == '.' && absolute) {
     } else {
       const std::size_t at = length + (parts > 0 ? 1 : 0);
       if (absolute + at + len + 2 > sizeof out || parts == kMaxPathLength / 2) return false;
-      if (parts > 0) out[length] = '/';
+      if (parts > 0) out[length] = separator;
       std::memcpy(out + at, joined + i, len);
       starts[parts++] = static_cast<uint16_t>(at);
       length = at + len;
     }
     i = j + 1;
   }
-  // The result: "/" in front when absolute, "." when nothing is left of a relative one.
+  // The result: a separator in front when absolute, "." when nothing is left of a relative one.
   if (absolute) {
     std::memmove(out + 1, out, length);
-    out[0] = '/';
+    out[0] = separator;
     ++length;
   } else if (length == 0) {
     out[length++] = '.';
   }
-  if (trailing && length > 0 && out[length - 1] != '/') out[length++] = '/';
+  if (trailing && length > 0 && !IsPathSeparator(out[length - 1])) out[length++] = separator;
   out[length] = '\0';
   return true;
 }
@@ -272,13 +276,14 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
                     "config/config.hjson includes %.80s, not UTF-8, which the board reads as "
                     "another name",
                     name);
-    if (IsWindowsPath(name, std::strlen(name)))
+    if (FormOfPath(name) == PathForm::kForeign)
       return Refuse(finding, "config/config.hjson includes %.80s, a Windows path", name);
     // node's path.join(config/, name): an absolute name is under config/ too.
     char fromDir[kMaxPathLength], path[kMaxPathLength];
     if (!NodeJoin("config", name, fromDir) || !JoinPath(dir, fromDir, path))
       return Say(finding, ProbeVerdict::kRefused, "config/config.hjson: too long an include");
-    if (!mainTrusted && !MayFollow(false, fromDir)) return OutsideBoard(finding, main);
+    if (!mainTrusted && !MayFollow(false, fromDir))
+      return OutsideBoard(finding, {main, "include", name});
     included = EnigmaConfig();
     switch (ReadConfig(platform, path, included, includeTrusted, error)) {
       case ConfigRead::kMissing:
@@ -338,16 +343,21 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
                   "config/config.hjson: paths.db is taken from elsewhere (%.60s): name the "
                   "database with --users enigma:PATH",
                   config.db);
-  if (haveDb && IsWindowsPath(config.db, std::strlen(config.db)))
+  if (haveDb && FormOfPath(config.db) == PathForm::kForeign)
     return Refuse(finding,
                   "config/config.hjson: paths.db %.80s is a Windows path, which names no "
                   "directory on this system",
                   config.db);
   char shown[kMaxPathLength], database[kMaxPathLength];
-  if (!NodeJoin(haveDb ? config.db : "db", "user.sqlite3", shown) ||
-      !(shown[0] == '/' ? (std::strcpy(database, shown), true) : JoinPath(dir, shown, database)))
+  const char* db = haveDb ? config.db : "db";
+  char dbDir[kMaxPathLength];
+  if (!NodeJoin(db, "user.sqlite3", shown) || !NodeJoin(db, "", dbDir) ||
+      !PathFromDirectory(dir, shown, database))
     return Say(finding, ProbeVerdict::kRefused, "paths.db makes too long a path");
-  if (!MayFollow(mainTrusted, shown)) return OutsideBoard(finding, main);
+  if (const ProbeVerdict v =
+          KeptInsideBoard(platform, dir, mainTrusted, dbDir, {main, "paths.db", db}, finding);
+      v != ProbeVerdict::kFound)
+    return v;
 
   // The board's code beside its configuration, or else its tables in the database.
   switch (ReadPackage(platform, dir, package, error)) {

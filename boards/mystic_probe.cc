@@ -63,7 +63,8 @@ ProbeVerdict ProbeMystic(Platform& platform, const char* dir, BoardFinding& find
                "mystic.dat says Mystic 1.10 but is not its 5282-byte configuration record");
   return FindInDataDirectory(
       platform, dir, path, trusted,
-      {data, "mystic.dat: DataPath", "mystic.dat", "users.dat", "mystic.dat DataPath"}, finding);
+      {data, "DataPath", "mystic.dat: DataPath", "mystic.dat", "users.dat", "mystic.dat DataPath"},
+      finding);
 }
 
 }  // namespace zorbelin

@@ -121,7 +121,10 @@ ProbeVerdict ProbeSynchronet(Platform& platform, const char* dir, BoardFinding& 
     char database[kMaxPathLength], shown[kMaxPathLength];
     if (!UserTab(full, "user.tab", database) || !UserTab(relative, "user.tab", shown))
       return Refuse(finding, "%.100s: [dir] data makes too long a path", iniName);
-    if (!MayFollow(trusted, relative)) return OutsideBoard(finding, ini);
+    if (const ProbeVerdict v = KeptInsideBoard(platform, dir, trusted, relative,
+                                               {ini, "[dir] data", setValue}, finding);
+        v != ProbeVerdict::kFound)
+      return v;
     if (!FileExists(platform, database)) {
       char dat[kMaxPathLength];
       const bool old = UserTab(full, "user.dat", dat) && FileExists(platform, dat);

@@ -285,7 +285,7 @@ ProbeVerdict ProbeWwiv(Platform& platform, const char* dir, BoardFinding& findin
   const bool own = c.dataDir[0] == '\0';
   return FindInDataDirectory(
       platform, dir, json, trusted,
-      {own ? "." : c.dataDir, "config.json: datadir", "config.json", "user.lst",
+      {own ? "." : c.dataDir, "datadir", "config.json: datadir", "config.json", "user.lst",
        own ? "config.json sets no datadir: the board's own directory" : "config.json datadir"},
       finding);
 }

@@ -1,9 +1,11 @@
 #include "bulletin/failure_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "boards/board_files.h"
+#include "boards/board_find.h"
 #include "boards/board_formats.h"
 #include "bulletin/confined_name.h"
 #include "bulletin/console_out.h"
@@ -188,8 +190,10 @@ void AppendSettingsLineReason(Line& line, const RunState& state) {
 
 Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
   if (stop.kind != Stop::Kind::kIoFailure) return {};
-  if (stop.code == kNoBoardFound && stop.site.segment == site::kBoardNotFound.segment) {
-    // --board's own line: what was looked for, which boards matched, or why one is not read.
+  if ((stop.code == kNoBoardFound && stop.site.segment == site::kBoardNotFound.segment) ||
+      stop.site == site::kBoardNoDirectory) {
+    // --board's own line: what was looked for, which boards matched, why one is not read, or
+    // that the directory is none.
     // The words may quote the board's configuration: shown as any name from a file.
     Line line = ConsoleName(platform, state.Board.why);
     if (line.Length() > kMaxTextLength - 3) line = line.First(kMaxTextLength - 3);
@@ -210,11 +214,12 @@ Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
     reason =
         "ZORBELIN.DAT is another user's, and root writes for them only inside this "
         "directory (access denied)";
-  else if (f.outsideBoard && stop.code == kAccessDenied)
-    reason =
-        "it is another user's, and root reads for them only inside the board's directory "
-        "(access denied)";
-  else
+  else if (f.outsideBoard && stop.code == kAccessDenied) {
+    // The why quotes the board's configuration: shown as any name from a file.
+    reason = ConsoleName(platform, state.Board.why);
+    reason.Append(kRunAsBoardUser);
+    reason.Append(" (access denied)");
+  } else
     AppendReason(reason, stop.code, f, attributes, known);
   // A hardened unit sees every place but the board's directory as a read-only file system.
   if (stop.code == kWriteProtected && platform.RunAsServiceUnit())
@@ -225,7 +230,7 @@ Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
   line.Append(f.verb);
   line.Append(' ');
   // The name is cut, never the reason, so that the line and its end always fit.
-  const int room = kMaxTextLength - line.Length() - reason.Length() - 5;
+  const int room = std::max(0, kMaxTextLength - line.Length() - reason.Length() - 5);
   const int nameLength = static_cast<int>(std::strlen(f.name));
   line.Append(
       ConsoleName(platform, Text<kMaxTextLength>::FromBytes(

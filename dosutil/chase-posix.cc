@@ -95,6 +95,15 @@ class Walk {
   [[nodiscard]] bool RootsLinkRead(const struct stat& st) const {
     return use_ != Use::kWrite && S_ISLNK(st.st_mode) && st.st_uid == 0 && st.st_nlink == 1;
   }
+  // A directory walk ends where a file's would find a directory at its end (EISDIR): in it.
+  int Ended(int e, Chased& out) {
+    if (e != EISDIR || use_ != Use::kDirectory) return e;
+    out.exists = true;
+    out.st = dirSt_;
+    out.dir = dir_;
+    dir_ = -1;
+    return 0;
+  }
   void Found(const Component& c, Chased& out) {
     out.dirSt = dirSt_;
     std::memcpy(out.base, c.name, sizeof c.name);
@@ -141,13 +150,13 @@ int Walk::EnterParent(const Component& c) {
 }
 
 int Walk::EnterDirectory(const Component& c, const struct stat& st) {
-  if (c.last) return EISDIR;
+  if (c.last && use_ != Use::kDirectory) return EISDIR;
   if (int e = Enter(sys::Openat(dir_, c.name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)))
     return e;
   // Changed since it was looked at: refuse rather than trust what was checked.
   if (dirSt_.st_ino != st.st_ino || dirSt_.st_dev != st.st_dev) return Refuse();
   previous_ = st;
-  return 0;
+  return c.last ? EISDIR : 0;
 }
 
 // /proc's links name open files and processes, not paths: the kernel follows them.
@@ -159,7 +168,7 @@ int Walk::FollowProcLink(const Component& c, const struct stat& st, Chased& out)
     Found(c, out);
     return 0;
   }
-  if (c.last) {
+  if (c.last && use_ != Use::kDirectory) {
     const int access = use_ == Use::kRead ? O_RDONLY : O_WRONLY;
     const int fd = sys::Openat(dir_, c.name, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -169,7 +178,7 @@ int Walk::FollowProcLink(const Component& c, const struct stat& st, Chased& out)
   if (int e = Enter(sys::Openat(dir_, c.name, O_PATH | O_DIRECTORY | O_CLOEXEC))) return e;
   if (Unsafe(st, dirSt_, euid_)) return Refuse();
   previous_ = dirSt_;
-  return 0;
+  return c.last ? EISDIR : 0;
 }
 
 // What is left of the name becomes the link's text followed by the rest.
@@ -206,6 +215,11 @@ int Walk::Run(const char* name, Chased& out) {
   if (int e = Start(todo_[0] == '/')) return e;
   const int e = Steps(out);
   out.refused = refused_;
+  // A directory walk hands on where it stood when it stopped short (Chased::dir).
+  if (e != 0 && use_ == Use::kDirectory && out.dir < 0 && dir_ >= 0) {
+    out.dir = dir_;
+    dir_ = -1;
+  }
   // A query of a name that ends in a directory ("/", "a/.", "..") gives that directory.
   if (e == EISDIR && use_ == Use::kQuery && out.dir < 0 && dir_ >= 0) {
     out.exists = true;
@@ -219,13 +233,13 @@ int Walk::Run(const char* name, Chased& out) {
 int Walk::Steps(Chased& out) {
   for (;;) {
     Component c;
-    if (int e = ReadComponent(c)) return e;
+    if (int e = ReadComponent(c)) return Ended(e, out);
     if (std::strcmp(c.name, ".") == 0) {
-      if (c.last) return EISDIR;
+      if (c.last) return Ended(EISDIR, out);
       continue;
     }
     if (std::strcmp(c.name, "..") == 0) {
-      if (int e = EnterParent(c)) return e;
+      if (int e = EnterParent(c)) return Ended(e, out);
       continue;
     }
     struct stat st;
@@ -241,7 +255,7 @@ int Walk::Steps(Chased& out) {
     if (unsafe && (S_ISLNK(previous_.st_mode) || !(finalFile || RootsLinkRead(st))))
       return Refuse();
     if (S_ISLNK(st.st_mode)) {
-      if (int e = FollowLink(c, st, out)) return e;
+      if (int e = FollowLink(c, st, out)) return Ended(e, out);
       if (out.opened >= 0 || out.dir >= 0) return 0;
       continue;
     }
@@ -252,10 +266,10 @@ int Walk::Steps(Chased& out) {
       return 0;
     }
     if (S_ISDIR(st.st_mode)) {
-      if (int e = EnterDirectory(c, st)) return e;
+      if (int e = EnterDirectory(c, st)) return Ended(e, out);
       continue;
     }
-    if (!c.FinalName()) return ENOTDIR;
+    if (!c.FinalName() || use_ == Use::kDirectory) return ENOTDIR;
     out.exists = true;
     out.foreign = unsafe;
     out.st = st;
@@ -320,6 +334,52 @@ int Chase(const char* name, uid_t euid, Use use, Chased& out) {
   out = Chased{};
   Walk walk(euid, use);
   return walk.Run(name, out);
+}
+
+int OpenChasedDirectory(const char* name, uid_t euid, int& fd, struct stat& st, bool& refused) {
+  Chased c;
+  const int e = Chase(name, euid, Use::kDirectory, c);
+  refused = c.refused;
+  fd = c.dir;
+  if (e != 0) return e;
+  if (!c.exists) return ENOENT;  // a last name that is not there: fd is where it would be
+  st = c.st;
+  return 0;
+}
+
+bool WithinDirectory(int inner, const struct stat& outer, bool& within) {
+  within = false;
+  struct stat at;
+  if (sys::Fstat(inner, &at) != 0) return false;
+  int fd = -1;  // the directory climbed to; inner stays the caller's
+  bool ok = true;
+  // Each step goes one directory up; a path is never deeper than half its longest text.
+  for (std::size_t step = 0; step < kMaxPathLength / 2; ++step) {
+    if (at.st_dev == outer.st_dev && at.st_ino == outer.st_ino) {
+      within = true;
+      break;
+    }
+    const int up = sys::Openat(fd >= 0 ? fd : inner, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat parent;
+    if (up < 0 || sys::Fstat(up, &parent) != 0) {
+      const int e = errno;
+      if (up >= 0) (void)sys::Close(up);
+      errno = e;
+      ok = false;
+      break;
+    }
+    if (fd >= 0) (void)sys::Close(fd);
+    fd = up;
+    // The root is its own parent.
+    if (parent.st_dev == at.st_dev && parent.st_ino == at.st_ino) break;
+    at = parent;
+  }
+  if (fd >= 0) {
+    const int e = errno;
+    (void)sys::Close(fd);
+    errno = e;
+  }
+  return ok;
 }
 
 int StatChased(const char* name, uid_t euid, struct stat& st, bool& refused) {

@@ -10,8 +10,9 @@
 namespace zorbelin::chase {
 
 // What the chased name is for: how a link of /proc at its end is opened (a query only asks its
-// status, and gives that of a directory the name ends in too).
-enum class Use : unsigned char { kRead, kWrite, kQuery };
+// status, and gives that of a directory the name ends in too); kDirectory walks to a directory
+// as a read does and stops in it.
+enum class Use : unsigned char { kRead, kWrite, kQuery, kDirectory };
 
 struct Chased {
   int dir = -1;  // the directory that holds the name, or is to hold it (O_PATH; caller closes)
@@ -45,6 +46,17 @@ int Chase(const char* name, uid_t euid, Use use, Chased& out);
 // there (more than one link, whatever fs.protected_hardlinks says). Nothing of the file is
 // read.
 int OpenChased(const char* name, uid_t euid, int flags, int& fd, struct stat& st);
+
+// Walks name as a read does to the directory it leads to, and opens that (O_PATH) with its
+// status in st; 0, or the errno value of the failure (ENOTDIR where it leads to no directory),
+// with refused set when the walk refused a step itself. On a failure fd is the directory the
+// walk stood in when it stopped short (O_PATH, or -1), which tells where the way broke off
+// without a look behind it. The caller closes fd.
+int OpenChasedDirectory(const char* name, uid_t euid, int& fd, struct stat& st, bool& refused);
+
+// Whether the directory inner is outer or lies below it, found by climbing from inner through
+// ".." to the root (both O_PATH descriptors); false, with errno set, when a step fails.
+bool WithinDirectory(int inner, const struct stat& outer, bool& within);
 
 // The status of the file or directory that name leads to, walked as a read's is, nothing
 // opened; 0, or the errno value of the failure, with refused set when the walk refused a step

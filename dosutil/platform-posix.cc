@@ -364,6 +364,61 @@ DosError PosixPlatform::NamesOfFileTrusted(const char* name, FileHandle handle, 
   return kNoError;
 }
 
+DosError PosixPlatform::PlaceOfDirectory(const char* dir, const char* path, Place& place) {
+  place = Place::kOutside;
+  int board = -1, named = -1;
+  struct stat boardSt, namedSt;
+  bool refused = false;
+  if (const int e = chase::OpenChasedDirectory(dir, sys::Geteuid(), board, boardSt, refused)) {
+    if (board >= 0) (void)sys::Close(board);
+    return refused ? kAccessDenied : DosErrorFromErrno(e, dir, IoContext::kOther);
+  }
+  DosError error = kNoError;
+  const int e = chase::OpenChasedDirectory(path, sys::Geteuid(), named, namedSt, refused);
+  bool within = false;
+  // Where a walk that stopped short stood tells a way out of the board from a directory
+  // missing or a step into another owner's inside it; nothing behind is looked at, so that
+  // the answer is the same whatever lies there.
+  const bool stoppedInside =
+      e != 0 && named >= 0 && chase::WithinDirectory(named, boardSt, within) && within;
+  if (e == ENOENT || e == ENOTDIR) {
+    if (stoppedInside) place = Place::kMissing;
+  } else if (e == EACCES && refused) {
+    if (stoppedInside) place = Place::kRefused;
+  } else if (e != 0) {
+    error = DosErrorFromErrno(e, path, IoContext::kOther);
+  } else if (!chase::WithinDirectory(named, boardSt, within)) {
+    error = DosErrorFromErrno(errno, path, IoContext::kOther);
+  } else if (within) {
+    place = Place::kInside;
+  }
+  if (named >= 0) (void)sys::Close(named);
+  (void)sys::Close(board);
+  return error;
+}
+
+namespace {
+
+uint16_t AttributesOf(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return kAttrDirectory;
+  if (!S_ISREG(st.st_mode)) return kAttrDevice;  // devices, FIFOs and sockets are no files
+  const bool readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  return static_cast<uint16_t>(kAttrArchive | (readOnly ? kAttrReadOnly : 0));
+}
+
+}  // namespace
+
+DosError PosixPlatform::QueryAttributes(const char* name, uint16_t& attributes) {
+  // Walked as the open walks it; a step the walk refuses is access denied, whatever lies
+  // behind it.
+  struct stat st;
+  bool refused = false;
+  if (const int err = chase::StatChased(name, sys::Geteuid(), st, refused))
+    return refused ? kAccessDenied : DosErrorFromErrno(err, name, IoContext::kOther);
+  attributes = AttributesOf(st);
+  return kNoError;
+}
+
 bool PosixPlatform::QueryFileAttributes(const char* name, uint16_t& attributes) {
   // Walked as the open walks it: a link that the open would refuse is not followed here
   // either, so that nothing tells whether a file lies behind it. Such a name counts as a
@@ -379,14 +434,7 @@ bool PosixPlatform::QueryFileAttributes(const char* name, uint16_t& attributes) 
     attributes = kAttrArchive;
     return true;
   }
-  if (S_ISDIR(st.st_mode)) {
-    attributes = kAttrDirectory;
-  } else if (S_ISREG(st.st_mode)) {
-    attributes = kAttrArchive;
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attributes |= kAttrReadOnly;
-  } else {
-    attributes = kAttrDevice;  // devices, FIFOs and sockets are no ordinary files
-  }
+  attributes = AttributesOf(st);
   return true;
 }
 

@@ -70,7 +70,9 @@ class PosixPlatform final : public Platform {
   DosError Write(FileHandle handle, const unsigned char* bytes, std::size_t count) override;
   DosError Close(FileHandle handle) override;
   DosError NamesOfFileTrusted(const char* name, FileHandle handle, bool& trusted) override;
+  DosError PlaceOfDirectory(const char* dir, const char* path, Place& place) override;
   bool QueryFileAttributes(const char* name, uint16_t& attributes) override;
+  DosError QueryAttributes(const char* name, uint16_t& attributes) override;
   uint16_t GetDosVersion() override;
   SystemDate GetSystemDate() override;
   bool LocalDateOfInstant(int64_t secondsSince1970, SystemDate& date) override;

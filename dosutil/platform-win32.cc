@@ -349,6 +349,11 @@ class Win32Platform final : public Platform {
     return kNoError;
   }
 
+  DosError QueryAttributes(const char* name, uint16_t& attributes) override {
+    if (QueryFileAttributes(name, attributes)) return kNoError;
+    return DosErrorFromWin32(::GetLastError());
+  }
+
   bool QueryFileAttributes(const char* name, uint16_t& attributes) override {
     const DWORD a = ::GetFileAttributesA(name);
     if (a == INVALID_FILE_ATTRIBUTES) return false;

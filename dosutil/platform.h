@@ -42,6 +42,17 @@ enum class CommitStep : uint8_t { kCut, kSync, kClose, kName, kSyncDirectory };
 // bytes 0x80 to 0x9F, none on a Windows console (its code page has characters there).
 enum class Terminal : uint8_t { kNone, kUtf8, kEightBit, kConsole };
 
+// Where a directory that an untrusted writer names leads, for PlaceOfDirectory.
+enum class Place : uint8_t {
+  kInside,  // the directory given, or one below it
+  // A directory elsewhere, or a way that leaves the directory given before it breaks off or
+  // the walk refuses a step: decided by where the way went, never by a look behind a step.
+  kOutside,
+  kRefused,  // inside, but the walk does not go on: a link or directory of an unprivileged
+             // user leads on to another owner's, as no read follows
+  kMissing,  // inside, but no directory stands there
+};
+
 // DOS open-mode bytes for reading: shared (deny none) on DOS 3.0 and later, else compatibility.
 inline constexpr uint8_t kOpenReadDenyNone = 0x40;
 inline constexpr uint8_t kOpenReadCompatibility = 0x00;
@@ -119,8 +130,25 @@ class Platform {
   // that user no more than they could do themselves. A host that cannot tell says why.
   virtual DosError NamesOfFileTrusted(const char* name, FileHandle handle, bool& trusted) = 0;
 
+  // Where path (a directory, absolute or from the current one) leads, walked as every read is
+  // walked, against dir, the directory of the board whose untrusted configuration names it:
+  // kInside when it is dir or lies below it, where dir is walked the same way. The host's
+  // error when dir cannot be walked. A host without owners never asks, and answers kOutside.
+  virtual DosError PlaceOfDirectory(const char* dir, const char* path, Place& place) {
+    (void)dir;
+    (void)path;
+    place = Place::kOutside;
+    return kNoError;
+  }
+
   // The attribute word of a name, false when the name cannot be found or queried.
   virtual bool QueryFileAttributes(const char* name, uint16_t& attributes) = 0;
+  // The same with the host's error when the query fails: kFileNotFound or kPathNotFound when
+  // nothing stands there (or a part of its path is no directory), kAccessDenied when the host
+  // may not look, and so on.
+  virtual DosError QueryAttributes(const char* name, uint16_t& attributes) {
+    return QueryFileAttributes(name, attributes) ? kNoError : kFileNotFound;
+  }
   // Major version in the high byte, minor in the low byte.
   virtual uint16_t GetDosVersion() = 0;
   // The local date.

@@ -63,12 +63,14 @@ inline constexpr OpSite kEnigmaClose{0x0008, 0x0060};
 
 // --board DIR: finding the board (segment 000B). Code 18 at the first three, the host's error
 // at the fourth; code 5 at the fifth: another user's configuration names a place outside DIR
-// for a privileged run.
+// for a privileged run; code 3 at the sixth: DIR is no directory (or the host's error where it
+// cannot be looked at).
 inline constexpr OpSite kBoardNotFound{0x000B, 0x0010};
 inline constexpr OpSite kBoardSeveral{0x000B, 0x0020};
 inline constexpr OpSite kBoardRefused{0x000B, 0x0030};
 inline constexpr OpSite kBoardConfigRead{0x000B, 0x0040};
 inline constexpr OpSite kBoardOutsideDirectory{0x000B, 0x0050};
+inline constexpr OpSite kBoardNoDirectory{0x000B, 0x0060};
 
 }  // namespace site
 

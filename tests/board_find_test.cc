@@ -88,6 +88,13 @@ const char kEnigmaPackage[] =
     "{\n    \"name\": \"enigma-bbs\",\n    \"version\": \"0.5.0-beta\",\n"
     "    \"bin\": {\"oputil\": \"./oputil.js\"}\n}\n";
 
+// A path for the shell, in single quotes.
+std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
 struct Found {
   Stop stop;
   BoardSource source;
@@ -115,6 +122,41 @@ class BoardFind : public ::testing::Test {
 
   ScratchDirectory dir_;
 };
+
+// A board's path as Linux takes it: from the board's directory unless it begins with a slash;
+// a Windows path names nothing here. (The Windows build's reading: tests/windows.)
+TEST(PathForm, APathAsLinuxTakesIt) {
+  const struct {
+    const char* dir;
+    const char* path;
+    PathForm form;
+    const char* want;  // nullptr: refused
+  } cases[] = {
+      {"/srv/bbs", "data/", PathForm::kRelative, "/srv/bbs/data/"},
+      {"/srv/bbs/", "data", PathForm::kRelative, "/srv/bbs/data"},
+      {"", "data", PathForm::kRelative, "data"},
+      {".", "../shared", PathForm::kRelative, "./../shared"},
+      {"/srv/bbs", "data\\", PathForm::kRelative, "/srv/bbs/data\\"},  // one name here
+      {"C:\\mystic", "data\\", PathForm::kRelative, "C:\\mystic/data\\"},
+      {"/srv/bbs", "/srv/bbs/data/", PathForm::kAbsolute, "/srv/bbs/data/"},
+      {"/srv/bbs", "\\data", PathForm::kRelative, "/srv/bbs/\\data"},
+      {"/srv/bbs", "c:\\mystic\\data\\", PathForm::kForeign, nullptr},
+      {"/srv/bbs", "C:/mystic/data/", PathForm::kForeign, nullptr},
+      {"/srv/bbs", "c:data", PathForm::kForeign, nullptr},
+      {"/srv/bbs", "\\\\server\\bbs", PathForm::kForeign, nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormOfPath(c.path), c.form) << c.path;
+    char out[kMaxPathLength];
+    const bool ok = PathFromDirectory(c.dir, c.path, out);
+    EXPECT_EQ(ok, c.want != nullptr) << c.path;
+    if (ok && c.want != nullptr) {
+      EXPECT_STREQ(out, c.want) << c.dir << " + " << c.path;
+    }
+  }
+  char out[kMaxPathLength];
+  EXPECT_FALSE(JoinPath(std::string(kMaxPathLength - 5, 'a').c_str(), "users.dat", out));
+}
 
 // A path from a configuration whose writer the host does not trust goes no further than the
 // board's directory; only a slash separates, as the host reads the name.
@@ -740,6 +782,66 @@ TEST_F(BoardFind, NoBoardWritesNothing) {
   EXPECT_FALSE(run.Exists("ZORBELIN.MON"));
 }
 
+// A mistyped --board: no directory there, or a file or device in its place, is code 3 (path
+// not found) in plain words, before any board is looked for; nothing is written.
+TEST_F(BoardFind, ADirectoryThatIsNotThereIsPathNotFound) {
+  Put("mystic.dat", MysticDat("data/"));
+  Put("data/users.dat", Fixture("mystic/users.dat"));
+  const std::string missing = In("nonexist");
+  const struct {
+    const char* what;
+    std::string dir;
+    std::string says;
+  } cases[] = {
+      {"not there", missing, "The directory given to --board, " + missing + ", is not there"},
+      {"under a missing directory", In("nonexist/bbs"),
+       "The directory given to --board, " + In("nonexist/bbs") + ", is not there"},
+      {"a file", In("mystic.dat"),
+       "The directory given to --board, " + In("mystic.dat") + ", is a file, not a directory"},
+      {"under a file", In("mystic.dat/bbs"),
+       "The directory given to --board, " + In("mystic.dat/bbs") + ", is not there"},
+      {"a device", "/dev/null",
+       "The directory given to --board, /dev/null, is a device, not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory run;
+    RunOptions o;
+    o.args = {"--board", c.dir};
+    const RunResult r = RunZorbelin(run.Path(), o);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.standardOutput, "Runtime error 003 at 000B:0060.\r\n");
+    EXPECT_NE(r.console.find(c.says + " (path not found).\r\n"), std::string::npos) << r.console;
+    EXPECT_EQ(r.console.find("No board recognised"), std::string::npos) << r.console;
+    EXPECT_FALSE(run.Exists("ZORBELIN.WEK"));
+    EXPECT_FALSE(run.Exists("ZORBELIN.MON"));
+
+    const std::string err = (run.Path() / "err").string();
+    const testing::CommandResult list = testing::RunCommand(
+        Quoted(ZORBELIN_USERS_BINARY) + " list --board " + Quoted(c.dir) + " 2>" + Quoted(err));
+    EXPECT_EQ(list.status, 3 << 8);
+    EXPECT_EQ(list.output, "");
+    EXPECT_EQ(run.Read("err"), "zorbelin-users: " + c.says + " (path not found)\n");
+  }
+}
+
+TEST_F(BoardFind, ADirectoryThatMayNotBeLookedAtIsAccessDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "root looks into a directory of mode 0000";
+  Put("locked/bbs/mystic.dat", MysticDat("data/"));
+  fs::permissions(dir_.Path() / "locked", fs::perms::none);
+  ScratchDirectory run;
+  RunOptions o;
+  o.args = {"--board", In("locked/bbs")};
+  const RunResult r = RunZorbelin(run.Path(), o);
+  fs::permissions(dir_.Path() / "locked", fs::perms::owner_all);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.standardOutput, "Runtime error 005 at 000B:0060.\r\n");
+  EXPECT_NE(r.console.find("The directory given to --board, " + In("locked/bbs") +
+                           ", cannot be looked at (access denied).\r\n"),
+            std::string::npos)
+      << r.console;
+}
+
 TEST(BoardOption, ExcludesUsers) {
   ScratchDirectory run;
   for (const std::vector<std::string>& args :
@@ -752,13 +854,6 @@ TEST(BoardOption, ExcludesUsers) {
     EXPECT_EQ(r.status, 64);  // a wrong command line
     EXPECT_FALSE(run.Exists("ZORBELIN.WEK"));
   }
-}
-
-// A path for the shell, in single quotes.
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
 }
 
 // zorbelin-users list --board lists what --users lists, after one line on standard error.

@@ -35,9 +35,12 @@ const std::string kConfined =
     "ZORBELIN.DAT is another user's, and root writes for them only "
     "inside this directory (access denied).";
 const std::string kBoardOutside = "Runtime error 005 at 000B:0050.\r\n";
-const std::string kBoardConfined =
-    ": it is another user's, and root reads for them only inside the board's directory "
-    "(access denied).";
+// After "its SETTING VALUE": why, then the fix.
+const std::string kRunAsUser =
+    "; run as the board's user (crontab -u, or the unit's run-as-owner) (access denied)";
+const std::string kOutsideBoard = " is outside the board's directory" + kRunAsUser + ".";
+const std::string kIntoAnotherOwners =
+    " leads from the board's user's files into another owner's" + kRunAsUser + ".";
 
 // The scratch directory of one case: top/board is the board user's (the run's directory),
 // top/root stands for a directory of root's, with a file only root may read.
@@ -98,8 +101,10 @@ struct TrustCase {
   bool rootsBoard = false;
   std::vector<std::string> args = {};
   int status = 0;
-  std::string report = "";   // standard output (zorbelin-users: a part of its standard error)
-  std::string console = "";  // a text the console shows
+  std::string report = "";  // standard output (zorbelin-users: a part of its standard error)
+  // A text the console shows; {board}, {root} and {top} stand for those directories' absolute
+  // names.
+  std::string console = "";
   // Files (under top) that must stay as they were, or stay missing.
   std::vector<std::string> untouched = {};
   std::vector<std::string> rootOwned = {};  // under board
@@ -156,9 +161,20 @@ struct Outcome {
   std::map<std::string, std::string> files;  // the board's, after the run
 };
 
+// text with {board}, {root} and {top} replaced by the absolute names of l's directories.
+std::string Placed(std::string text, const Layout& l) {
+  for (const auto& [mark, path] : {std::pair{std::string("{board}"), l.board.string()},
+                                   std::pair{std::string("{root}"), l.root.string()},
+                                   std::pair{std::string("{top}"), l.top.string()}}) {
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;)
+      text.replace(at, mark.size(), path);
+  }
+  return text;
+}
+
 Outcome RunCase(const TrustCase& c, const Layout& l) {
   RunOptions o;
-  o.args = c.args;
+  for (const std::string& arg : c.args) o.args.push_back(Placed(arg, l));
   if (c.withoutProc) o.wrapper = WithoutProc();
   if (c.usersTool) {
     o.program = ZORBELIN_USERS_BINARY;
@@ -255,14 +271,15 @@ TEST_P(RootRunTrust, GoesNoFurtherThanTheBoardUser) {
 
   EXPECT_EQ(out.run.status, c.status)
       << out.run.standardOutput << out.run.console << out.run.standardError;
+  const auto placed = [&l](const std::string& text) { return Placed(text, l); };
   if (c.usersTool) {
     // Its standard error is the terminal, where the console text is.
-    EXPECT_NE(out.run.console.find(c.report), std::string::npos) << out.run.console;
+    EXPECT_NE(out.run.console.find(placed(c.report)), std::string::npos) << out.run.console;
   } else {
     EXPECT_EQ(out.run.standardOutput, c.report);
   }
   if (!c.console.empty()) {
-    EXPECT_NE(out.run.console.find(c.console), std::string::npos) << out.run.console;
+    EXPECT_NE(out.run.console.find(placed(c.console)), std::string::npos) << out.run.console;
   }
   for (const auto& [name, bytes] : before) EXPECT_EQ(ReadAll(l.top / name), bytes) << name;
   for (const std::string& name : missing)
@@ -316,6 +333,33 @@ void WwivBoard(const Layout& l, const std::string& dataDir) {
                                    dataDir + R"(","userreclen":1024}})");
   const Bytes list = WwivList({{kSecret, "", 0, 3, 8, 1970}});
   Put(l.root / "user.lst", ToString(list), 0600);
+}
+
+// An ENiGMA½ board whose config.hjson includes include, root's file naming root's directory as
+// paths.db.
+void EnigmaIncludingRoots(const Layout& l, const std::string& include) {
+  Put(l.board / "config/config.hjson",
+      "{\n  includes: [\n    " + include +
+          "\n  ]\n  general: {\n    boardName: Oak Hill\n  }\n}\n");
+  Put(l.root / "paths.hjson", "{\n  paths: {\n    db: " + l.root.string() + "\n  }\n}\n", 0600);
+  Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
+}
+
+// A Mystic 1.10 board: mystic.dat as the board's own code writes it (fixtures/mystic), its
+// DataPath (String[80] at 98) as given, and the fixture's users.dat in the board's data/. Root's
+// directory holds a users.dat of its own, its first user's handle (String[30] at 8) the secret.
+void MysticBoard(const Layout& l, const std::string& dataPath) {
+  std::string dat = ReadAll(FIXTURES_DIR "/mystic/mystic.dat");
+  ASSERT_LE(dataPath.size(), 80u);
+  dat[98] = static_cast<char>(dataPath.size());
+  dat.replace(99, dataPath.size(), dataPath);
+  Put(l.board / "mystic.dat", dat);
+  const std::string users = ReadAll(FIXTURES_DIR "/mystic/users.dat");
+  Put(l.board / "data/users.dat", users);
+  std::string secret = users;
+  secret[8] = static_cast<char>(kSecret.size());
+  secret.replace(9, kSecret.size(), kSecret);
+  Put(l.root / "users.dat", secret, 0600);
 }
 
 // A link of the board user's, from board/link to target.
@@ -425,18 +469,6 @@ INSTANTIATE_TEST_SUITE_P(
                    .console = kConfined,
                    .tmpName = true,
                    .tmpExists = true},
-         TrustCase{.what = "a main.ini of root's in the user's board naming a directory of root's",
-                   .setup =
-                       [](const Layout& l) {
-                         SynchronetBoard(l, (l.top / "shared").string());
-                         Put(l.top / "shared/user/user.tab", SynchronetTab(kSecret));
-                       },
-                   .args = {"--board", "."},
-                   .status = 5,
-                   .report = kBoardOutside,
-                   .console = "ctrl/main.ini" + kBoardConfined,
-                   .untouched = {"board/W.WEK", "board/M.MON", "shared/user/user.tab"},
-                   .rootOwned = {"ctrl/main.ini"}},
          TrustCase{
              .what =
                  "an ENiGMA configuration of root's in the user's board naming root's directory",
@@ -450,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
              .args = {"--board", "."},
              .status = 5,
              .report = kBoardOutside,
-             .console = "config/config.hjson" + kBoardConfined,
+             .console = "Cannot use ./config/config.hjson: its paths.db {root}" + kOutsideBoard,
              .untouched = {"board/W.WEK", "board/M.MON"},
              .rootOwned = {"config/config.hjson"}},
          TrustCase{.what = "zorbelin-users make with a CSV name holding CR, a path and ^Z",
@@ -515,65 +547,140 @@ INSTANTIATE_TEST_SUITE_P(
                    .args = {"--board", "."},
                    .status = 5,
                    .report = kBoardOutside,
-                   .console = "ctrl/main.ini" + kBoardConfined,
+                   .console = "Cannot use ./ctrl/main.ini: its [dir] data {root}" + kOutsideBoard,
                    .untouched = {"board/W.WEK", "board/M.MON"}},
-         TrustCase{.what = "Synchronet's main.ini climbing out of the board's directory",
-                   .setup =
-                       [](const Layout& l) {
-                         SynchronetBoard(l, "../../root/");
-                         Put(l.root / "user/user.tab", SynchronetTab(kSecret), 0600);
-                       },
-                   .args = {"--board", "."},
-                   .status = 5,
-                   .report = kBoardOutside,
-                   .console = "ctrl/main.ini" + kBoardConfined,
-                   .untouched = {"board/W.WEK", "board/M.MON"}},
+         TrustCase{
+             .what = "Synchronet's main.ini climbing out of the board's directory",
+             .setup =
+                 [](const Layout& l) {
+                   SynchronetBoard(l, "../../root/");
+                   Put(l.root / "user/user.tab", SynchronetTab(kSecret), 0600);
+                 },
+             .args = {"--board", "."},
+             .status = 5,
+             .report = kBoardOutside,
+             .console = "Cannot use ./ctrl/main.ini: its [dir] data ../../root/" + kOutsideBoard,
+             .untouched = {"board/W.WEK", "board/M.MON"}},
          TrustCase{.what = "WWIV's config.json naming root's directory by its absolute name",
                    .setup = [](const Layout& l) { WwivBoard(l, l.root.string()); },
                    .args = {"--board", "."},
                    .status = 5,
                    .report = kBoardOutside,
-                   .console = "config.json" + kBoardConfined,
+                   .console = "Cannot use ./config.json: its datadir {root}" + kOutsideBoard,
                    .untouched = {"board/W.WEK", "board/M.MON"}},
-         TrustCase{.what = "WWIV's config.json climbing out through a directory of the user's",
+         TrustCase{
+             .what = "WWIV's config.json climbing out through a directory of the user's",
+             .setup =
+                 [](const Layout& l) {
+                   fs::create_directories(l.board / "data");
+                   WwivBoard(l, "data/../../root");
+                 },
+             .args = {"--board", "."},
+             .status = 5,
+             .report = kBoardOutside,
+             .console = "Cannot use ./config.json: its datadir data/../../root" + kOutsideBoard,
+             .untouched = {"board/W.WEK", "board/M.MON"}},
+         TrustCase{
+             .what = "ENiGMA's config.hjson naming root's directory as paths.db",
+             .setup =
+                 [](const Layout& l) {
+                   Put(l.board / "config/config.hjson",
+                       "{\n  general: {\n    boardName: Oak Hill\n  }\n  paths: {\n    db: " +
+                           l.root.string() + "\n  }\n}\n");
+                   Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
+                 },
+             .args = {"--board", "."},
+             .status = 5,
+             .report = kBoardOutside,
+             .console = "Cannot use ./config/config.hjson: its paths.db {root}" + kOutsideBoard,
+             .untouched = {"board/W.WEK", "board/M.MON"}},
+         TrustCase{
+             .what = "ENiGMA's config.hjson including a file of root's",
+             .setup = [](const Layout& l) { EnigmaIncludingRoots(l, "../../root/paths.hjson"); },
+             .args = {"--board", "."},
+             .status = 5,
+             .report = kBoardOutside,
+             .console = "Cannot use ./config/config.hjson: its include ../../root/paths.hjson" +
+                        kOutsideBoard,
+             .untouched = {"board/W.WEK", "board/M.MON"}},
+         TrustCase{.what = "Mystic's DataPath naming root's directory by its absolute name",
+                   .setup = [](const Layout& l) { MysticBoard(l, l.root.string() + "/"); },
+                   .args = {"--board", "."},
+                   .status = 5,
+                   .report = kBoardOutside,
+                   .console = "Cannot use ./mystic.dat: its DataPath {root}/" + kOutsideBoard,
+                   .untouched = {"board/W.WEK", "board/M.MON"}},
+         TrustCase{.what = "Mystic's DataPath inside the board through a link of the user's to "
+                           "root's directory",
                    .setup =
                        [](const Layout& l) {
-                         fs::create_directories(l.board / "data");
-                         WwivBoard(l, "data/../../root");
+                         MysticBoard(l, (l.board / "data/").string());
+                         fs::remove_all(l.board / "data");
+                         fs::create_symlink(l.root, l.board / "data");
                        },
                    .args = {"--board", "."},
                    .status = 5,
                    .report = kBoardOutside,
-                   .console = "config.json" + kBoardConfined,
+                   .console = "Cannot use ./mystic.dat: its DataPath {board}/data/" + kOutsideBoard,
                    .untouched = {"board/W.WEK", "board/M.MON"}},
-         TrustCase{.what = "ENiGMA's config.hjson naming root's directory as paths.db",
+         TrustCase{
+             .what = "Mystic's DataPath through a link of the user's to a directory of root's "
+                     "inside the board",
+             .setup =
+                 [](const Layout& l) {
+                   MysticBoard(l, (l.board / "data/").string());
+                   fs::rename(l.board / "data", l.board / "roots-data");
+                   fs::create_symlink("roots-data", l.board / "data");
+                 },
+             .args = {"--board", "."},
+             .status = 5,
+             .report = kBoardOutside,
+             .console = "Cannot use ./mystic.dat: its DataPath {board}/data/" + kIntoAnotherOwners,
+             .untouched = {"board/W.WEK", "board/M.MON"},
+             .rootOwned = {"roots-data", "roots-data/users.dat"}},
+         TrustCase{.what = "Mystic's DataPath a directory inside the board that is not there",
+                   .setup = [](const Layout& l) { MysticBoard(l, (l.board / "nodata/").string()); },
+                   .args = {"--board", "."},
+                   .status = 18,
+                   .report = "Runtime error 018 at 000B:0030.\r\n",
+                   .console = "mystic.dat names the data directory {board}/nodata/, which holds "
+                              "no users.dat",
+                   .untouched = {"board/W.WEK", "board/M.MON"}},
+         TrustCase{
+             .what = "Mystic's DataPath a directory of root's inside the board",
+             .setup = [](const Layout& l) { MysticBoard(l, (l.board / "data/").string()); },
+             .args = {"--board", "."},
+             .status = 5,
+             .report = kBoardOutside,
+             .console = "Cannot use ./mystic.dat: its DataPath {board}/data/" + kIntoAnotherOwners,
+             .untouched = {"board/W.WEK", "board/M.MON"},
+             .rootOwned = {"data", "data/users.dat"}},
+         // The board in the user's home, say: the user's link may lead out through it.
+         TrustCase{.what = "Mystic's DataPath inside the board through a link of the user's to a "
+                           "directory of the user's outside it",
                    .setup =
                        [](const Layout& l) {
-                         Put(l.board / "config/config.hjson",
-                             "{\n  general: {\n    boardName: Oak Hill\n  }\n  paths: {\n    db: " +
-                                 l.root.string() + "\n  }\n}\n");
-                         Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
+                         Own(l.top, kNobody, kNogroup);
+                         MysticBoard(l, (l.board / "data/").string());
+                         fs::create_directories(l.top / "elsewhere");
+                         fs::rename(l.board / "data/users.dat", l.top / "elsewhere/users.dat");
+                         fs::remove_all(l.board / "data");
+                         fs::create_symlink("../elsewhere", l.board / "data");
+                         Own(l.top / "elsewhere", kNobody, kNogroup);
+                         Own(l.top / "elsewhere/users.dat", kNobody, kNogroup);
                        },
                    .args = {"--board", "."},
                    .status = 5,
                    .report = kBoardOutside,
-                   .console = "config/config.hjson" + kBoardConfined,
+                   .console = "Cannot use ./mystic.dat: its DataPath {board}/data/" + kOutsideBoard,
                    .untouched = {"board/W.WEK", "board/M.MON"}},
-         TrustCase{.what = "ENiGMA's config.hjson including a file of root's",
-                   .setup =
-                       [](const Layout& l) {
-                         Put(l.board / "config/config.hjson",
-                             "{\n  includes: [\n    ../../root/paths.hjson\n  ]\n  general: {\n"
-                             "    boardName: Oak Hill\n  }\n}\n");
-                         Put(l.root / "paths.hjson",
-                             "{\n  paths: {\n    db: " + l.root.string() + "\n  }\n}\n", 0600);
-                         Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
-                       },
+         TrustCase{.what = "zorbelin-users listing a Mystic board whose DataPath is root's",
+                   .setup = [](const Layout& l) { MysticBoard(l, l.root.string() + "/"); },
                    .args = {"--board", "."},
-                   .status = 5,
-                   .report = kBoardOutside,
-                   .console = "config/config.hjson" + kBoardConfined,
-                   .untouched = {"board/W.WEK", "board/M.MON"}},
+                   .status = 3,
+                   .report = "cannot use ./mystic.dat: its DataPath {root}/" +
+                             kOutsideBoard.substr(0, kOutsideBoard.size() - 1) + "\n",
+                   .usersTool = true},
          TrustCase{.what = "zorbelin-users listing a board whose main.ini names root's directory",
                    .setup =
                        [](const Layout& l) {
@@ -582,8 +689,8 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                    .args = {"--board", "."},
                    .status = 3,
-                   .report = "ctrl/main.ini: it is another user's, and root reads for them only "
-                             "inside the board's directory (access denied)",
+                   .report = "cannot use ./ctrl/main.ini: its [dir] data {root}" +
+                             kOutsideBoard.substr(0, kOutsideBoard.size() - 1) + "\n",
                    .usersTool = true},
 
          // Links of the board user's to files only root may read.
@@ -763,6 +870,18 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                    .rootsBoard = true,
                    .args = {"--board", "."}},
+         TrustCase{.what = "a Mystic board whose DataPath names its data by the absolute name",
+                   .setup = [](const Layout& l) { MysticBoard(l, (l.board / "data/").string()); },
+                   .args = {"--board", "."}},
+         TrustCase{.what = "a Mystic board whose DataPath leads through a link of the user's to "
+                           "a directory inside the board",
+                   .setup =
+                       [](const Layout& l) {
+                         MysticBoard(l, (l.board / "data/").string());
+                         fs::rename(l.board / "data", l.board / "mystic-data");
+                         fs::create_symlink("mystic-data", l.board / "data");
+                       },
+                   .args = {"--board", "{board}"}},
          TrustCase{
              .what = "an ENiGMA board's database",
              .setup = [](const Layout& l) { EnigmaDatabase(l.board / "db/user.sqlite3", ""); },
@@ -892,6 +1011,24 @@ INSTANTIATE_TEST_SUITE_P(
                     .hidden = "main.ini",
                     .args = {"--board", "."},
                     .report = "Runtime error 005 at 000B:0040.\r\n"},
+         HiddenCase{.what = "Mystic's DataPath through a link into root's directory",
+                    .setup =
+                        [](const Layout& l) {
+                          MysticBoard(l, (l.board / "data/").string());
+                          fs::remove_all(l.board / "data");
+                          UserLink(l, "../root/private/mdata", "data");
+                        },
+                    .hidden = "mdata",
+                    .args = {"--board", "."},
+                    .report = "Runtime error 005 at 000B:0050.\r\n",
+                    .hiddenIsDirectory = true},
+         HiddenCase{
+             .what = "Mystic's DataPath naming root's directory by its absolute name",
+             .setup = [](const Layout& l) { MysticBoard(l, (l.root / "private/mdata/").string()); },
+             .hidden = "mdata",
+             .args = {"--board", "."},
+             .report = "Runtime error 005 at 000B:0050.\r\n",
+             .hiddenIsDirectory = true},
          HiddenCase{.what = "zorbelin-users listing a USERFILE.DAT linked into root's directory",
                     .setup =
                         [](const Layout& l) {

@@ -205,24 +205,23 @@ int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE*
     // --users gives it.
     static BoardFinding found;
     const Stop s = FindBoard(host, line.source, found);
-    if (s && s.code == kNoBoardFound) {
+    if (s && (s.code == kNoBoardFound || s.site == site::kBoardNoDirectory)) {
       // The words may quote the board's configuration, as any text from outside.
-      err << "zorbelin-users: " << Escaped(found.why.View()) << '\n';
+      err << "zorbelin-users: " << EscapedPath(found.why.View()) << '\n';
       return kToolIoError;
     }
     if (s && found.outsideBoard) {
-      err << "zorbelin-users: cannot use " << Escaped(found.failedFile)
-          << ": it is another user's, and root reads for them only inside the board's "
-             "directory (access denied)\n";
+      err << "zorbelin-users: cannot use " << EscapedPath(found.failedFile) << ": "
+          << EscapedPath(found.why.View()) << kRunAsBoardUser << " (access denied)\n";
       return kToolIoError;
     }
     if (s) {
-      err << "zorbelin-users: cannot read " << Escaped(found.failedFile) << ": error " << s.code
+      err << "zorbelin-users: cannot read " << EscapedPath(found.failedFile) << ": error " << s.code
           << '\n';
       return kToolIoError;
     }
-    err << found.board.View() << " board: " << Escaped(found.shown) << " (" << found.setting.View()
-        << ")\n";
+    err << found.board.View() << " board: " << EscapedPath(found.shown) << " ("
+        << found.setting.View() << ")\n";
   }
   // USERFILE.DAT's reader hands on records: listed record by record, record 0 and all.
   if (RowOf(line.source.format).readRecords != nullptr)

@@ -1,5 +1,6 @@
 #include "tools/message_text.h"
 
+#include "dosutil/path_form.h"
 #include "textutil/cp437.h"
 
 namespace zorbelin {
@@ -13,13 +14,14 @@ void AppendHex(std::string& out, unsigned char b) {
   out += kDigits[b & 0xF];
 }
 
-}  // namespace
-
-std::string Escaped(std::string_view text) {
+std::string Escape(std::string_view text, bool keepBackslash) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);
-    if (b == '\r' || b == '\n' || b == '\t' || b == '\\' || b == '"') {
+    if (b == '\\' && keepBackslash) {
+      out += '\\';
+      ++i;
+    } else if (b == '\r' || b == '\n' || b == '\t' || b == '\\' || b == '"') {
       out += '\\';
       out += b == '\r' ? 'r' : b == '\n' ? 'n' : b == '\t' ? 't' : static_cast<char>(b);
       ++i;
@@ -43,6 +45,12 @@ std::string Escaped(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string Escaped(std::string_view text) { return Escape(text, false); }
+
+std::string EscapedPath(std::string_view text) { return Escape(text, IsPathSeparator('\\')); }
 
 std::string Quoted(std::string_view text) { return "\"" + Escaped(text) + "\""; }
 

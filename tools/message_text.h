@@ -12,6 +12,10 @@ namespace zorbelin {
 // byte. Other UTF-8 characters stay as they are.
 [[nodiscard]] std::string Escaped(std::string_view text);
 
+// Escaped, for a message naming the host's files: where a backslash separates a path's parts
+// (Windows: "C:\mystic\data\"), it stays one backslash.
+[[nodiscard]] std::string EscapedPath(std::string_view text);
+
 // Escaped(text) in double quotes.
 [[nodiscard]] std::string Quoted(std::string_view text);
 

@@ -103,12 +103,13 @@ int RecordsFromCsv(CsvReader& reader, const std::string& csvName, const RecordWr
     const std::string_view nameField = TextOfCsvField(fields[nameColumn]);
     // A control character (CR, LF, ^Z, Synchronet's ^A, ESC ...) would be acted on where a
     // board or a bulletin shows the name, or end a line of it: never stored.
-    const std::size_t control = std::find_if(nameField.begin(), nameField.end(),
-                                             [](char c) {
-                                               const auto u = static_cast<unsigned char>(c);
-                                               return u < 0x20 || u == 0x7F;
-                                             }) -
-                                nameField.begin();
+    const auto control = static_cast<std::size_t>(std::find_if(nameField.begin(), nameField.end(),
+                                                               [](char c) {
+                                                                 const auto u =
+                                                                     static_cast<unsigned char>(c);
+                                                                 return u < 0x20 || u == 0x7F;
+                                                               }) -
+                                                  nameField.begin());
     if (control < nameField.size())
       return bad("the name " + Quoted(nameField) + " has a control character (at byte " +
                  std::to_string(control + 1) + ")");

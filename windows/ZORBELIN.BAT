@@ -6,15 +6,27 @@ REM SETLOCAL keeps its SET lines and its change of directory to this batch file:
 REM window or nightly event is left where it was.
 SETLOCAL
 
-REM The board's directory: the bulletins are written here, unless ZORBELIN.DAT says otherwise.
+REM The directory where the bulletins go (the board's own for a USERFILE.DAT board): they are
+REM written here, unless ZORBELIN.DAT says otherwise.
 SET BOARD=D:\BBS
 REM Where you unpacked zorbelin.exe.
 SET ZORBELIN=C:\Zorbelin\zorbelin.exe
 REM The log: each run adds its messages, and a failure's report, at its end.
 SET LOG=%BOARD%\ZORBELIN.LOG
-REM The board's user database, when it is not a USERFILE.DAT in the board's directory.
-REM Take out the REM in front of the line for your board and correct its path.
+REM The board, when its users are not a USERFILE.DAT in BOARD. Take out the REM in front of
+REM the line for your board and correct its directory. --board names the board's directory, as
+REM its installer laid it out, and finds the users through the board's own configuration:
+REM   Synchronet   C:\sbbs\ctrl\main.ini, whose [dir] data (../data/) holds user\user.tab
+REM   Mystic 1.10  C:\mystic\mystic.dat, whose data path holds users.dat
+REM   WWIV 5       C:\wwiv\config.json, whose datadir (data) holds user.lst
+REM   ENiGMA(1/2)  its directory's config\config.hjson and package.json, whose paths.db (db\)
+REM                holds user.sqlite3
+REM --users FORMAT:PATH names the database itself (README.TXT, section 3).
 SET OPTIONS=
+REM SET OPTIONS=--board C:\sbbs
+REM SET OPTIONS=--board C:\mystic
+REM SET OPTIONS=--board C:\wwiv
+REM SET OPTIONS=--board C:\enigma-bbs
 REM SET OPTIONS=--users synchronet:C:\sbbs\data\user\user.tab
 REM SET OPTIONS=--users synchronet-dat:C:\sbbs\data\user\user.dat
 REM SET OPTIONS=--users wwiv:C:\wwiv\data\user.lst
