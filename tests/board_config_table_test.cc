@@ -17,18 +17,12 @@
 namespace zorbelin {
 namespace {
 
+using testing::FileBytes;
 using testing::RunOptions;
 using testing::RunResult;
 using testing::RunZorbelin;
 using testing::ScratchDirectory;
 namespace fs = std::filesystem;
-
-std::string FileBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A field of answers.txt: "\\" and "\xNN" undone.
 std::string Unescaped(const std::string& s) {

@@ -31,10 +31,7 @@ using testing::ScratchDirectory;
 namespace fs = std::filesystem;
 
 std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(FIXTURES_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return testing::FileBytes(fs::path(FIXTURES_DIR) / name);
 }
 
 // The main.ini a new Synchronet board starts with (fixtures/synchronet/make-main-ini), with

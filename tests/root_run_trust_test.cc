@@ -368,6 +368,14 @@ void UserLink(const Layout& l, const std::string& target, const std::string& lin
   fs::create_symlink(target, l.board / link);
 }
 
+// An ENiGMA½ board whose config.hjson names root's directory as paths.db.
+void EnigmaNamingRootsDirectory(const Layout& l) {
+  Put(l.board / "config/config.hjson",
+      "{\n  general: {\n    boardName: Oak Hill\n  }\n  paths: {\n    db: " + l.root.string() +
+          "\n  }\n}\n");
+  Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
+}
+
 // The board's directory root's and its group's to write (2775 root:nogroup), every file in it
 // root's: what a member of the group may change there.
 void GroupsBoard(const Layout& l) {
@@ -472,13 +480,7 @@ INSTANTIATE_TEST_SUITE_P(
          TrustCase{
              .what =
                  "an ENiGMA configuration of root's in the user's board naming root's directory",
-             .setup =
-                 [](const Layout& l) {
-                   Put(l.board / "config/config.hjson",
-                       "{\n  general: {\n    boardName: Oak Hill\n  }\n  paths: {\n    db: " +
-                           l.root.string() + "\n  }\n}\n");
-                   Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
-                 },
+             .setup = EnigmaNamingRootsDirectory,
              .args = {"--board", "."},
              .status = 5,
              .report = kBoardOutside,
@@ -582,13 +584,7 @@ INSTANTIATE_TEST_SUITE_P(
              .untouched = {"board/W.WEK", "board/M.MON"}},
          TrustCase{
              .what = "ENiGMA's config.hjson naming root's directory as paths.db",
-             .setup =
-                 [](const Layout& l) {
-                   Put(l.board / "config/config.hjson",
-                       "{\n  general: {\n    boardName: Oak Hill\n  }\n  paths: {\n    db: " +
-                           l.root.string() + "\n  }\n}\n");
-                   Put(l.board / "package.json", R"({"name":"enigma-bbs"})");
-                 },
+             .setup = EnigmaNamingRootsDirectory,
              .args = {"--board", "."},
              .status = 5,
              .report = kBoardOutside,

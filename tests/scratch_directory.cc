@@ -34,7 +34,11 @@ void ScratchDirectory::Write(const std::string& name, const std::string& bytes) 
 }
 
 std::string ScratchDirectory::Read(const std::string& name) const {
-  std::ifstream f(path_ / name, std::ios::binary);
+  return FileBytes(path_ / name);
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream f(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 

@@ -23,6 +23,9 @@ class ScratchDirectory {
   std::filesystem::path path_;
 };
 
+// The whole of the file at path, as bytes (empty when it cannot be read).
+[[nodiscard]] std::string FileBytes(const std::filesystem::path& path);
+
 // Why a directory of root's inside dir would not be root's alone (a directory above dir that
 // another user may change: TMPDIR below one, say), for a test's skip reason; empty when it
 // would be.
