@@ -230,7 +230,7 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
   static EnigmaConfig config, included;
   config = EnigmaConfig();
   DosError error = kNoError;
-  bool mainTrusted = true, includeTrusted = true;
+  bool mainTrusted = true;
   switch (ReadConfig(platform, main, config, mainTrusted, error)) {
     case ConfigRead::kMissing:
       return finding.verdict;
@@ -285,6 +285,7 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
     if (!mainTrusted && !MayFollow(false, fromDir))
       return OutsideBoard(finding, {main, "include", name});
     included = EnigmaConfig();
+    bool includeTrusted = true;  // unasked: an include names no path that is followed
     switch (ReadConfig(platform, path, included, includeTrusted, error)) {
       case ConfigRead::kMissing:
         return Refuse(finding, "config/config.hjson includes %.80s, which is missing%s", name,

@@ -27,10 +27,7 @@ bool UserTab(const char* dir, const char* file, char (&out)[kMaxPathLength]) {
   char name[32];
   const std::size_t n = std::strlen(dir);
   std::snprintf(name, sizeof name, n > 0 && dir[n - 1] == '\\' ? "user\\%s" : "user/%s", file);
-  if (n + std::strlen(name) >= sizeof out) return false;
-  std::memcpy(out, dir, n);
-  std::strcpy(out + n, name);
-  return true;
+  return JoinPath(dir, name, out);
 }
 
 // Why the board's own prep_dir leads nowhere this program follows.
