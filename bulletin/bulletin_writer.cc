@@ -52,37 +52,32 @@ int NameRows(uint16_t count) { return static_cast<uint16_t>(count + 3u) / 4; }
 constexpr char kCreditStart[] = "Produced by Zorbelin (";
 constexpr char kCreditEnd[] = ")  ";
 
-BoxLine NameRow(NameListView list, int row, int rows) {
-  BoxLine line{};
-  int n = 0;
-  for (int column = 0; column < 4; ++column) {
-    line.bytes[n++] = column == 0 ? kDoubleVertical : kSingleVertical;
-    line.bytes[n++] = kBlank;
-    FitNameInto(list[row + column * rows], kCellWidth, line.bytes + n);
-    n += kCellWidth;
-  }
-  line.bytes[n++] = kDoubleVertical;
-  line.bytes[n++] = '\r';
-  line.bytes[n++] = '\n';
-  return line;
-}
-
-// A name row on a board that shows a sequence of bytes as one column (oneColumn, from the
-// board's row): each cell padded to the columns the board shows, so that a cell may take more
-// bytes than columns and the walls still stand in their columns on the board's screen.
-struct ShownRow {
+// A name row: each cell padded to the columns the board shows (oneColumn, from the board's row,
+// shows as one column; empty: every byte is one), so that a cell may take more bytes than
+// columns and the walls still stand in their columns on the board's screen.
+struct NameLine {
   unsigned char bytes[4 * (2 + kMaxTextLength) + 3];
   std::size_t length = 0;
 };
 
-ShownRow NameRowShown(NameListView list, int row, int rows, TextView oneColumn) {
-  ShownRow line;
+// Whether name holds no oneColumn sequence: then its cell is FitName's bytes.
+bool OneByteColumns(TextView name, TextView oneColumn) {
+  return oneColumn.Empty() || ShownColumns(name, oneColumn) == name.Length();
+}
+
+NameLine NameRow(NameListView list, int row, int rows, TextView oneColumn) {
+  NameLine line;
   std::size_t& n = line.length;
   for (int column = 0; column < 4; ++column) {
     line.bytes[n++] = column == 0 ? kDoubleVertical : kSingleVertical;
     line.bytes[n++] = kBlank;
-    const Text<kMaxTextLength> cell =
-        FitShownName(list[row + column * rows], kCellWidth, oneColumn);
+    const NameText& name = list[row + column * rows];
+    if (OneByteColumns(name, oneColumn)) {
+      FitNameInto(name, kCellWidth, line.bytes + n);
+      n += kCellWidth;
+      continue;
+    }
+    const Text<kMaxTextLength> cell = FitShownName(name, kCellWidth, oneColumn);
     for (int i = 0; i < cell.Length(); ++i) line.bytes[n++] = cell[i];
   }
   line.bytes[n++] = kDoubleVertical;
@@ -93,11 +88,11 @@ ShownRow NameRowShown(NameListView list, int row, int rows, TextView oneColumn) 
 
 // The bytes that the cells of count names take beyond their columns on such a board.
 uint64_t ShownExtraBytes(NameListView list, uint16_t count, TextView oneColumn) {
-  if (oneColumn.Empty()) return 0;
   uint64_t extra = 0;
   for (int i = 1; i <= count; ++i)
-    extra +=
-        static_cast<uint64_t>(FitShownName(list[i], kCellWidth, oneColumn).Length()) - kCellWidth;
+    if (!OneByteColumns(list[i], oneColumn))
+      extra +=
+          static_cast<uint64_t>(FitShownName(list[i], kCellWidth, oneColumn).Length()) - kCellWidth;
   return extra;
 }
 
@@ -107,7 +102,7 @@ struct BulletinParts {
   NameListView list;
   uint16_t count;
   const BulletinSites& sites;
-  TextView oneColumn;  // see NameRowShown; empty: every byte is a column
+  TextView oneColumn;  // see NameRow; empty: every byte is a column
 };
 
 Stop WriteBox(TextFileWriter& file, const RunState& state, const BulletinParts& parts) {
@@ -127,13 +122,8 @@ Stop WriteBox(TextFileWriter& file, const RunState& state, const BulletinParts& 
     return s;
   const int rows = NameRows(parts.count);
   for (int row = 1; row <= rows; ++row) {
-    if (!parts.oneColumn.Empty()) {
-      const ShownRow line = NameRowShown(parts.list, row, rows, parts.oneColumn);
-      if (Stop s = Checked(file.Write(line.bytes, line.length), sites.nameRow)) return s;
-      continue;
-    }
-    const BoxLine line = NameRow(parts.list, row, rows);
-    if (Stop s = Checked(file.Write(line.bytes, sizeof line.bytes), sites.nameRow)) return s;
+    const NameLine line = NameRow(parts.list, row, rows, parts.oneColumn);
+    if (Stop s = Checked(file.Write(line.bytes, line.length), sites.nameRow)) return s;
   }
   if (Stop s =
           Checked(file.Write(kBottomBorder.bytes, sizeof kBottomBorder.bytes), sites.bottomBorder))
