@@ -237,14 +237,16 @@ class Win32Platform final : public Platform {
   }
 
   // CreateReplacement's refusals, creating nothing: a directory, a read-only file, a file
-  // never replaced, a missing directory on the path. Whether the directory takes a new file is
-  // not asked (that would create one).
+  // never replaced, a database's side file, a missing directory on the path. Whether the directory
+  // takes a new file is not asked (that would create one).
   DosError CheckReplacement(const char* name) override {
     if (std::strlen(name) >= kMaxPathLength) return kPathNotFound;
     const DWORD attributes = ::GetFileAttributesA(name);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       const DWORD err = GetLastError();
-      return err == ERROR_FILE_NOT_FOUND ? kNoError : DosErrorFromWin32(err);
+      if (err != ERROR_FILE_NOT_FOUND) return DosErrorFromWin32(err);
+      // A new file is refused where it would be a database's side file, as creating it is.
+      return SideFileName(name) ? kAccessDenied : kNoError;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return kAccessDenied;
     if (!IsDiskFile(name)) return kNoError;
