@@ -93,7 +93,8 @@ class Walk {
   // With a second name it may be a hard link that user made to it (fs.protected_hardlinks off,
   // or unreadable), and is not followed whatever the rule says.
   [[nodiscard]] bool RootsLinkRead(const struct stat& st) const {
-    return use_ != Use::kWrite && S_ISLNK(st.st_mode) && st.st_uid == 0 && st.st_nlink == 1;
+    return use_ != Use::kWrite && use_ != Use::kWriteCheck && S_ISLNK(st.st_mode) &&
+           st.st_uid == 0 && st.st_nlink == 1;
   }
   // A directory walk ends where a file's would find a directory at its end (EISDIR): in it.
   int Ended(int e, Chased& out) {
@@ -169,8 +170,10 @@ int Walk::FollowProcLink(const Component& c, const struct stat& st, Chased& out)
     return 0;
   }
   if (c.last && use_ != Use::kDirectory) {
-    const int access = use_ == Use::kRead ? O_RDONLY : O_WRONLY;
-    const int fd = sys::Openat(dir_, c.name, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int access = use_ == Use::kRead         ? O_RDONLY | O_NONBLOCK | O_NOCTTY
+                       : use_ == Use::kWriteCheck ? O_PATH
+                                                  : O_WRONLY | O_NONBLOCK | O_NOCTTY;
+    const int fd = sys::Openat(dir_, c.name, access | O_CLOEXEC);
     if (fd < 0) return errno;
     out.opened = fd;
     return 0;

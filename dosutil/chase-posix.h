@@ -12,7 +12,9 @@ namespace zorbelin::chase {
 // What the chased name is for: how a link of /proc at its end is opened (a query only asks its
 // status, and gives that of a directory the name ends in too); kDirectory walks to a directory
 // as a read does and stops in it.
-enum class Use : unsigned char { kRead, kWrite, kQuery, kDirectory };
+// kWriteCheck walks as kWrite does, but a /proc link at the end is opened O_PATH: what a write
+// would open there (a FIFO, a device) is looked at, not opened.
+enum class Use : unsigned char { kRead, kWrite, kQuery, kDirectory, kWriteCheck };
 
 struct Chased {
   int dir = -1;  // the directory that holds the name, or is to hold it (O_PATH; caller closes)

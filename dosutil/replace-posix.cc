@@ -536,7 +536,7 @@ DosError Replacer::Create(const char* name, int& fd) {
 
 DosError Replacer::Check(const char* name) {
   chase::Chased c;
-  if (int err = chase::Chase(name, EffectiveUser(), chase::Use::kWrite, c))
+  if (int err = chase::Chase(name, EffectiveUser(), chase::Use::kWriteCheck, c))
     return DosErrorFromErrno(err, name, IoContext::kOther);
   const auto close = [&c] {
     if (c.opened >= 0) (void)sys::Close(c.opened);
@@ -550,6 +550,15 @@ DosError Replacer::Check(const char* name) {
     struct stat st;
     if (sys::Fstat(c.opened, &st) != 0) return refuse(errno);
     if (S_ISREG(st.st_mode) && (NeverReplaced(st) || SideFile(c, &st))) return refuse(EACCES);
+    // A regular file is opened for writing, which changes nothing of it; a FIFO or a device is
+    // not, since its reader would see the open and the close.
+    if (S_ISREG(st.st_mode)) {
+      char self[32];
+      std::snprintf(self, sizeof self, "/proc/self/fd/%d", c.opened);
+      const int file = sys::Openat(AT_FDCWD, self, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+      if (file < 0) return refuse(errno);
+      (void)sys::Close(file);
+    }
     close();
     return kNoError;
   }
