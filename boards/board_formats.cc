@@ -3,14 +3,14 @@
 #include <cstring>
 
 #include "boards/display_codes.h"
-#include "boards/enigma_probe.h"
-#include "boards/enigma_users.h"
-#include "boards/mystic_probe.h"
-#include "boards/mystic_users.h"
-#include "boards/synchronet_probe.h"
-#include "boards/synchronet_users.h"
-#include "boards/wwiv_probe.h"
-#include "boards/wwiv_users.h"
+#include "boards/enigma/enigma_probe.h"
+#include "boards/enigma/enigma_users.h"
+#include "boards/mystic/mystic_probe.h"
+#include "boards/mystic/mystic_users.h"
+#include "boards/synchronet/synchronet_probe.h"
+#include "boards/synchronet/synchronet_users.h"
+#include "boards/wwiv/wwiv_probe.h"
+#include "boards/wwiv/wwiv_users.h"
 
 namespace zorbelin {
 

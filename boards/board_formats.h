@@ -9,7 +9,7 @@
 
 #include "boards/board_probe.h"
 #include "boards/board_user.h"
-#include "boards/user_file_users.h"
+#include "boards/userfile/user_file_users.h"
 #include "stop/op_sites.h"
 #include "stop/stop.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "boards/user_file_record.h"
+#include "boards/userfile/user_file_record.h"
 #include "calendar/day_number.h"
 #include "dosutil/platform.h"
 #include "textutil/counted_text.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "boards/board_user.h"
-#include "boards/user_file_users.h"
+#include "boards/userfile/user_file_users.h"
 #include "bulletin/run_state.h"
 
 namespace zorbelin {

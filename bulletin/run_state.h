@@ -8,7 +8,7 @@
 
 #include "boards/board_probe.h"
 #include "boards/board_user.h"
-#include "boards/user_file_record.h"
+#include "boards/userfile/user_file_record.h"
 #include "calendar/day_number.h"
 #include "calendar/year_day_index.h"
 #include "dosutil/platform.h"

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "boards/board_find.h"
-#include "boards/enigma_probe.h"
-#include "boards/hjson_reader.h"
-#include "boards/synchronet_ini.h"
-#include "boards/synchronet_prep_dir.h"
-#include "boards/wwiv_probe.h"
+#include "boards/enigma/enigma_probe.h"
+#include "boards/enigma/hjson_reader.h"
+#include "boards/synchronet/synchronet_ini.h"
+#include "boards/synchronet/synchronet_prep_dir.h"
+#include "boards/wwiv/wwiv_probe.h"
 #include "memory_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

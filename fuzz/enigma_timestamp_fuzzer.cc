@@ -5,7 +5,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "boards/enigma_timestamp.h"
+#include "boards/enigma/enigma_timestamp.h"
 #include "textutil/cp437.h"
 
 namespace {

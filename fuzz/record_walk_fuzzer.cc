@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "boards/user_file_users.h"
+#include "boards/userfile/user_file_users.h"
 #include "bulletin/birthday_windows.h"
 #include "calendar/today.h"
 #include "memory_platform.h"

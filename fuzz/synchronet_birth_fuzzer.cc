@@ -2,7 +2,7 @@
 // from 1900 on, and a field without separators reads the same in every order.
 #include <cstdlib>
 
-#include "boards/synchronet_birth.h"
+#include "boards/synchronet/synchronet_birth.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zorbelin;

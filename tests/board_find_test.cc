@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "boards/board_dir.h"
-#include "boards/enigma_probe.h"
-#include "boards/synchronet_probe.h"
-#include "boards/wwiv_probe.h"
+#include "boards/enigma/enigma_probe.h"
+#include "boards/synchronet/synchronet_probe.h"
+#include "boards/wwiv/wwiv_probe.h"
 #include "dosutil/platform.h"
 #include "scratch_directory.h"
 #include "terminal_run.h"

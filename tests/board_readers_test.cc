@@ -10,11 +10,11 @@
 
 #include "board_file_builder.h"
 #include "boards/board_reader.h"
-#include "boards/mystic_users.h"
-#include "boards/synchronet_birth.h"
-#include "boards/synchronet_date_order.h"
-#include "boards/synchronet_users.h"
-#include "boards/wwiv_users.h"
+#include "boards/mystic/mystic_users.h"
+#include "boards/synchronet/synchronet_birth.h"
+#include "boards/synchronet/synchronet_date_order.h"
+#include "boards/synchronet/synchronet_users.h"
+#include "boards/wwiv/wwiv_users.h"
 #include "bulletin/program_run.h"
 #include "user_file_builder.h"
 

@@ -1,6 +1,6 @@
 // ENiGMA½'s user database through the real SQLite library: what each user reads as, the
 // failures and their codes, and reading while the board writes.
-#include "boards/enigma_users.h"
+#include "boards/enigma/enigma_users.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -15,12 +15,12 @@
 #include <memory>
 #include <set>
 
-#include "boards/enigma_timestamp.h"
-#include "boards/enigma_vfs.h"
+#include "boards/enigma/enigma_timestamp.h"
 #include "bulletin/birthday_windows.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/program_run.h"
 #include "dosutil/sqlite_library.h"
+#include "dosutil/sqlite_vfs.h"
 #include "enigma_test_db.h"
 #include "user_file_builder.h"
 
@@ -1327,7 +1327,7 @@ TEST(EnigmaHostile, TheTimeLimitCountsTheBytesTheFileHolds) {
   ASSERT_EQ(truncate(path.c_str(), off_t{1} << 30), 0);
   ASSERT_TRUE(LoadSqlite());
   RealFilesPlatform platform;
-  const EnigmaReadOnlyVfs vfs(platform, EnigmaLimits().temporaryBytes);
+  const SqliteReadOnlyVfs vfs(platform, EnigmaLimits().temporaryBytes);
   ASSERT_NE(vfs.Name(), nullptr);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, vfs.Name()), SQLITE_OK);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "boards/display_codes.h"
-#include "boards/hjson_reader.h"
+#include "boards/enigma/hjson_reader.h"
 
 namespace zorbelin::testing {
 namespace {

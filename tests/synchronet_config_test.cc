@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "boards/synchronet_ini.h"
-#include "boards/synchronet_prep_dir.h"
+#include "boards/synchronet/synchronet_ini.h"
+#include "boards/synchronet/synchronet_prep_dir.h"
 
 namespace zorbelin {
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "boards/user_file_users.h"
+#include "boards/userfile/user_file_users.h"
 #include "bulletin/birthday_windows.h"
 #include "calendar/today.h"
 #include "civil_days.h"

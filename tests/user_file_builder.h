@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "boards/user_file_record.h"
+#include "boards/userfile/user_file_record.h"
 #include "memory_platform.h"
 
 namespace zorbelin::testing {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "boards/user_file_record.h"
+#include "boards/userfile/user_file_record.h"
 #include "tools/csv.h"
 #include "tools/tool_status.h"
 

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <vector>
 
-#include "boards/user_file_record.h"
+#include "boards/userfile/user_file_record.h"
 #include "bulletin/birthday_windows.h"
 #include "calendar/date_picture.h"
 #include "calendar/today.h"

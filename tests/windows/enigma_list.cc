@@ -3,7 +3,7 @@
 // comparing the Windows build, with SQLite compiled in, with the Linux one.
 #include <cstdio>
 
-#include "boards/enigma_users.h"
+#include "boards/enigma/enigma_users.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "boards/mystic_users.h"
+#include "boards/mystic/mystic_users.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "boards/hjson_reader.h"
+#include "boards/enigma/hjson_reader.h"
 
 #include <cstring>
 

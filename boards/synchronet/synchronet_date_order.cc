@@ -1,9 +1,9 @@
-#include "boards/synchronet_date_order.h"
+#include "boards/synchronet/synchronet_date_order.h"
 
 #include <cstring>
 
 #include "boards/board_files.h"
-#include "boards/synchronet_ini.h"
+#include "boards/synchronet/synchronet_ini.h"
 #include "dosutil/dos_queries.h"
 
 namespace zorbelin {

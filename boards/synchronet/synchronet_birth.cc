@@ -1,4 +1,4 @@
-#include "boards/synchronet_birth.h"
+#include "boards/synchronet/synchronet_birth.h"
 
 namespace zorbelin {
 

@@ -1,4 +1,4 @@
-#include "boards/enigma_vfs.h"
+#include "dosutil/sqlite_vfs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,7 +10,7 @@ namespace zorbelin {
 
 namespace {
 
-using Shared = EnigmaReadOnlyVfs::Shared;
+using Shared = SqliteReadOnlyVfs::Shared;
 
 // How the database's shared index is reached: not yet asked for, the board's DB-shm read-only,
 // or this process's memory.
@@ -362,7 +362,7 @@ int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now) {
 
 }  // namespace
 
-EnigmaReadOnlyVfs::EnigmaReadOnlyVfs(Platform& host, int64_t temporaryBytes) {
+SqliteReadOnlyVfs::SqliteReadOnlyVfs(Platform& host, int64_t temporaryBytes) {
   shared_.host = &host;
   shared_.temporaryBase = temporaryBytes;
   if (Sqlite().initialize() != SQLITE_OK) return;
@@ -391,7 +391,7 @@ EnigmaReadOnlyVfs::EnigmaReadOnlyVfs(Platform& host, int64_t temporaryBytes) {
   registered_ = Sqlite().vfs_register(&vfs_, 0) == SQLITE_OK;
 }
 
-EnigmaReadOnlyVfs::~EnigmaReadOnlyVfs() {
+SqliteReadOnlyVfs::~SqliteReadOnlyVfs() {
   if (registered_) Sqlite().vfs_unregister(&vfs_);
 }
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "boards/user_file_record.h"
+#include "boards/userfile/user_file_record.h"
 #include "stop/stop.h"
 
 namespace zorbelin {

@@ -1,11 +1,11 @@
-#include "boards/enigma_probe.h"
+#include "boards/enigma/enigma_probe.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "boards/board_dir.h"
-#include "boards/enigma_users.h"
-#include "boards/hjson_reader.h"
+#include "boards/enigma/enigma_users.h"
+#include "boards/enigma/hjson_reader.h"
 #include "boards/json_sax.h"
 #include "dosutil/dos_queries.h"
 #include "textutil/cp437.h"

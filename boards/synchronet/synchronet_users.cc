@@ -1,8 +1,8 @@
-#include "boards/synchronet_users.h"
+#include "boards/synchronet/synchronet_users.h"
 
 #include "boards/board_files.h"
-#include "boards/synchronet_birth.h"
-#include "boards/synchronet_date_order.h"
+#include "boards/synchronet/synchronet_birth.h"
+#include "boards/synchronet/synchronet_date_order.h"
 
 namespace zorbelin {
 

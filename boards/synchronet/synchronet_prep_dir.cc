@@ -1,4 +1,4 @@
-#include "boards/synchronet_prep_dir.h"
+#include "boards/synchronet/synchronet_prep_dir.h"
 
 #include <cstring>
 

@@ -34,13 +34,13 @@ class Platform;
 // share, and unregisters itself when it goes. Where the host's SQLite layer cannot take the
 // open that looks as it opens (Windows), host is asked what a name holds before SQLite opens it.
 // Needs the SQLite library loaded (LoadSqlite).
-class EnigmaReadOnlyVfs {
+class SqliteReadOnlyVfs {
  public:
   // temporaryBytes: the temporary files' bound, before twice the database's bytes are added.
-  EnigmaReadOnlyVfs(Platform& host, int64_t temporaryBytes);
-  EnigmaReadOnlyVfs(const EnigmaReadOnlyVfs&) = delete;
-  EnigmaReadOnlyVfs& operator=(const EnigmaReadOnlyVfs&) = delete;
-  ~EnigmaReadOnlyVfs();
+  SqliteReadOnlyVfs(Platform& host, int64_t temporaryBytes);
+  SqliteReadOnlyVfs(const SqliteReadOnlyVfs&) = delete;
+  SqliteReadOnlyVfs& operator=(const SqliteReadOnlyVfs&) = delete;
+  ~SqliteReadOnlyVfs();
 
   // The name to open the database with; nullptr when the host has no SQLite file layer.
   [[nodiscard]] const char* Name() const { return registered_ ? name_ : nullptr; }

@@ -14,7 +14,7 @@
 #include <cstddef>
 
 #include "boards/board_probe.h"
-#include "boards/hjson_reader.h"
+#include "boards/enigma/hjson_reader.h"
 
 namespace zorbelin {
 

@@ -1,4 +1,4 @@
-#include "boards/wwiv_probe.h"
+#include "boards/wwiv/wwiv_probe.h"
 
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>

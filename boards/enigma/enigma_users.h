@@ -4,9 +4,9 @@
 // that cannot be loaded is kModuleNotFound.
 //
 // The database is opened read-only (never created, never written, and no file beside it
-// created or changed either: enigma_vfs.h) with a busy timeout, and every user is read inside
-// one read transaction, so that the board, writing in WAL mode, never waits for Zorbelin, and
-// Zorbelin sees the users as one committed state, never half of a transaction. Users come in
+// created or changed either: dosutil/sqlite_vfs.h) with a busy timeout, and every user is read
+// inside one read transaction, so that the board, writing in WAL mode, never waits for Zorbelin,
+// and Zorbelin sees the users as one committed state, never half of a transaction. Users come in
 // the order of their id.
 //
 // A hostile database costs bounded work: user and user_property must be tables of the columns

@@ -1,6 +1,6 @@
 // The order of day and month in a Synchronet board's two-digit dates: given on the command
 // line, or the board's own setting in ctrl/main.ini beside its data directory, read as the
-// board reads it (boards/synchronet_ini.h). In the lines before the file's first [section],
+// board reads it (synchronet_ini.h). In the lines before the file's first [section],
 // "date_fmt" is 0 (MM/DD/YY), 1 (DD/MM/YY) or 2 (YY/MM/DD); without it (or with another
 // number), bit 17 of "settings" (the older European-date switch) means DD/MM/YY; without
 // either, MM/DD/YY.

@@ -1,11 +1,11 @@
-#include "boards/synchronet_probe.h"
+#include "boards/synchronet/synchronet_probe.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "boards/board_dir.h"
-#include "boards/synchronet_ini.h"
-#include "boards/synchronet_prep_dir.h"
+#include "boards/synchronet/synchronet_ini.h"
+#include "boards/synchronet/synchronet_prep_dir.h"
 #include "dosutil/dos_queries.h"
 #include "dosutil/file_name.h"
 

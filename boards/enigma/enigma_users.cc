@@ -1,4 +1,4 @@
-#include "boards/enigma_users.h"
+#include "boards/enigma/enigma_users.h"
 
 #include <sqlite3.h>
 
@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "boards/enigma_timestamp.h"
-#include "boards/enigma_vfs.h"
+#include "boards/enigma/enigma_timestamp.h"
 #include "dosutil/sqlite_library.h"
+#include "dosutil/sqlite_vfs.h"
 #include "textutil/cp437.h"
 
 namespace zorbelin {
@@ -239,7 +239,7 @@ bool UriOf(const char* path, const char* query, char* uri, std::size_t size) {
 // memory is SQLite's, for the whole process, restored to what it was when the read ends.
 class Budget {
  public:
-  Budget(const EnigmaLimits& limits, const EnigmaReadOnlyVfs& vfs)
+  Budget(const EnigmaLimits& limits, const SqliteReadOnlyVfs& vfs)
       : limits_(limits),
         vfs_(vfs),
         start_(std::chrono::steady_clock::now()),
@@ -289,7 +289,7 @@ class Budget {
   }
 
   const EnigmaLimits& limits_;
-  const EnigmaReadOnlyVfs& vfs_;
+  const SqliteReadOnlyVfs& vfs_;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::duration waited_{};
   sqlite3_int64 priorHard_;
@@ -373,7 +373,7 @@ Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVis
 namespace {
 
 // Opens the database read-only (see ReadEnigmaUsers) and begins the read transaction.
-Stop OpenForReading(const char* path, const EnigmaReadOnlyVfs& vfs, Budget& budget, Connection& c) {
+Stop OpenForReading(const char* path, const SqliteReadOnlyVfs& vfs, Budget& budget, Connection& c) {
   char uri[3 * kMaxPathLength + 32];
   if (vfs.Name() == nullptr || !UriOf(path, "?mode=ro&readonly_shm=1", uri, sizeof uri))
     return Checked(kGeneralFailure, site::kEnigmaOpen);
@@ -395,7 +395,7 @@ Stop CheckEnigmaTables(Platform& platform, const char* path) {
   if (Stop s = ProbeSideFiles(platform, path)) return s;
   if (!LoadSqlite()) return Checked(kModuleNotFound, site::kEnigmaLoad);
   platform.NeverReplaceSideFiles(path);
-  const EnigmaReadOnlyVfs vfs(platform, EnigmaLimits().temporaryBytes);
+  const SqliteReadOnlyVfs vfs(platform, EnigmaLimits().temporaryBytes);
   Budget budget(EnigmaLimits(), vfs);
   Connection c;
   if (Stop s = OpenForReading(path, vfs, budget, c)) return s;
@@ -415,10 +415,10 @@ Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVis
   platform.NeverReplaceSideFiles(source.path);
 
   // Read-only through a file layer that never creates, changes or removes a file beside the
-  // database (enigma_vfs.h): a running board is joined as one more reader of its shared
+  // database (dosutil/sqlite_vfs.h): a running board is joined as one more reader of its shared
   // index, read-only; a WAL left without its index is read through an index of this
   // process's own.
-  const EnigmaReadOnlyVfs vfs(platform, limits.temporaryBytes);
+  const SqliteReadOnlyVfs vfs(platform, limits.temporaryBytes);
   Budget budget(limits, vfs);
   Connection c;
   if (Stop s = OpenForReading(source.path, vfs, budget, c)) return s;

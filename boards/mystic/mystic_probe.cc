@@ -1,4 +1,4 @@
-#include "boards/mystic_probe.h"
+#include "boards/mystic/mystic_probe.h"
 
 #include <cstdio>
 #include <cstring>

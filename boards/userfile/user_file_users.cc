@@ -1,4 +1,4 @@
-#include "boards/user_file_users.h"
+#include "boards/userfile/user_file_users.h"
 
 #include "dosutil/dos_queries.h"
 #include "dosutil/record_file.h"

@@ -1,4 +1,4 @@
-#include "boards/synchronet_ini.h"
+#include "boards/synchronet/synchronet_ini.h"
 
 #include <cstdlib>
 #include <cstring>

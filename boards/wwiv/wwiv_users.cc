@@ -1,4 +1,4 @@
-#include "boards/wwiv_users.h"
+#include "boards/wwiv/wwiv_users.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "boards/enigma_timestamp.h"
+#include "boards/enigma/enigma_timestamp.h"
 
 namespace zorbelin {
 
