@@ -33,6 +33,15 @@ bool PathBeside(const char* database, int up, const char* name, char (&out)[kMax
   return true;
 }
 
+bool ConfigPathOf(const char* database, const char* found, const ConfigBeside& config,
+                  char (&out)[kMaxPathLength]) {
+  if (found[0] != '\0') {
+    std::strcpy(out, found);
+    return true;
+  }
+  return config.name != nullptr && PathBeside(database, config.up, config.name, out);
+}
+
 Stop ReadBoardConfig(Platform& platform, const char* path, unsigned char* bytes,
                      std::size_t capacity, std::size_t& length, const BoardSites& sites) {
   length = 0;

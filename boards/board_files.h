@@ -25,6 +25,19 @@ inline constexpr int kBusyRetries = 1000;
 [[nodiscard]] bool PathBeside(const char* database, int up, const char* name,
                               char (&out)[kMaxPathLength]);
 
+// A file the board keeps beside its user database, found from the database's path: up levels
+// above its directory, then name. name is null for a format that keeps none.
+struct ConfigBeside {
+  int up = 0;
+  const char* name = nullptr;
+};
+
+// The board's configuration the reader of database takes its settings from: found (where
+// --board found it) when not empty, else config's file beside the database. False when there
+// is none: config names no file, or its path does not fit.
+[[nodiscard]] bool ConfigPathOf(const char* database, const char* found, const ConfigBeside& config,
+                                char (&out)[kMaxPathLength]);
+
 // Reads the start of a board's own configuration file (Synchronet main.ini, WWIV config.json):
 // at most capacity bytes, the rest left unread.
 [[nodiscard]] Stop ReadBoardConfig(Platform& platform, const char* path, unsigned char* bytes,

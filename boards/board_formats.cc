@@ -2,11 +2,13 @@
 
 #include <cstring>
 
-#include "boards/display_codes.h"
+#include "boards/display_rule.h"
+#include "boards/enigma/enigma_display.h"
 #include "boards/enigma/enigma_probe.h"
 #include "boards/enigma/enigma_users.h"
 #include "boards/mystic/mystic_probe.h"
 #include "boards/mystic/mystic_users.h"
+#include "boards/synchronet/synchronet_display.h"
 #include "boards/synchronet/synchronet_probe.h"
 #include "boards/synchronet/synchronet_users.h"
 #include "boards/wwiv/wwiv_probe.h"
@@ -32,11 +34,12 @@ constexpr BoardFormatRow kRows[] = {
      .sites = &kSynchronetTabSites,
      .open = kSynchronetTabSites.open,
      .close = kSynchronetTabSites.close,
-     .config = {2, "ctrl/main.ini"},
+     .config = kSynchronetMainIni,
      .probe = ProbeSynchronet,
      .boardName = "Synchronet",
      .probeLooksFor = "Synchronet's ctrl/main.ini or main.ini",
      .displayCodes = SynchronetNamePlain,
+     .bulletinName = SynchronetBulletinName,
      .oneColumn = "@AT@"},
     {.format = BoardFormat::kSynchronetDat,
      .option = "synchronet-dat",
@@ -46,8 +49,9 @@ constexpr BoardFormatRow kRows[] = {
      .sites = &kSynchronetDatSites,
      .open = kSynchronetDatSites.open,
      .close = kSynchronetDatSites.close,
-     .config = {2, "ctrl/main.ini"},
+     .config = kSynchronetMainIni,
      .displayCodes = SynchronetNamePlain,
+     .bulletinName = SynchronetBulletinName,
      .oneColumn = "@AT@"},
     {.format = BoardFormat::kEnigma,
      .option = "enigma",
@@ -56,10 +60,12 @@ constexpr BoardFormatRow kRows[] = {
      .readUsers = ReadEnigmaUsers,
      .open = site::kEnigmaOpen,
      .close = site::kEnigmaClose,
+     .load = site::kEnigmaLoad,
      .probe = ProbeEnigma,
      .boardName = "ENiGMA 1/2",
      .probeLooksFor = "ENiGMA 1/2's config/config.hjson",
-     .displayCodes = EnigmaNamePlain},
+     .displayCodes = EnigmaNamePlain,
+     .bulletinName = EnigmaBulletinName},
     {.format = BoardFormat::kWwiv,
      .option = "wwiv",
      .usage = "WWIV 5, data/user.lst",
@@ -68,7 +74,7 @@ constexpr BoardFormatRow kRows[] = {
      .sites = &kWwivSites,
      .open = kWwivSites.open,
      .close = kWwivSites.close,
-     .config = {1, "config.json"},
+     .config = kWwivConfigJson,
      .probe = ProbeWwiv,
      .boardName = "WWIV",
      .probeLooksFor = "WWIV's config.json",
@@ -87,18 +93,44 @@ constexpr BoardFormatRow kRows[] = {
      .displayCodes = PipeCodesNamePlain},
 };
 
+constexpr std::size_t kRowCount = sizeof kRows / sizeof kRows[0];
+
+// Row i is format i's, and every format has its row: a format without one does not build.
+constexpr bool EveryFormatInOrder() {
+  if (kRowCount != static_cast<std::size_t>(kLastBoardFormat) + 1) return false;
+  for (std::size_t i = 0; i < kRowCount; ++i)
+    if (static_cast<std::size_t>(kRows[i].format) != i) return false;
+  return true;
+}
+static_assert(EveryFormatInOrder(), "the table needs one row a BoardFormat, in its order");
+
+// Each row's addresses are its segment's alone, apart from the console's, the settings file's,
+// the bulletins' and --board's, so that an address names one file of one format.
+constexpr bool SegmentsApart() {
+  constexpr uint16_t kProgram[] = {site::kClearScreen.segment, site::kSettingsOpen.segment,
+                                   kMonthBulletinSites.create.segment,
+                                   kWeekBulletinSites.create.segment, site::kBoardNotFound.segment};
+  for (std::size_t i = 0; i < kRowCount; ++i) {
+    const uint16_t segment = kRows[i].open.segment;
+    if (kRows[i].close.segment != segment) return false;
+    if (kRows[i].sites != nullptr && kRows[i].sites->read.segment != segment) return false;
+    for (const uint16_t own : kProgram)
+      if (own == segment) return false;
+    for (std::size_t j = 0; j < i; ++j)
+      if (kRows[j].open.segment == segment) return false;
+  }
+  return true;
+}
+static_assert(SegmentsApart(), "every format needs a segment of its own");
+
 }  // namespace
 
 const BoardFormatRow* BoardFormatRows(std::size_t& count) {
-  count = sizeof kRows / sizeof kRows[0];
+  count = kRowCount;
   return kRows;
 }
 
-const BoardFormatRow& RowOf(BoardFormat format) {
-  for (const BoardFormatRow& r : kRows)
-    if (r.format == format) return r;
-  return kRows[0];
-}
+const BoardFormatRow& RowOf(BoardFormat format) { return kRows[static_cast<std::size_t>(format)]; }
 
 const BoardFormatRow* RowNamed(const char* name, std::size_t length) {
   for (const BoardFormatRow& r : kRows)

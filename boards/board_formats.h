@@ -1,14 +1,16 @@
 // The one table of the user databases Zorbelin reads: a row per format, USERFILE.DAT among
 // them. A row holds all that the programs need of a format outside its reader: the name
 // --users gives it, its reader, the addresses of its operations, the configuration the board
-// keeps beside its database, and how --board recognises the board. A new format is its reader
-// and one row.
+// keeps beside its database, how --board recognises the board, and how the board shows a name
+// and a bulletin. A new format is its folder (boards/<board>/), one row and one build line.
 #pragma once
 
 #include <cstddef>
 
+#include "boards/board_files.h"
 #include "boards/board_probe.h"
 #include "boards/board_user.h"
+#include "boards/display_rule.h"
 #include "boards/userfile/user_file_users.h"
 #include "stop/op_sites.h"
 #include "stop/stop.h"
@@ -24,17 +26,6 @@ using RecordsReader = Stop (*)(Platform& platform, const char* path, UserRecordV
 // A board's reader: one user at a time, in the board's order.
 using UsersReader = Stop (*)(Platform& platform, const BoardSource& source,
                              BoardUserVisitor& visitor);
-// Makes a name the board shows with its display codes show as its letters; true when the name
-// was changed. Null for a format whose names are shown as they stand.
-using DisplayCodesFilter = bool (*)(NameText& name);
-
-// A file the board keeps beside its user database, found from the database's path: up levels
-// above its directory, then name. name is null for a format that keeps none.
-struct ConfigBeside {
-  int up = 0;
-  const char* name = nullptr;
-};
-
 struct BoardFormatRow {
   BoardFormat format = BoardFormat::kUserFile;
   const char* option = nullptr;         // FORMAT in --users FORMAT:PATH
@@ -48,6 +39,9 @@ struct BoardFormatRow {
   const BoardSites* sites = nullptr;
   OpSite open{};
   OpSite close{};
+  // Loading the library the reader needs, part of opening the database; {} where none is.
+  OpSite load{};
+  // The configuration beside the database that the reader takes its settings from.
   ConfigBeside config{};
   // How --board recognises the board; null where it is not recognised (yet).
   BoardProbe probe = nullptr;
@@ -55,16 +49,19 @@ struct BoardFormatRow {
   const char* probeLooksFor = nullptr;  // what the probe looks for, for the line that lists them
   // Display codes in names made harmless for this board; null: names shown as they stand.
   DisplayCodesFilter displayCodes = nullptr;
+  // Whether the board shows a bulletin of a file name as code page 437; null: it sends a file's
+  // bytes as they are, whatever its name.
+  BulletinNameRule bulletinName = nullptr;
   // A sequence of bytes the board shows as one column (Synchronet's @AT@, which displayCodes
   // puts for an @), so that a bulletin pads its names by the columns the board shows; null:
   // every byte is a column.
   const char* oneColumn = nullptr;
 };
 
-// Every row, USERFILE.DAT first.
+// Every row, USERFILE.DAT first, then one for each format in BoardFormat's order.
 [[nodiscard]] const BoardFormatRow* BoardFormatRows(std::size_t& count);
 
-// The row of a format; every format has one.
+// The row of a format; every format has one (the table is checked to hold them all).
 [[nodiscard]] const BoardFormatRow& RowOf(BoardFormat format);
 
 // The row whose option is name[0..length), or null.

@@ -21,6 +21,9 @@ enum class BoardFormat : uint8_t {
   kWwiv,
   kMystic
 };
+// The last of them: a format added goes after it and takes its place here, and its row goes
+// last in the table of formats (boards/board_formats.cc holds the table to every format).
+inline constexpr BoardFormat kLastBoardFormat = BoardFormat::kMystic;
 
 // The order of day and month in an old date with a two-digit year ("MM/DD/YY" or "DD/MM/YY").
 // kYearFirst ("YY/MM/DD") is a third order a Synchronet board can be set to.

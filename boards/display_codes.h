@@ -15,6 +15,7 @@
 #pragma once
 
 #include "boards/board_user.h"
+#include "boards/display_rule.h"
 #include "textutil/counted_text.h"
 
 namespace zorbelin {
@@ -25,13 +26,6 @@ struct PlainName {
   bool changed = false;
 };
 
-// The filters of the table of formats (board_formats.h), each a board's: the name made to show
-// as its letters on Synchronet, on WWIV and Mystic (pipe codes), and on ENiGMA 1/2; true when
-// that changed it.
-bool SynchronetNamePlain(NameText& name);
-bool PipeCodesNamePlain(NameText& name);
-bool EnigmaNamePlain(NameText& name);
-
 // The name, for a bulletin that the board of format shows, with its display codes made plain;
 // USERFILE.DAT's names are never changed (its row has no filter). The result shows as the name's
 // letters (its first 24 bytes, an escape cut there shows part of itself and runs nothing) however
@@ -39,11 +33,7 @@ bool EnigmaNamePlain(NameText& name);
 [[nodiscard]] PlainName PlainOnBoard(BoardFormat format, const NameText& name);
 
 // Whether the board of format shows a bulletin of that file name (a path or a name) as code
-// page 437, and if not, a name it would (the same name with a code page 437 extension).
-struct BulletinNameAdvice {
-  bool showsAsCp437 = true;
-  Text<32> suggestion;  // empty when showsAsCp437
-};
+// page 437, and if not, a name it would: the rule of its row (boards/board_formats.h).
 [[nodiscard]] BulletinNameAdvice AdviseBulletinName(BoardFormat format, TextView name);
 
 // Hands each user on to next with the name made plain for the board of format (and

@@ -90,13 +90,8 @@ Failed Describe(const RunState& state, OpSite s) {
     if (b != nullptr && (s == b->configOpen || s == b->configRead || s == b->configClose)) {
       // The board's configuration: where --board found it, else beside the database.
       char config[kMaxPathLength];
-      if (state.Source.config[0] != '\0')
-        SetName(f, state.Source.config);
-      else if (row->config.name == nullptr ||
-               !PathBeside(database, row->config.up, row->config.name, config))
-        SetName(f, database);
-      else
-        SetName(f, config);
+      SetName(f,
+              ConfigPathOf(database, state.Source.config, row->config, config) ? config : database);
       f.verb = ReadVerb(s, b->configOpen, b->configClose);
     } else if (b != nullptr) {
       SetName(f, database);
@@ -108,7 +103,7 @@ Failed Describe(const RunState& state, OpSite s) {
     } else {
       SetName(f, database);
       // Loading the library the reader needs is part of opening the database.
-      f.verb = s == site::kEnigmaLoad ? "open" : ReadVerb(s, row->open, row->close);
+      f.verb = s == row->load ? "open" : ReadVerb(s, row->open, row->close);
     }
   }
   // Otherwise the console, or an address of no file: no line.

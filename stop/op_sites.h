@@ -52,15 +52,6 @@ inline constexpr OpSite kUserFileClose{0x0003, 0x0060};
 // Named with --users userfile: a file without one whole record is no USERFILE.DAT.
 inline constexpr OpSite kUserFileFormat{0x0003, 0x0070};
 
-// ENiGMA½'s SQLite user database (segment 0008); at 0008 the SQLite library is loaded.
-inline constexpr OpSite kEnigmaLoad{0x0008, 0x0008};
-inline constexpr OpSite kEnigmaOpen{0x0008, 0x0010};
-inline constexpr OpSite kEnigmaBegin{0x0008, 0x0020};
-inline constexpr OpSite kEnigmaQuery{0x0008, 0x0030};
-inline constexpr OpSite kEnigmaReadUser{0x0008, 0x0040};
-inline constexpr OpSite kEnigmaEnd{0x0008, 0x0050};
-inline constexpr OpSite kEnigmaClose{0x0008, 0x0060};
-
 // --board DIR: finding the board (segment 000B). Code 18 at the first three, the host's error
 // at the fourth; code 5 at the fifth: another user's configuration names a place outside DIR
 // for a privileged run; code 3 at the sixth: DIR is no directory (or the host's error where it
@@ -74,10 +65,11 @@ inline constexpr OpSite kBoardNoDirectory{0x000B, 0x0060};
 
 }  // namespace site
 
-// The operations of reading a board's own user database, one segment per format: 0006
-// Synchronet user.tab, 0007 Synchronet user.dat, 0009 WWIV user.lst, 000A Mystic users.dat.
-// The database and the board's configuration beside it that the reader needs: a format without
-// such a configuration or without locks leaves those sites unused.
+// The operations of reading a board's own user database, one segment per format, which the
+// board's folder declares once (boards/<board>/) and its row of the table of formats carries
+// (boards/board_formats.h, which holds every row's segment apart from the others and from the
+// program's own above). The database and the board's configuration beside it that the reader
+// needs: a format without such a configuration or without locks leaves those sites unused.
 struct BoardSites {
   OpSite open;        // the user database
   OpSite lock;        // a shared lock for one read
@@ -95,11 +87,6 @@ inline constexpr BoardSites BoardSitesIn(uint16_t segment) {
           {segment, 0x0040}, {segment, 0x0050}, {segment, 0x0060},
           {segment, 0x0070}, {segment, 0x0080}, {segment, 0x0090}};
 }
-
-inline constexpr BoardSites kSynchronetTabSites = BoardSitesIn(0x0006);
-inline constexpr BoardSites kSynchronetDatSites = BoardSitesIn(0x0007);
-inline constexpr BoardSites kWwivSites = BoardSitesIn(0x0009);
-inline constexpr BoardSites kMysticSites = BoardSitesIn(0x000A);
 
 // The operations of writing one bulletin; the month bulletin's are in segment 0004, the
 // week bulletin's in segment 0005, at the same offsets. reserve and cut happen only for a

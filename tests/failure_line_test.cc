@@ -6,6 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#include "boards/enigma/enigma_users.h"
+#include "boards/mystic/mystic_users.h"
+#include "boards/synchronet/synchronet_users.h"
+#include "boards/wwiv/wwiv_users.h"
 #include "memory_platform.h"
 
 namespace zorbelin::testing {

@@ -26,9 +26,23 @@
 #include <cstdint>
 
 #include "boards/board_user.h"
+#include "stop/op_sites.h"
 #include "stop/stop.h"
 
 namespace zorbelin {
+
+// The addresses of reading ENiGMA½'s SQLite user database (segment 0008); at 0008 the SQLite
+// library is loaded.
+namespace site {
+inline constexpr uint16_t kEnigmaSegment = 0x0008;
+inline constexpr OpSite kEnigmaLoad{kEnigmaSegment, 0x0008};
+inline constexpr OpSite kEnigmaOpen{kEnigmaSegment, 0x0010};
+inline constexpr OpSite kEnigmaBegin{kEnigmaSegment, 0x0020};
+inline constexpr OpSite kEnigmaQuery{kEnigmaSegment, 0x0030};
+inline constexpr OpSite kEnigmaReadUser{kEnigmaSegment, 0x0040};
+inline constexpr OpSite kEnigmaEnd{kEnigmaSegment, 0x0050};
+inline constexpr OpSite kEnigmaClose{kEnigmaSegment, 0x0060};
+}  // namespace site
 
 // Waits this long for a database that another connection holds busy, then gives up with
 // kSharingViolation.

@@ -12,9 +12,13 @@
 #include <cstdint>
 
 #include "boards/board_user.h"
+#include "stop/op_sites.h"
 #include "stop/stop.h"
 
 namespace zorbelin {
+
+// The addresses of reading users.dat (segment 000A).
+inline constexpr BoardSites kMysticSites = BoardSitesIn(0x000A);
 
 class Platform;
 

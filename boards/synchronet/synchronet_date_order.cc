@@ -37,7 +37,7 @@ BoardDateOrder ParseSynchronetMainIni(const unsigned char* text, std::size_t len
   return {DateOrder::kMonthFirst, DateOrderFrom::kBoardDefault};
 }
 
-Stop SynchronetDateOrder(Platform& platform, const BoardSource& source, int up,
+Stop SynchronetDateOrder(Platform& platform, const BoardSource& source, const ConfigBeside& mainIni,
                          const BoardSites& sites, BoardDateOrder& result) {
   if (source.dateOrder != DateOrder::kFromBoard) {
     result = {source.dateOrder, DateOrderFrom::kOption};
@@ -45,11 +45,8 @@ Stop SynchronetDateOrder(Platform& platform, const BoardSource& source, int up,
   }
   result = {DateOrder::kMonthFirst, DateOrderFrom::kNoBoardSettings};
   char path[kMaxPathLength];
-  if (source.config[0] != '\0')
-    std::strcpy(path, source.config);
-  else if (!PathBeside(source.path, up, "ctrl/main.ini", path))
+  if (!ConfigPathOf(source.path, source.config, mainIni, path) || !FileExists(platform, path))
     return {};
-  if (!FileExists(platform, path)) return {};
   unsigned char text[kMainIniBytes];
   std::size_t length = 0;
   if (Stop s = ReadBoardConfig(platform, path, text, sizeof text, length, sites)) return s;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 
+#include "boards/board_files.h"
 #include "boards/board_user.h"
 #include "stop/op_sites.h"
 #include "stop/stop.h"
@@ -24,9 +25,10 @@ struct BoardDateOrder {
 // What the text of a main.ini says; from is kBoardSetting, kBoardEuroFlag or kBoardDefault.
 [[nodiscard]] BoardDateOrder ParseSynchronetMainIni(const unsigned char* text, std::size_t length);
 
-// The order for the source: the option when it names one, else the board's main.ini found
-// from the user database's path (up levels above its directory), else month first.
-[[nodiscard]] Stop SynchronetDateOrder(Platform& platform, const BoardSource& source, int up,
-                                       const BoardSites& sites, BoardDateOrder& result);
+// The order for the source: the option when it names one, else the board's main.ini where
+// --board found it or beside the user database (mainIni), else month first.
+[[nodiscard]] Stop SynchronetDateOrder(Platform& platform, const BoardSource& source,
+                                       const ConfigBeside& mainIni, const BoardSites& sites,
+                                       BoardDateOrder& result);
 
 }  // namespace zorbelin

@@ -100,8 +100,7 @@ using Parser = BoardUser (*)(const unsigned char*, uint32_t, const SynchronetOpt
 Stop ReadRecords(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor,
                  const BoardSites& sites, std::size_t recordSize, RecordCheck whole, Parser parse) {
   BoardDateOrder order;
-  // user.tab and user.dat live in data/user/; the control directory is beside data/.
-  if (Stop s = SynchronetDateOrder(platform, source, 2, sites, order)) return s;
+  if (Stop s = SynchronetDateOrder(platform, source, kSynchronetMainIni, sites, order)) return s;
   visitor.DateOrderUsed(order.order, order.from);
   SynchronetOptions options;
   options.realNames = source.realNames;

@@ -18,10 +18,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "boards/board_files.h"
 #include "boards/board_user.h"
+#include "stop/op_sites.h"
 #include "stop/stop.h"
 
 namespace zorbelin {
+
+// The addresses of reading user.tab (segment 0006) and user.dat (segment 0007).
+inline constexpr BoardSites kSynchronetTabSites = BoardSitesIn(0x0006);
+inline constexpr BoardSites kSynchronetDatSites = BoardSitesIn(0x0007);
+// Both live in data/user/; the board's main.ini is in the control directory beside data/.
+inline constexpr ConfigBeside kSynchronetMainIni{2, "ctrl/main.ini"};
 
 class Platform;
 

@@ -105,11 +105,8 @@ Stop ReadWwivUsers(Platform& platform, const BoardSource& source, BoardUserVisit
   const BoardSites& sites = kWwivSites;
   std::size_t recordLength = kWwivDefaultRecordLength;
   char config[kMaxPathLength];
-  // user.lst lives in data/, config.json in the board's directory above it, unless --board
-  // found config.json where the board keeps it.
-  const bool found = source.config[0] != '\0';
-  if (found) std::strcpy(config, source.config);
-  if ((found || PathBeside(source.path, 1, "config.json", config)) &&
+  // config.json where --board found it, else beside user.lst.
+  if (ConfigPathOf(source.path, source.config, kWwivConfigJson, config) &&
       FileExists(platform, config)) {
     unsigned char text[kConfigBytes];
     std::size_t length = 0;

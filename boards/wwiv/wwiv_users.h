@@ -10,10 +10,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "boards/board_files.h"
 #include "boards/board_user.h"
+#include "stop/op_sites.h"
 #include "stop/stop.h"
 
 namespace zorbelin {
+
+// The addresses of reading user.lst (segment 0009).
+inline constexpr BoardSites kWwivSites = BoardSitesIn(0x0009);
+// user.lst lives in data/, config.json in the board's directory above it.
+inline constexpr ConfigBeside kWwivConfigJson{1, "config.json"};
 
 class Platform;
 
