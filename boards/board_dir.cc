@@ -35,6 +35,25 @@ ConfigRead ReadConfigFile(Platform& platform, const char* path, char* bytes, std
   return ConfigRead::kRead;
 }
 
+ProbeRead ReadProbeConfig(Platform& platform, const ProbeConfig& config,
+                          char (&text)[kBoardConfigBytes + 1], std::size_t& length, bool& trusted,
+                          BoardFinding& finding) {
+  DosError error = kNoError;
+  switch (ReadConfigFile(platform, config.path, text, kBoardConfigBytes, length, trusted, error)) {
+    case ConfigRead::kMissing:
+      return ProbeRead::kMissing;
+    case ConfigRead::kFailed:
+      (void)ReadFailed(finding, config.path, error);
+      return ProbeRead::kAnswered;
+    case ConfigRead::kTooLong:
+      (void)Say(finding, config.tooLongVerdict, config.tooLong);
+      return ProbeRead::kAnswered;
+    case ConfigRead::kRead:
+      break;
+  }
+  return ProbeRead::kRead;
+}
+
 bool MayFollow(bool trusted, const char* fromBoardDir) {
   if (trusted) return true;
   if (FormOfPath(fromBoardDir) != PathForm::kRelative) return false;

@@ -29,6 +29,29 @@ enum class ConfigRead : uint8_t { kRead, kMissing, kTooLong, kFailed };
                                         std::size_t capacity, std::size_t& length, bool& trusted,
                                         DosError& error);
 
+// A probe's configuration file: where it is opened, and the answer to one too long to be read
+// (longer than kBoardConfigBytes): the verdict and its words.
+struct ProbeConfig {
+  const char* path;
+  ProbeVerdict tooLongVerdict;
+  const char* tooLong;
+};
+
+// How a probe's reading of its configuration file ended.
+enum class ProbeRead : uint8_t {
+  kRead,      // the text is there
+  kMissing,   // no file stands there
+  kAnswered,  // the probe's answer is made: finding.verdict, with finding filled
+};
+
+// Every probe's reading of its configuration file: config.path read whole into text
+// (ReadConfigFile), kRead with its length and whether the host trusts its writer; kAnswered for
+// a file that could not be read (the host's error recorded, ReadFailed) or one too long
+// (config's answer).
+[[nodiscard]] ProbeRead ReadProbeConfig(Platform& platform, const ProbeConfig& config,
+                                        char (&text)[kBoardConfigBytes + 1], std::size_t& length,
+                                        bool& trusted, BoardFinding& finding);
+
 // Whether a path from a configuration file, relative to the board's directory as the board
 // takes it, may be followed on its text alone: always when the host trusts the file's writer;
 // otherwise only when it is relative and no ".." climbs above the board's directory, so that a

@@ -176,12 +176,11 @@ bool NodeJoin(const char* a, const char* b, char (&out)[kMaxPathLength]) {
 char g_text[kBoardConfigBytes + 1];
 
 // Reads and parses one configuration file: kRead and out.ok, or the verdict to return.
-ConfigRead ReadConfig(Platform& platform, const char* path, EnigmaConfig& out, bool& trusted,
-                      DosError& error) {
+ProbeRead ReadConfig(Platform& platform, const ProbeConfig& config, EnigmaConfig& out,
+                     bool& trusted, BoardFinding& finding) {
   std::size_t length = 0;
-  const ConfigRead r =
-      ReadConfigFile(platform, path, g_text, kBoardConfigBytes, length, trusted, error);
-  if (r == ConfigRead::kRead) (void)ParseEnigmaConfig(g_text, length, out);
+  const ProbeRead r = ReadProbeConfig(platform, config, g_text, length, trusted, finding);
+  if (r == ProbeRead::kRead) (void)ParseEnigmaConfig(g_text, length, out);
   return r;
 }
 
@@ -231,17 +230,11 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
   config = EnigmaConfig();
   DosError error = kNoError;
   bool mainTrusted = true;
-  switch (ReadConfig(platform, main, config, mainTrusted, error)) {
-    case ConfigRead::kMissing:
-      return finding.verdict;
-    case ConfigRead::kFailed:
-      return ReadFailed(finding, main, error);
-    case ConfigRead::kTooLong:
-      return Say(finding, ProbeVerdict::kRefused,
-                 "config/config.hjson is longer than 64 KiB: not read");
-    case ConfigRead::kRead:
-      break;
-  }
+  if (ReadConfig(
+          platform,
+          {main, ProbeVerdict::kRefused, "config/config.hjson is longer than 64 KiB: not read"},
+          config, mainTrusted, finding) != ProbeRead::kRead)
+    return finding.verdict;
   char package[kMaxPathLength];
   if (!config.ok) {
     // The board's when its package.json says so; else what stands there may be anything.
@@ -286,15 +279,17 @@ ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& find
       return OutsideBoard(finding, {main, "include", name});
     included = EnigmaConfig();
     bool includeTrusted = true;  // unasked: an include names no path that is followed
-    switch (ReadConfig(platform, path, included, includeTrusted, error)) {
-      case ConfigRead::kMissing:
+    char tooLong[kMaxTextLength];
+    std::snprintf(tooLong, sizeof tooLong, "config/config.hjson includes %.80s, longer than 64 KiB",
+                  name);
+    switch (ReadConfig(platform, {path, ProbeVerdict::kRefused, tooLong}, included, includeTrusted,
+                       finding)) {
+      case ProbeRead::kMissing:
         return Refuse(finding, "config/config.hjson includes %.80s, which is missing%s", name,
                       kWouldStop);
-      case ConfigRead::kFailed:
-        return ReadFailed(finding, path, error);
-      case ConfigRead::kTooLong:
-        return Refuse(finding, "config/config.hjson includes %.80s, longer than 64 KiB", name);
-      case ConfigRead::kRead:
+      case ProbeRead::kAnswered:
+        return finding.verdict;
+      case ProbeRead::kRead:
         break;
     }
     if (!included.ok) {

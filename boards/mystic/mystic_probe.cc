@@ -37,17 +37,10 @@ ProbeVerdict ProbeMystic(Platform& platform, const char* dir, BoardFinding& find
   if (!JoinPath(dir, "mystic.dat", path)) return finding.verdict;
   std::size_t length = 0;
   bool trusted = true;
-  DosError error = kNoError;
-  switch (ReadConfigFile(platform, path, text, kBoardConfigBytes, length, trusted, error)) {
-    case ConfigRead::kMissing:
-      return finding.verdict;
-    case ConfigRead::kFailed:
-      return ReadFailed(finding, path, error);
-    case ConfigRead::kTooLong:
-      return Say(finding, ProbeVerdict::kNotThisBoard, "mystic.dat: longer than any Mystic's");
-    case ConfigRead::kRead:
-      break;
-  }
+  if (ReadProbeConfig(platform,
+                      {path, ProbeVerdict::kNotThisBoard, "mystic.dat: longer than any Mystic's"},
+                      text, length, trusted, finding) != ProbeRead::kRead)
+    return finding.verdict;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   char version[kMaxPathLength];
   if (length <= kMysticVersionWidth ||

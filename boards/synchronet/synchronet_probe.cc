@@ -73,20 +73,20 @@ ProbeVerdict ProbeSynchronet(Platform& platform, const char* dir, BoardFinding& 
     if (!JoinPath(dir, iniName, ini) || !JoinPath(dir, cnfName, cnf)) continue;
     std::size_t length = 0;
     bool trusted = true;
-    DosError error = kNoError;
-    switch (ReadConfigFile(platform, ini, text, kBoardConfigBytes, length, trusted, error)) {
-      case ConfigRead::kMissing:
+    char tooLong[kMaxTextLength];
+    std::snprintf(tooLong, sizeof tooLong, "%.100s is longer than 64 KiB: not read", iniName);
+    switch (ReadProbeConfig(platform, {ini, ProbeVerdict::kRefused, tooLong}, text, length, trusted,
+                            finding)) {
+      case ProbeRead::kMissing:
         if (FileExists(platform, cnf))
           return Refuse(finding,
                         "Synchronet 3.19 or older (%.100s, no main.ini): its user.dat is read with "
                         "--users synchronet-dat:PATH",
                         cnfName);
         continue;
-      case ConfigRead::kFailed:
-        return ReadFailed(finding, ini, error);
-      case ConfigRead::kTooLong:
-        return Refuse(finding, "%.100s is longer than 64 KiB: not read", iniName);
-      case ConfigRead::kRead:
+      case ProbeRead::kAnswered:
+        return finding.verdict;
+      case ProbeRead::kRead:
         break;
     }
     static char value[kSynchronetIniValueBytes];

@@ -260,19 +260,18 @@ ProbeVerdict ProbeWwiv(Platform& platform, const char* dir, BoardFinding& findin
     return finding.verdict;
   std::size_t length = 0;
   bool trusted = true;
-  DosError error = kNoError;
-  switch (ReadConfigFile(platform, json, text, kBoardConfigBytes, length, trusted, error)) {
-    case ConfigRead::kMissing:
+  switch (ReadProbeConfig(
+      platform, {json, ProbeVerdict::kRefused, "config.json is longer than 64 KiB: not read"}, text,
+      length, trusted, finding)) {
+    case ProbeRead::kMissing:
       if (FileExists(platform, dat))
         return Say(finding, ProbeVerdict::kRefused,
                    "WWIV 4 (config.dat, no config.json): its binary configuration is not read; "
                    "WWIV 5's wwivconfig converts it");
       return finding.verdict;
-    case ConfigRead::kFailed:
-      return ReadFailed(finding, json, error);
-    case ConfigRead::kTooLong:
-      return Say(finding, ProbeVerdict::kRefused, "config.json is longer than 64 KiB: not read");
-    case ConfigRead::kRead:
+    case ProbeRead::kAnswered:
+      return finding.verdict;
+    case ProbeRead::kRead:
       break;
   }
   static WwivConfig c;
