@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "boards/board_files.h"
+#include "boards/board_formats.h"
 #include "boards/board_reader.h"
 #include "memory_platform.h"
 
@@ -30,10 +32,18 @@ class Checker final : public zorbelin::BoardUserVisitor {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zorbelin;
   if (size < 3) return 0;
-  const BoardFormat formats[] = {BoardFormat::kSynchronet, BoardFormat::kSynchronetDat,
-                                 BoardFormat::kWwiv, BoardFormat::kMystic};
+  // The formats of fixed-size records, taken from the table in its order.
+  static BoardFormat formats[8];
+  static std::size_t fixed = 0;
+  if (fixed == 0) {
+    std::size_t count = 0;
+    const BoardFormatRow* rows = BoardFormatRows(count);
+    for (std::size_t i = 0; i < count; ++i)
+      if (rows[i].sites != nullptr && fixed < sizeof formats / sizeof formats[0])
+        formats[fixed++] = rows[i].format;
+  }
   BoardSource source;
-  source.format = formats[data[0] % 4];
+  source.format = formats[data[0] % fixed];
   source.realNames = (data[0] & 0x10) != 0;
   source.runYear = 2026;
   std::strcpy(source.path, "b/d/u/f");
@@ -43,8 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform.date = {2026, 6, 1};
   platform.directories = {"b", "b/d", "b/d/u", "b/d/u/../..", "b/d/u/../../ctrl", "b/d/u/.."};
   const testing::Bytes settingsBytes(data + 2, data + 2 + settings);
-  platform.files["b/d/u/../../ctrl/main.ini"] = settingsBytes;
-  platform.files["b/d/u/../config.json"] = settingsBytes;
+  // The settings where the format's reader looks for them, beside the database.
+  char config[kMaxPathLength];
+  if (ConfigPathOf(source.path, "", RowOf(source.format).config, config))
+    platform.files[config] = settingsBytes;
   platform.files["b/d/u/f"] = testing::Bytes(data + 2 + settings, data + size);
   if (data[0] & 0x20) platform.maxReadChunk = 1 + data[1] * 131u;
   Checker checker(1);
