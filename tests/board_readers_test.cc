@@ -9,8 +9,8 @@
 #include <set>
 
 #include "board_file_builder.h"
-#include "board_users_recorder.h"
 #include "boards/board_reader.h"
+#include "boards/board_users_recorder.h"
 #include "bulletin/program_run.h"
 #include "user_file_builder.h"
 
