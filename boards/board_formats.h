@@ -2,7 +2,8 @@
 // them. A row holds all that the programs need of a format outside its reader: the name
 // --users gives it, its reader, the addresses of its operations, the configuration the board
 // keeps beside its database, how --board recognises the board, and how the board shows a name
-// and a bulletin. A new format is its folder (boards/<board>/), one row and one build line.
+// and a bulletin. A new format is its folder (boards/<board>/), its value in BoardFormat with
+// its row here, and one build line.
 #pragma once
 
 #include <cstddef>
