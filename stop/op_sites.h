@@ -67,7 +67,7 @@ inline constexpr OpSite kBoardNoDirectory{0x000B, 0x0060};
 
 // The operations of reading a board's own user database, one segment per format, which the
 // board's folder declares once (boards/<board>/) and its row of the table of formats carries
-// (boards/board_formats.h, which holds every row's segment apart from the others and from the
+// (boards/board_formats.cc, which holds every row's segment apart from the others and from the
 // program's own above). The database and the board's configuration beside it that the reader
 // needs: a format without such a configuration or without locks leaves those sites unused.
 struct BoardSites {
