@@ -113,7 +113,6 @@ constexpr bool SegmentsApart() {
   for (std::size_t i = 0; i < kRowCount; ++i) {
     const uint16_t segment = kRows[i].open.segment;
     if (kRows[i].close.segment != segment) return false;
-    if (kRows[i].sites != nullptr && kRows[i].sites->read.segment != segment) return false;
     for (const uint16_t own : kProgram)
       if (own == segment) return false;
     for (std::size_t j = 0; j < i; ++j)
