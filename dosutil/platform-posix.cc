@@ -32,13 +32,14 @@ extern "C" void OnInterrupt(int) { g_breakRequested = 1; }
 
 // The time zone is read once, before main, so that reading the date during the run makes no
 // system call of the C library's own outside the table, and no allocation.
-[[maybe_unused]] const bool g_timeZoneRead = (tzset(), true);
+[[maybe_unused]] const bool g_timeZoneRead = (sys::Tzset(), true);
 
 // The locale's character set likewise, where the console will be a terminal (standard error
 // is one, or is closed and the controlling terminal takes its place), since a name shown on
 // it is then rendered for that character set. A run whose console is a log never asks.
 [[maybe_unused]] const bool g_localeRead = [] {
-  if (isatty(STDERR_FILENO) == 1 || (fcntl(STDERR_FILENO, F_GETFD) == -1 && errno == EBADF))
+  if (sys::Isatty(STDERR_FILENO) == 1 ||
+      (sys::Fcntl(STDERR_FILENO, F_GETFD) == -1 && errno == EBADF))
     (void)HostLocaleCharset();
   return true;
 }();

@@ -17,6 +17,7 @@
 
 #include "dosutil/platform.h"
 #include "dosutil/replace-posix.h"
+#include "dosutil/syscalls-posix.h"
 
 namespace zorbelin {
 
@@ -32,9 +33,9 @@ struct PosixHostOptions {
   // False: files only, for the tools; no console is taken over and no signal handled.
   bool console = true;
   // The journal's stream as systemd names it, "DEVICE:INODE" in decimal, or nullptr.
-  const char* journalStream = std::getenv("JOURNAL_STREAM");
+  const char* journalStream = sys::Getenv("JOURNAL_STREAM");
   // A unit of systemd's (which sets INVOCATION_ID for each).
-  bool serviceUnit = std::getenv("INVOCATION_ID") != nullptr;
+  bool serviceUnit = sys::Getenv("INVOCATION_ID") != nullptr;
 };
 
 class PosixPlatform final : public Platform {
