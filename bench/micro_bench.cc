@@ -166,6 +166,8 @@ class NullPlatform final : public Platform {
   void ConsoleClose() override {}
   bool BreakRequested() override { return false; }
   void StandardOutputWrite(const char*, std::size_t) override {}
+  bool StandardOutputWriteBytes(const char*, std::size_t) override { return true; }
+  bool StandardErrorWriteBytes(const char*, std::size_t) override { return true; }
   DosError OpenRead(const char*, uint8_t, FileHandle&) override { return kFileNotFound; }
   void NeverReplaceSideFiles(const char*) override {}
   DosError CreateReplacement(const char*, FileHandle& h) override {

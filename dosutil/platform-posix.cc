@@ -108,7 +108,7 @@ PosixPlatform::PosixPlatform(const PosixHostOptions& options) : options_(options
     consoleError_ = kInvalidHandle;
     // A tool's file over its size limit must be a write error that the tool reports, not
     // the end of the program.
-    sys::Signal(SIGXFSZ, SIG_IGN);
+    if (options.fileSizeLimitIsError) sys::Signal(SIGXFSZ, SIG_IGN);
     return;
   }
   g_breakRequested = 0;
@@ -245,6 +245,14 @@ void PosixPlatform::StandardOutputWrite(const char* bytes, std::size_t count) {
     line[n++] = text[i];
   }
   (void)WriteAll(options_.standardOutput, line, n);
+}
+
+bool PosixPlatform::StandardOutputWriteBytes(const char* bytes, std::size_t count) {
+  return WriteAll(options_.standardOutput, reinterpret_cast<const unsigned char*>(bytes), count);
+}
+
+bool PosixPlatform::StandardErrorWriteBytes(const char* bytes, std::size_t count) {
+  return WriteAll(options_.standardError, reinterpret_cast<const unsigned char*>(bytes), count);
 }
 
 DosError PosixPlatform::OpenRead(const char* name, uint8_t /*mode*/, FileHandle& handle) {
@@ -559,6 +567,11 @@ Platform& HostPlatform() {
 Platform& HostFilePlatform() {
   static PosixPlatform platform(PosixHostOptions{.console = false});
   return platform;
+}
+
+OutputRole& HostStandardStreams() {
+  static PosixPlatform streams(PosixHostOptions{.console = false, .fileSizeLimitIsError = false});
+  return streams;
 }
 
 }  // namespace zorbelin
