@@ -183,16 +183,16 @@ int ListUserFile(Platform& host, const std::string& userFile, UserListing& listi
 }
 
 int ListUsers(Platform& host, const std::string& userFile, bool csv, Terminal terminal,
-              DayNumber today, std::FILE* out, std::ostream& err) {
+              DayNumber today, std::ostream& out, std::ostream& err) {
   UserListing listing(
-      [out](std::string_view text) {
-        return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+      [&out](std::string_view text) {
+        return static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size())));
       },
       csv, terminal, today);
   const int status = ListUserFile(host, userFile, listing, err);
   if (status != kToolOk) return status;
   errno = 0;
-  if (std::fflush(out) != 0) return Cannot(err, "write", "standard output", errno);
+  if (!out.flush()) return Cannot(err, "write", "standard output", errno);
   return kToolOk;
 }
 

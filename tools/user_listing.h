@@ -98,6 +98,6 @@ int ListUserFile(Platform& host, const std::string& userFile, UserListing& listi
 // on a terminal, the listed day in the year of today. Returns kToolOk, or kToolIoError after
 // one line on err naming the file (or standard output) and the reason.
 int ListUsers(Platform& host, const std::string& userFile, bool csv, Terminal terminal,
-              DayNumber today, std::FILE* out, std::ostream& err);
+              DayNumber today, std::ostream& out, std::ostream& err);
 
 }  // namespace zorbelin
