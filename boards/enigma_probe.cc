@@ -176,7 +176,7 @@ bool NodeJoin(const char* a, const char* b, char (&out)[kMaxPathLength]) {
 char g_text[kBoardConfigBytes + 1];
 
 // Reads and parses one configuration file: kRead and out.ok, or the verdict to return.
-ConfigRead ReadConfig(Platform& platform, const char* path, EnigmaConfig& out, bool& trusted,
+ConfigRead ReadConfig(FileRole& platform, const char* path, EnigmaConfig& out, bool& trusted,
                       DosError& error) {
   std::size_t length = 0;
   const ConfigRead r =
@@ -188,7 +188,7 @@ ConfigRead ReadConfig(Platform& platform, const char* path, EnigmaConfig& out, b
 // DIR/package.json: the board's when it names "enigma-bbs".
 enum class Package : uint8_t { kEnigma, kOther, kMissing, kFailed };
 
-Package ReadPackage(Platform& platform, const char* dir, char (&package)[kMaxPathLength],
+Package ReadPackage(FileRole& platform, const char* dir, char (&package)[kMaxPathLength],
                     DosError& error) {
   if (!JoinPath(dir, "package.json", package)) return Package::kOther;
   std::size_t length = 0;
@@ -223,7 +223,7 @@ bool ParseEnigmaConfig(const char* text, std::size_t length, EnigmaConfig& out) 
   return r.ok;
 }
 
-ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& finding) {
+ProbeVerdict ProbeEnigma(FileRole& platform, const char* dir, BoardFinding& finding) {
   char configDir[kMaxPathLength], main[kMaxPathLength];
   if (!JoinPath(dir, "config", configDir) || !JoinPath(configDir, "config.hjson", main))
     return finding.verdict;

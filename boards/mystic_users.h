@@ -16,7 +16,7 @@
 
 namespace zorbelin {
 
-class Platform;
+class ReadingRole;
 
 inline constexpr std::size_t kMysticRecordLength = 1536;
 // Julian Day Number of 1 January 1600, day number 0.
@@ -30,7 +30,7 @@ inline constexpr int32_t kJulianDayOfDayZero = 2305448;
                                           bool realNames);
 
 // Hands every user of users.dat (source.path) to the visitor, in user order.
-[[nodiscard]] Stop ReadMysticUsers(Platform& platform, const BoardSource& source,
+[[nodiscard]] Stop ReadMysticUsers(ReadingRole& platform, const BoardSource& source,
                                    BoardUserVisitor& visitor);
 
 }  // namespace zorbelin

@@ -14,7 +14,7 @@
 
 namespace zorbelin {
 
-class Platform;
+class FileRole;
 
 struct BoardDateOrder {
   DateOrder order = DateOrder::kMonthFirst;
@@ -26,7 +26,7 @@ struct BoardDateOrder {
 
 // The order for the source: the option when it names one, else the board's main.ini found
 // from the user database's path (up levels above its directory), else month first.
-[[nodiscard]] Stop SynchronetDateOrder(Platform& platform, const BoardSource& source, int up,
+[[nodiscard]] Stop SynchronetDateOrder(FileRole& platform, const BoardSource& source, int up,
                                        const BoardSites& sites, BoardDateOrder& result);
 
 }  // namespace zorbelin

@@ -23,7 +23,7 @@
 
 namespace zorbelin {
 
-class Platform;
+class ReadingRole;
 
 inline constexpr std::size_t kSynchronetLineLength = 1000;
 inline constexpr std::size_t kSynchronetDatRecordLength = 834;
@@ -45,9 +45,9 @@ struct SynchronetOptions {
                                                  const SynchronetOptions& options);
 
 // Hands every user of user.tab or user.dat (source.path) to the visitor, in user order.
-[[nodiscard]] Stop ReadSynchronetUsers(Platform& platform, const BoardSource& source,
+[[nodiscard]] Stop ReadSynchronetUsers(ReadingRole& platform, const BoardSource& source,
                                        BoardUserVisitor& visitor);
-[[nodiscard]] Stop ReadSynchronetDatUsers(Platform& platform, const BoardSource& source,
+[[nodiscard]] Stop ReadSynchronetDatUsers(ReadingRole& platform, const BoardSource& source,
                                           BoardUserVisitor& visitor);
 
 }  // namespace zorbelin

@@ -1,6 +1,7 @@
 // The one host, in the roles its callers take: the console (console_role.h), the files a
 // reader opens (file_role.h), the replacements a writer makes (replacement_role.h), the clock
-// (clock_role.h) and the standard streams (output_role.h). A caller takes the narrowest role
+// (clock_role.h), the two together that a board's reader takes (reading_role.h) and the
+// standard streams (output_role.h). A caller takes the narrowest role
 // it uses, and a test host may stand in for one role alone; Platform is all of them, for the
 // real hosts and for what needs them all (a whole run). main() uses the real implementation
 // (HostPlatform()), the tools theirs (HostFilePlatform()); tests run the whole program against
@@ -9,19 +10,14 @@
 // host's own error numbers.
 #pragma once
 
-#include "dosutil/clock_role.h"
 #include "dosutil/console_role.h"
-#include "dosutil/file_role.h"
 #include "dosutil/output_role.h"
+#include "dosutil/reading_role.h"
 #include "dosutil/replacement_role.h"
 
 namespace zorbelin {
 
-class Platform : public ConsoleRole,
-                 public FileRole,
-                 public ReplacementRole,
-                 public ClockRole,
-                 public OutputRole {
+class Platform : public ConsoleRole, public ReadingRole, public ReplacementRole, public OutputRole {
  public:
   // One Close for the files read and the replacements written: the host's handles are one.
   DosError Close(FileHandle handle) override = 0;

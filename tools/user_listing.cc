@@ -53,7 +53,7 @@ std::string ListedDay(int16_t year, DayNumber birthDate) {
 
 }  // namespace
 
-DayNumber ListingDay(Platform& host, DayNumber given) {
+DayNumber ListingDay(ClockRole& host, DayNumber given) {
   return given != BadDate ? given : DayOfSystemDate(host.GetSystemDate());
 }
 
@@ -131,7 +131,7 @@ bool UserListing::User(std::string_view record, std::string_view cp437Name, DayN
   return Line(record, cp437Name, DateText(birthDate), year_.ListedOn(birthDate), notes);
 }
 
-int ListUserFile(Platform& host, const std::string& userFile, UserListing& listing,
+int ListUserFile(FileRole& host, const std::string& userFile, UserListing& listing,
                  std::ostream& err) {
   const auto cannotWrite = [&] { return Cannot(err, "write", "standard output", errno); };
   FileHandle handle = kNoFile;
@@ -182,7 +182,7 @@ int ListUserFile(Platform& host, const std::string& userFile, UserListing& listi
   return kToolOk;
 }
 
-int ListUsers(Platform& host, const std::string& userFile, bool csv, Terminal terminal,
+int ListUsers(FileRole& host, const std::string& userFile, bool csv, Terminal terminal,
               DayNumber today, std::ostream& out, std::ostream& err) {
   UserListing listing(
       [&out](std::string_view text) {
