@@ -17,7 +17,9 @@
 
 namespace zorbelin {
 
-class Platform : public ConsoleRole, public ReadingRole, public ReplacementRole, public OutputRole {
+// The files come first: a record walk's reads, the calls a run makes most, then need no
+// adjustment of the object on their way to the host.
+class Platform : public ReadingRole, public ConsoleRole, public ReplacementRole, public OutputRole {
  public:
   // One Close for the files read and the replacements written: the host's handles are one.
   DosError Close(FileHandle handle) override = 0;
