@@ -158,16 +158,10 @@ void BM_FitName(benchmark::State& state) {
 }
 BENCHMARK(BM_FitName);
 
-// A host that throws the bytes away: the writer's own cost.
-class NullPlatform final : public Platform {
+// A host that throws the bytes away: the writer's own cost. It stands in for the three roles
+// the writer takes: replacements, standard output and the console.
+class NullHost final : public ReplacementRole, public OutputRole, public ConsoleRole {
  public:
-  DosError ConsoleClear() override { return kNoError; }
-  DosError ConsoleWrite(const unsigned char*, std::size_t) override { return kNoError; }
-  void ConsoleClose() override {}
-  bool BreakRequested() override { return false; }
-  void StandardOutputWrite(const char*, std::size_t) override {}
-  DosError OpenRead(const char*, uint8_t, FileHandle&) override { return kFileNotFound; }
-  void NeverReplaceSideFiles(const char*) override {}
   DosError CreateReplacement(const char*, FileHandle& h) override {
     h = 3;
     return kNoError;
@@ -179,26 +173,17 @@ class NullPlatform final : public Platform {
     return kNoError;
   }
   DosError Close(FileHandle) override { return kNoError; }
-  DosError ReadAt(FileHandle, uint64_t, unsigned char*, std::size_t, std::size_t& got) override {
-    got = 0;
-    return kNoError;
-  }
-  DosError LockShared(FileHandle) override { return kNoError; }
-  DosError Unlock(FileHandle) override { return kNoError; }
-  DosError NamesOfFileTrusted(const char*, FileHandle, bool& trusted) override {
-    trusted = true;
-    return kNoError;
-  }
-  bool QueryFileAttributes(const char*, uint16_t&) override { return false; }
-  uint16_t GetDosVersion() override { return 0x0500; }
-  SystemDate GetSystemDate() override { return {2026, 12, 23}; }
-  bool LocalDateOfInstant(int64_t, SystemDate&) override { return false; }
+  void StandardOutputWrite(const char*, std::size_t) override {}
+  bool StandardOutputWriteBytes(const char*, std::size_t) override { return true; }
+  bool StandardErrorWriteBytes(const char*, std::size_t) override { return true; }
   bool StandardOutputIsTerminal() override { return false; }
-  bool StandardOutputWriteText(const unsigned char*, std::size_t) override { return false; }
-  void Pause() override {}
-  Terminal ConsoleTerminal() override { return Terminal::kNone; }
   Terminal StandardOutputTerminal() override { return Terminal::kNone; }
-  DosError OpenReadStream(const char*, FileHandle&) override { return kFileNotFound; }
+  bool StandardOutputWriteText(const unsigned char*, std::size_t) override { return false; }
+  DosError ConsoleClear() override { return kNoError; }
+  DosError ConsoleWrite(const unsigned char*, std::size_t) override { return kNoError; }
+  void ConsoleClose() override {}
+  bool BreakRequested() override { return false; }
+  Terminal ConsoleTerminal() override { return Terminal::kNone; }
 };
 
 void BM_WriteBulletin2000Names(benchmark::State& state) {
@@ -208,9 +193,9 @@ void BM_WriteBulletin2000Names(benchmark::State& state) {
   for (int k = 1; k <= kMonthSlots; ++k)
     run->MonthList.slot[k] = ("User Number " + std::to_string(k)).c_str();
   run->MonthCount = kMonthSlots;
-  NullPlatform platform;
+  NullHost host;
   for (auto _ : state) {
-    const Stop s = WriteBulletin(platform, *run, BulletinKind::kMonth);
+    const Stop s = WriteBulletin(host, host, host, *run, BulletinKind::kMonth);
     benchmark::DoNotOptimize(s);
   }
 }

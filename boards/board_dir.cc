@@ -10,7 +10,7 @@
 
 namespace zorbelin {
 
-ConfigRead ReadConfigFile(Platform& platform, const char* path, char* bytes, std::size_t capacity,
+ConfigRead ReadConfigFile(FileRole& platform, const char* path, char* bytes, std::size_t capacity,
                           std::size_t& length, bool& trusted, DosError& error) {
   length = 0;
   trusted = true;
@@ -35,7 +35,7 @@ ConfigRead ReadConfigFile(Platform& platform, const char* path, char* bytes, std
   return ConfigRead::kRead;
 }
 
-ProbeRead ReadProbeConfig(Platform& platform, const ProbeConfig& config,
+ProbeRead ReadProbeConfig(FileRole& platform, const ProbeConfig& config,
                           char (&text)[kBoardConfigBytes + 1], std::size_t& length, bool& trusted,
                           BoardFinding& finding) {
   DosError error = kNoError;
@@ -61,7 +61,7 @@ bool MayFollow(bool trusted, const char* fromBoardDir) {
   return !ClimbsAboveItsStart(fromBoardDir, IsPathSeparator('\\'));
 }
 
-ProbeVerdict KeptInsideBoard(Platform& platform, const char* dir, bool trusted,
+ProbeVerdict KeptInsideBoard(FileRole& platform, const char* dir, bool trusted,
                              const char* fromBoardDir, const NamedPlace& place,
                              BoardFinding& finding) {
   if (MayFollow(trusted, fromBoardDir)) return ProbeVerdict::kFound;
@@ -106,7 +106,7 @@ ProbeVerdict Refuse(BoardFinding& finding, const char* format, const char* a, co
   return Say(finding, ProbeVerdict::kRefused, text);
 }
 
-ProbeVerdict FindInDataDirectory(Platform& platform, const char* dir, const char* config,
+ProbeVerdict FindInDataDirectory(FileRole& platform, const char* dir, const char* config,
                                  bool trusted, const DataDirectory& data, BoardFinding& finding) {
   if (data.value[0] == '\0') return Refuse(finding, "%s is empty", data.named);
   if (FormOfPath(data.value) == PathForm::kForeign)

@@ -24,8 +24,8 @@ enum class ConfigRead : uint8_t { kRead, kMissing, kTooLong, kFailed };
 // Reads the file at path whole into bytes (capacity bytes at most, a NUL after them, so
 // capacity + 1 must fit), through the host's shared, non-blocking open. kMissing when no file
 // stands there; kFailed with the host's error in error. trusted: whether the host trusts the
-// file's writer with the run's reach (Platform::NamesOfFileTrusted, asked of the open file).
-[[nodiscard]] ConfigRead ReadConfigFile(Platform& platform, const char* path, char* bytes,
+// file's writer with the run's reach (FileRole::NamesOfFileTrusted, asked of the open file).
+[[nodiscard]] ConfigRead ReadConfigFile(FileRole& platform, const char* path, char* bytes,
                                         std::size_t capacity, std::size_t& length, bool& trusted,
                                         DosError& error);
 
@@ -48,7 +48,7 @@ enum class ProbeRead : uint8_t {
 // (ReadConfigFile), kRead with its length and whether the host trusts its writer; kAnswered for
 // a file that could not be read (the host's error recorded, ReadFailed) or one too long
 // (config's answer).
-[[nodiscard]] ProbeRead ReadProbeConfig(Platform& platform, const ProbeConfig& config,
+[[nodiscard]] ProbeRead ReadProbeConfig(FileRole& platform, const ProbeConfig& config,
                                         char (&text)[kBoardConfigBytes + 1], std::size_t& length,
                                         bool& trusted, BoardFinding& finding);
 
@@ -69,10 +69,10 @@ struct NamedPlace {
 // Whether the directory fromBoardDir (relative to dir, as the board takes it, or absolute),
 // which place names, may be read for config's writer: kFound when the host trusts the writer,
 // or the path stays inside dir (a relative one by MayFollow; an absolute one where it leads,
-// walked as every read is walked, to dir or below it, Platform::PlaceOfDirectory), or leads
+// walked as every read is walked, to dir or below it, FileRole::PlaceOfDirectory), or leads
 // to no directory at all. Otherwise the refusal: code 5 for the run to stop on, with
 // finding.why naming the setting, its value and the reason; or the host's error.
-ProbeVerdict KeptInsideBoard(Platform& platform, const char* dir, bool trusted,
+ProbeVerdict KeptInsideBoard(FileRole& platform, const char* dir, bool trusted,
                              const char* fromBoardDir, const NamedPlace& place,
                              BoardFinding& finding);
 
@@ -102,7 +102,7 @@ struct DataDirectory {
 // trusted or not, see KeptInsideBoard) names, relative to dir unless absolute: kFound with the
 // finding filled, or the refusal of an empty, foreign (another system's), too long or untrusted
 // path, or of a directory that holds no such file.
-ProbeVerdict FindInDataDirectory(Platform& platform, const char* dir, const char* config,
+ProbeVerdict FindInDataDirectory(FileRole& platform, const char* dir, const char* config,
                                  bool trusted, const DataDirectory& data, BoardFinding& finding);
 
 // The failure of reading path: the finding records the host's error for the run to stop on.

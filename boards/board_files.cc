@@ -4,7 +4,7 @@
 
 namespace zorbelin {
 
-DosError ReadFullAt(Platform& platform, FileHandle handle, uint64_t offset, unsigned char* bytes,
+DosError ReadFullAt(FileRole& platform, FileHandle handle, uint64_t offset, unsigned char* bytes,
                     std::size_t count, std::size_t& got) {
   got = 0;
   while (got < count) {
@@ -42,7 +42,7 @@ bool ConfigPathOf(const char* database, const char* found, const ConfigBeside& c
   return config.name != nullptr && PathBeside(database, config.up, config.name, out);
 }
 
-Stop ReadBoardConfig(Platform& platform, const char* path, unsigned char* bytes,
+Stop ReadBoardConfig(FileRole& platform, const char* path, unsigned char* bytes,
                      std::size_t capacity, std::size_t& length, const BoardSites& sites) {
   length = 0;
   BoardFile file(platform);
@@ -53,7 +53,7 @@ Stop ReadBoardConfig(Platform& platform, const char* path, unsigned char* bytes,
   return Checked(file.Close(), sites.configClose);
 }
 
-RecordWalk::RecordWalk(Platform& platform, FileHandle handle, std::size_t recordSize,
+RecordWalk::RecordWalk(FileRole& platform, FileHandle handle, std::size_t recordSize,
                        RecordCheck check, int rereads, bool locking, const BoardSites& sites)
     : platform_(platform),
       handle_(handle),

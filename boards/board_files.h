@@ -17,7 +17,7 @@ namespace zorbelin {
 inline constexpr int kBusyRetries = 1000;
 
 // Reads up to count bytes at offset, going on after short reads until count bytes or the end.
-[[nodiscard]] DosError ReadFullAt(Platform& platform, FileHandle handle, uint64_t offset,
+[[nodiscard]] DosError ReadFullAt(FileRole& platform, FileHandle handle, uint64_t offset,
                                   unsigned char* bytes, std::size_t count, std::size_t& got);
 
 // The path of a file near the user database: the database's own directory, then `up` times
@@ -40,14 +40,14 @@ struct ConfigBeside {
 
 // Reads the start of a board's own configuration file (Synchronet main.ini, WWIV config.json):
 // at most capacity bytes, the rest left unread.
-[[nodiscard]] Stop ReadBoardConfig(Platform& platform, const char* path, unsigned char* bytes,
+[[nodiscard]] Stop ReadBoardConfig(FileRole& platform, const char* path, unsigned char* bytes,
                                    std::size_t capacity, std::size_t& length,
                                    const BoardSites& sites);
 
 // A file that is closed when its holder goes out of scope, unless Close was called.
 class BoardFile {
  public:
-  explicit BoardFile(Platform& platform) : platform_(platform) {}
+  explicit BoardFile(FileRole& platform) : platform_(platform) {}
   BoardFile(const BoardFile&) = delete;
   BoardFile& operator=(const BoardFile&) = delete;
   ~BoardFile() {
@@ -65,7 +65,7 @@ class BoardFile {
   [[nodiscard]] FileHandle Handle() const { return handle_; }
 
  private:
-  Platform& platform_;
+  FileRole& platform_;
   FileHandle handle_ = kNoFile;
 };
 
@@ -84,7 +84,7 @@ class RecordWalk {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
-  RecordWalk(Platform& platform, FileHandle handle, std::size_t recordSize, RecordCheck check,
+  RecordWalk(FileRole& platform, FileHandle handle, std::size_t recordSize, RecordCheck check,
              int rereads, bool locking, const BoardSites& sites);
 
   // The next record: length is the record size for a whole record, less for a partial one
@@ -98,7 +98,7 @@ class RecordWalk {
   // Whether the board may be writing the damaged record at pos_ (see the class comment).
   [[nodiscard]] Stop MayBeWriting(bool& writing);
 
-  Platform& platform_;
+  FileRole& platform_;
   FileHandle handle_;
   std::size_t recordSize_;
   RecordCheck check_;

@@ -10,7 +10,7 @@ namespace zorbelin {
 namespace {
 
 // DIR itself, before any probe looks in it: a mistyped name is said in plain words.
-Stop CheckDirectory(Platform& platform, const char* dir, BoardFinding& found) {
+Stop CheckDirectory(FileRole& platform, const char* dir, BoardFinding& found) {
   uint16_t attributes = 0;
   DosError e = platform.QueryAttributes(dir, attributes);
   if (e == kNoError && (attributes & kAttrDirectory) != 0) return {};
@@ -34,7 +34,7 @@ Stop CheckDirectory(Platform& platform, const char* dir, BoardFinding& found) {
 
 }  // namespace
 
-Stop FindBoard(Platform& platform, BoardSource& source, BoardFinding& found) {
+Stop FindBoard(FileRole& platform, BoardSource& source, BoardFinding& found) {
   if (Stop s = CheckDirectory(platform, source.boardDir, found)) return s;
   std::size_t count = 0;
   const BoardFormatRow* rows = BoardFormatRows(count);

@@ -8,7 +8,7 @@
 
 namespace zorbelin {
 
-class Platform;
+class FileRole;
 
 // The fix a refusal of another user's board names (BoardFinding::outsideBoard), after its why.
 inline constexpr const char* kRunAsBoardUser =
@@ -23,6 +23,6 @@ inline constexpr const char* kRunAsBoardUser =
 // code 3 at kBoardNoDirectory when DIR is not there or is no directory (the host's error where
 // it cannot be looked at; found.why in plain words). Nothing is written, and only
 // configuration files and the presence of the databases are read.
-[[nodiscard]] Stop FindBoard(Platform& platform, BoardSource& source, BoardFinding& found);
+[[nodiscard]] Stop FindBoard(FileRole& platform, BoardSource& source, BoardFinding& found);
 
 }  // namespace zorbelin

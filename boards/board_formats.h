@@ -18,14 +18,14 @@
 
 namespace zorbelin {
 
-class Platform;
+class ReadingRole;
 
 // USERFILE.DAT's reader: records handed on where they lie, many at a time (the run's fast
 // path). named: the file was named on the command line (see ReadUserFileRecords).
-using RecordsReader = Stop (*)(Platform& platform, const char* path, UserRecordVisitor& visitor,
+using RecordsReader = Stop (*)(ReadingRole& platform, const char* path, UserRecordVisitor& visitor,
                                bool named);
 // A board's reader: one user at a time, in the board's order.
-using UsersReader = Stop (*)(Platform& platform, const BoardSource& source,
+using UsersReader = Stop (*)(ReadingRole& platform, const BoardSource& source,
                              BoardUserVisitor& visitor);
 struct BoardFormatRow {
   BoardFormat format = BoardFormat::kUserFile;

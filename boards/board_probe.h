@@ -11,7 +11,7 @@
 
 namespace zorbelin {
 
-class Platform;
+class FileRole;
 
 enum class ProbeVerdict : uint8_t {
   kNotThisBoard,  // nothing of this board in the directory
@@ -41,6 +41,6 @@ struct BoardFinding {
   bool outsideBoard = false;
 };
 
-using BoardProbe = ProbeVerdict (*)(Platform& platform, const char* dir, BoardFinding& finding);
+using BoardProbe = ProbeVerdict (*)(FileRole& platform, const char* dir, BoardFinding& finding);
 
 }  // namespace zorbelin

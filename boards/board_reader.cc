@@ -5,7 +5,7 @@
 
 namespace zorbelin {
 
-Stop ReadBoardUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& shown) {
+Stop ReadBoardUsers(ReadingRole& platform, const BoardSource& source, BoardUserVisitor& shown) {
   const BoardFormatRow& row = RowOf(source.format);
   if (row.readUsers == nullptr) return {};
   // Every board's names reach the bulletins and the listing as the board would show them.

@@ -6,11 +6,11 @@
 
 namespace zorbelin {
 
-class Platform;
+class ReadingRole;
 
 // Hands every user of source.path to the visitor in the board's order, through the reader of
 // its row (boards/board_formats.h); kUserFile, whose reader hands on records, reads nothing.
-[[nodiscard]] Stop ReadBoardUsers(Platform& platform, const BoardSource& source,
+[[nodiscard]] Stop ReadBoardUsers(ReadingRole& platform, const BoardSource& source,
                                   BoardUserVisitor& visitor);
 
 // The address of opening the user database of a format, USERFILE.DAT's for kUserFile.

@@ -5,6 +5,7 @@
 #include "boards/board_formats.h"
 #include "bulletin/console_out.h"
 #include "dosutil/file_name.h"
+#include "dosutil/platform.h"
 #include "dosutil/text_file.h"
 #include "stop/op_sites.h"
 #include "textutil/shown_fit.h"
@@ -170,17 +171,17 @@ namespace {
 
 // --dry-run: the name judged as its creation would judge it, creating nothing, then the
 // bulletin's bytes shown on standard output as zorbelin-users show shows the file.
-Stop ShowBulletin(Platform& platform, TextFileWriter& file, const RunState& state,
-                  const BulletinParts& parts) {
+Stop ShowBulletin(ReplacementRole& platform, OutputRole& output, TextFileWriter& file,
+                  const RunState& state, const BulletinParts& parts) {
   const HostFileName name(parts.fileName);
   if (Stop s = Checked(platform.CheckReplacement(name.CStr()), parts.sites.create)) return s;
-  file.ShowOnStandardOutput(platform.StandardOutputTerminal());
+  file.ShowOnStandardOutput(output.StandardOutputTerminal());
   if (Stop s = WriteBox(file, state, parts)) return s;
   return Checked(file.EndShown(), parts.sites.shown);
 }
 
-Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind kind,
-                       bool nameLater) {
+Stop WriteBulletinFile(ReplacementRole& platform, OutputRole& output, const RunState& state,
+                       BulletinKind kind, bool nameLater) {
   const bool week = kind == BulletinKind::kWeek;
   const BulletinParts parts{week ? " USER BIRTHDAYS THIS WEEK" : " USER BIRTHDAYS THIS MONTH",
                             week ? state.WeekFileName : state.MonthFileName,
@@ -191,8 +192,8 @@ Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind k
   const BulletinSites& sites = parts.sites;
 
   unsigned char buffer[kBulletinBufferSize];
-  TextFileWriter file(platform, buffer, sizeof buffer);
-  if (state.DryRun) return ShowBulletin(platform, file, state, parts);
+  TextFileWriter file(platform, output, buffer, sizeof buffer);
+  if (state.DryRun) return ShowBulletin(platform, output, file, state, parts);
   // The new bulletin takes the old one's name only once it is complete: a failure leaves
   // callers yesterday's bulletin, never half of today's (but see the host on a bulletin it
   // writes in place).
@@ -222,11 +223,16 @@ uint64_t BulletinLength(uint16_t count) {
          sizeof kCreditEnd - 1;
 }
 
-Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind, bool nameLater) {
-  const Stop s = WriteBulletinFile(platform, state, kind, nameLater);
+Stop WriteBulletin(ReplacementRole& platform, OutputRole& output, ConsoleRole& console,
+                   const RunState& state, BulletinKind kind, bool nameLater) {
+  const Stop s = WriteBulletinFile(platform, output, state, kind, nameLater);
   // A write blocked on a FIFO that nobody reads ends when a break request interrupts it.
-  if (s.kind == Stop::Kind::kIoFailure && platform.BreakRequested()) return BreakStop(platform);
+  if (s.kind == Stop::Kind::kIoFailure && console.BreakRequested()) return BreakStop(console);
   return s;
+}
+
+Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind, bool nameLater) {
+  return WriteBulletin(platform, platform, platform, state, kind, nameLater);
 }
 
 }  // namespace zorbelin

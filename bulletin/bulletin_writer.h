@@ -21,7 +21,10 @@
 
 namespace zorbelin {
 
+class ConsoleRole;
+class OutputRole;
 class Platform;
+class ReplacementRole;
 class TextFileWriter;
 struct BulletinSites;
 
@@ -49,7 +52,12 @@ void FitNameInto(TextView name, int width, unsigned char* cell);
 // closes it; in a dry run (RunState::DryRun) creates nothing and shows the bulletin on
 // standard output instead, after the name is judged as its creation would judge it. With
 // nameLater its name is made durable with the next bulletin's, where they share a directory,
-// or by the platform's SyncDeferredNames.
+// or by the platform's SyncDeferredNames. The file goes through replacements, the dry run's
+// text through output; a write that fails on a break request (console) is the break.
+[[nodiscard]] Stop WriteBulletin(ReplacementRole& platform, OutputRole& output,
+                                 ConsoleRole& console, const RunState& state, BulletinKind kind,
+                                 bool nameLater = false);
+// The same through the whole host.
 [[nodiscard]] Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind,
                                  bool nameLater = false);
 

@@ -1,32 +1,32 @@
 #include "bulletin/console_out.h"
 
 #include "dosutil/console_bytes.h"
-#include "dosutil/platform.h"
+#include "dosutil/console_role.h"
 
 namespace zorbelin {
 
 namespace {
 
-Stop BreakIfRequested(Platform& platform) {
+Stop BreakIfRequested(ConsoleRole& platform) {
   return platform.BreakRequested() ? BreakStop(platform) : Stop{};
 }
 
 // A console call that a break request interrupted ends the run as a break.
-Stop ConsoleChecked(Platform& platform, DosError e, OpSite site) {
+Stop ConsoleChecked(ConsoleRole& platform, DosError e, OpSite site) {
   if (e != kNoError && platform.BreakRequested()) return BreakStop(platform);
   return Checked(e, site);
 }
 
 }  // namespace
 
-Stop BreakStop(Platform& platform) {
+Stop BreakStop(ConsoleRole& platform) {
   // The break shows on the screen; whether that last write works changes nothing.
   static constexpr unsigned char kCaret[] = {'^', 'C', '\r', '\n'};
   (void)platform.ConsoleWrite(kCaret, sizeof kCaret);
   return kBreakStop;
 }
 
-Text<kMaxTextLength> ConsoleName(Platform& platform, TextView name) {
+Text<kMaxTextLength> ConsoleName(ConsoleRole& platform, TextView name) {
   unsigned char bytes[kMaxTextLength];
   const auto count = static_cast<std::size_t>(name.Length());
   for (std::size_t i = 0; i < count; ++i) bytes[i] = name[static_cast<int>(i)];
@@ -34,12 +34,12 @@ Text<kMaxTextLength> ConsoleName(Platform& platform, TextView name) {
       bytes, ShowControlsAsMarks(bytes, count, platform.ConsoleTerminal()));
 }
 
-Stop ClearScreen(Platform& platform) {
+Stop ClearScreen(ConsoleRole& platform) {
   if (Stop s = BreakIfRequested(platform)) return s;
   return ConsoleChecked(platform, platform.ConsoleClear(), site::kClearScreen);
 }
 
-Stop Say(Platform& platform, const unsigned char* bytes, std::size_t count, OpSite site) {
+Stop Say(ConsoleRole& platform, const unsigned char* bytes, std::size_t count, OpSite site) {
   if (Stop s = BreakIfRequested(platform)) return s;
   return ConsoleChecked(platform, platform.ConsoleWrite(bytes, count), site);
 }

@@ -9,22 +9,22 @@
 
 namespace zorbelin {
 
-class Platform;
+class ConsoleRole;
 
-[[nodiscard]] Stop ClearScreen(Platform& platform);
+[[nodiscard]] Stop ClearScreen(ConsoleRole& platform);
 // The end of a run by a break request: "^C" and a line end shown (as far as the console takes
 // them), then the break stop. Also for a blocked call that the break request interrupted.
-[[nodiscard]] Stop BreakStop(Platform& platform);
-[[nodiscard]] Stop Say(Platform& platform, const unsigned char* bytes, std::size_t count,
+[[nodiscard]] Stop BreakStop(ConsoleRole& platform);
+[[nodiscard]] Stop Say(ConsoleRole& platform, const unsigned char* bytes, std::size_t count,
                        OpSite site);
 // A name as the console shows it, for the messages that name a file: on a terminal each
-// control character becomes '?' (ShowControlsAsMarks, for Platform::ConsoleTerminal), so that
+// control character becomes '?' (ShowControlsAsMarks, for ConsoleRole::ConsoleTerminal), so that
 // a name read from a file cannot drive the sysop's screen; a console that is a file, a pipe or
 // the journal gets every byte as it stands.
-[[nodiscard]] Text<kMaxTextLength> ConsoleName(Platform& platform, TextView name);
+[[nodiscard]] Text<kMaxTextLength> ConsoleName(ConsoleRole& platform, TextView name);
 
 template <int N>
-[[nodiscard]] Stop Say(Platform& platform, const Text<N>& text, OpSite site) {
+[[nodiscard]] Stop Say(ConsoleRole& platform, const Text<N>& text, OpSite site) {
   return Say(platform, text.Data(), static_cast<std::size_t>(text.Length()), site);
 }
 

@@ -3,7 +3,6 @@
 // line may name another user database (bulletin/command_line.h). Of the environment only TZ
 // counts, through the C library's local time: it decides today's date; and on Linux, for the
 // console's lines, what systemd sets (JOURNAL_STREAM, INVOCATION_ID: dosutil/platform-posix.h).
-#include <cstdio>
 #include <cstring>
 
 #include "bulletin/command_line.h"
@@ -23,9 +22,16 @@ constinit zorbelin::CommandLine g_line;
 // "64/USAGE".
 constexpr int kUsageExitStatus = 64;
 
-int Print(std::FILE* to, const char* text, int status) {
-  std::fputs(text, to);
-  return std::fflush(to) == 0 ? status : 1;
+// What zorbelin answers before a run starts goes through the host's standard streams, taken
+// only then. Standard output: false when the text cannot all be written.
+bool Print(const char* text) {
+  return zorbelin::HostStandardStreams().StandardOutputWriteBytes(text, std::strlen(text));
+}
+
+// Standard error, for the answer to a wrong command line; its failure changes nothing of the
+// status, which says what was wrong.
+void Complain(const char* text) {
+  (void)zorbelin::HostStandardStreams().StandardErrorWriteBytes(text, std::strlen(text));
 }
 
 }  // namespace
@@ -37,15 +43,19 @@ int main(int argc, char** argv) {
   using Action = zorbelin::CommandLine::Action;
   switch (line.action) {
     case Action::kHelp:
-      return Print(stdout, zorbelin::UsageText(), 0);
+      return Print(zorbelin::UsageText()) ? 0 : 1;
     case Action::kVersion:
-      std::fprintf(stdout, "zorbelin %s\n", zorbelin::kVersion);
-      return Print(stdout, zorbelin::kVersionNotice, 0);
+      return Print("zorbelin ") && Print(zorbelin::kVersion) && Print("\n") &&
+                     Print(zorbelin::kVersionNotice)
+                 ? 0
+                 : 1;
     case Action::kUsageError:
       // As GNU tools answer one: the mistake, then where the usage is; not the whole usage,
       // which would fill the log of a nightly job.
-      std::fprintf(stderr, "zorbelin: %s\n", line.error);
-      return Print(stderr, "Try 'zorbelin --help'.\n", kUsageExitStatus);
+      Complain("zorbelin: ");
+      Complain(line.error);
+      Complain("\nTry 'zorbelin --help'.\n");
+      return kUsageExitStatus;
     case Action::kRun:
       break;
   }

@@ -2,8 +2,9 @@
 
 #include <cstring>
 
+#include "dosutil/clock_role.h"
 #include "dosutil/file_name.h"
-#include "dosutil/platform.h"
+#include "dosutil/file_role.h"
 
 namespace zorbelin {
 
@@ -11,12 +12,12 @@ IOResultHookFn IOResultHook = nullptr;
 
 void InitDosUtil() { IOResultHook = nullptr; }
 
-bool FileExists(Platform& platform, const FileName& name) {
+bool FileExists(FileRole& platform, const FileName& name) {
   if (name.Empty()) return false;
   return FileExists(platform, ZeroTerminatedName(name).CStr());
 }
 
-bool FileExists(Platform& platform, const char* name) {
+bool FileExists(FileRole& platform, const char* name) {
   if (name == nullptr) return false;
   uint16_t attributes = 0;
   if (!platform.QueryFileAttributes(name, attributes)) return false;
@@ -27,7 +28,7 @@ bool FileExists(Platform& platform, const char* name) {
   return (attributes & (kAttrDirectory | kAttrVolumeLabel | kAttrDevice)) == 0;
 }
 
-DosError MissingFileError(Platform& platform, const char* name) {
+DosError MissingFileError(FileRole& platform, const char* name) {
   // The directory part runs to the last separator; a drive's colon ends one too.
   std::size_t end = 0;
   for (std::size_t i = 0; name[i] != '\0'; ++i) {
@@ -48,6 +49,6 @@ DosError MissingFileError(Platform& platform, const char* name) {
   return kFileNotFound;
 }
 
-uint16_t DosVersion(Platform& platform) { return platform.GetDosVersion(); }
+uint16_t DosVersion(ClockRole& platform) { return platform.GetDosVersion(); }
 
 }  // namespace zorbelin

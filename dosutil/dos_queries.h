@@ -11,7 +11,8 @@
 
 namespace zorbelin {
 
-class Platform;
+class ClockRole;
+class FileRole;
 
 // Optional stand-in for reading the pending I/O error code (0 = none); none unless set.
 using IOResultHookFn = int16_t (*)();
@@ -23,16 +24,16 @@ void InitDosUtil();
 // True when name denotes an existing entry that is neither a directory, a volume label nor a
 // host device; false for the empty name (without asking the host) and whenever the query
 // fails. Never reports anything.
-[[nodiscard]] bool FileExists(Platform& platform, const FileName& name);
+[[nodiscard]] bool FileExists(FileRole& platform, const FileName& name);
 // The same for a zero-terminated name of any length.
-[[nodiscard]] bool FileExists(Platform& platform, const char* name);
+[[nodiscard]] bool FileExists(FileRole& platform, const char* name);
 
 // Why a name that FileExists denies is no file, as DOS would say it: kPathNotFound when the
 // directory part of the name is not an existing directory, else kFileNotFound (nothing there,
 // or a directory or device). Asks the host about the directory only.
-[[nodiscard]] DosError MissingFileError(Platform& platform, const char* name);
+[[nodiscard]] DosError MissingFileError(FileRole& platform, const char* name);
 
 // The version word: major version in the high byte, minor in the low byte.
-[[nodiscard]] uint16_t DosVersion(Platform& platform);
+[[nodiscard]] uint16_t DosVersion(ClockRole& platform);
 
 }  // namespace zorbelin

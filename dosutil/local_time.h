@@ -1,4 +1,4 @@
-// The hosts' own conversion of an instant to a local date, behind Platform::LocalDateOfInstant:
+// The hosts' own conversion of an instant to a local date, behind ClockRole::LocalDateOfInstant:
 // only the platform files include this.
 #pragma once
 

@@ -32,13 +32,14 @@ extern "C" void OnInterrupt(int) { g_breakRequested = 1; }
 
 // The time zone is read once, before main, so that reading the date during the run makes no
 // system call of the C library's own outside the table, and no allocation.
-[[maybe_unused]] const bool g_timeZoneRead = (tzset(), true);
+[[maybe_unused]] const bool g_timeZoneRead = (sys::Tzset(), true);
 
 // The locale's character set likewise, where the console will be a terminal (standard error
 // is one, or is closed and the controlling terminal takes its place), since a name shown on
 // it is then rendered for that character set. A run whose console is a log never asks.
 [[maybe_unused]] const bool g_localeRead = [] {
-  if (isatty(STDERR_FILENO) == 1 || (fcntl(STDERR_FILENO, F_GETFD) == -1 && errno == EBADF))
+  if (sys::Isatty(STDERR_FILENO) == 1 ||
+      (sys::Fcntl(STDERR_FILENO, F_GETFD) == -1 && errno == EBADF))
     (void)HostLocaleCharset();
   return true;
 }();
@@ -107,7 +108,7 @@ PosixPlatform::PosixPlatform(const PosixHostOptions& options) : options_(options
     consoleError_ = kInvalidHandle;
     // A tool's file over its size limit must be a write error that the tool reports, not
     // the end of the program.
-    sys::Signal(SIGXFSZ, SIG_IGN);
+    if (options.fileSizeLimitIsError) sys::Signal(SIGXFSZ, SIG_IGN);
     return;
   }
   g_breakRequested = 0;
@@ -244,6 +245,14 @@ void PosixPlatform::StandardOutputWrite(const char* bytes, std::size_t count) {
     line[n++] = text[i];
   }
   (void)WriteAll(options_.standardOutput, line, n);
+}
+
+bool PosixPlatform::StandardOutputWriteBytes(const char* bytes, std::size_t count) {
+  return WriteAll(options_.standardOutput, reinterpret_cast<const unsigned char*>(bytes), count);
+}
+
+bool PosixPlatform::StandardErrorWriteBytes(const char* bytes, std::size_t count) {
+  return WriteAll(options_.standardError, reinterpret_cast<const unsigned char*>(bytes), count);
 }
 
 DosError PosixPlatform::OpenRead(const char* name, uint8_t /*mode*/, FileHandle& handle) {
@@ -558,6 +567,11 @@ Platform& HostPlatform() {
 Platform& HostFilePlatform() {
   static PosixPlatform platform(PosixHostOptions{.console = false});
   return platform;
+}
+
+OutputRole& HostStandardStreams() {
+  static PosixPlatform streams(PosixHostOptions{.console = false, .fileSizeLimitIsError = false});
+  return streams;
 }
 
 }  // namespace zorbelin

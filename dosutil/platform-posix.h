@@ -17,6 +17,7 @@
 
 #include "dosutil/platform.h"
 #include "dosutil/replace-posix.h"
+#include "dosutil/syscalls-posix.h"
 
 namespace zorbelin {
 
@@ -31,10 +32,13 @@ struct PosixHostOptions {
   std::time_t pinnedNow = -1;
   // False: files only, for the tools; no console is taken over and no signal handled.
   bool console = true;
+  // Without a console: a file over its size limit is a write error (SIGXFSZ ignored), as the
+  // tools need; false leaves the process as it was (HostStandardStreams).
+  bool fileSizeLimitIsError = true;
   // The journal's stream as systemd names it, "DEVICE:INODE" in decimal, or nullptr.
-  const char* journalStream = std::getenv("JOURNAL_STREAM");
+  const char* journalStream = sys::Getenv("JOURNAL_STREAM");
   // A unit of systemd's (which sets INVOCATION_ID for each).
-  bool serviceUnit = std::getenv("INVOCATION_ID") != nullptr;
+  bool serviceUnit = sys::Getenv("INVOCATION_ID") != nullptr;
 };
 
 class PosixPlatform final : public Platform {
@@ -55,6 +59,8 @@ class PosixPlatform final : public Platform {
   void ConsoleClose() override;
   bool BreakRequested() override;
   void StandardOutputWrite(const char* bytes, std::size_t count) override;
+  bool StandardOutputWriteBytes(const char* bytes, std::size_t count) override;
+  bool StandardErrorWriteBytes(const char* bytes, std::size_t count) override;
   DosError OpenRead(const char* name, uint8_t mode, FileHandle& handle) override;
   void NeverReplaceSideFiles(const char* name) override;
   DosError CreateReplacement(const char* name, FileHandle& handle) override;

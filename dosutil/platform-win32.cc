@@ -140,6 +140,14 @@ class Win32Platform final : public Platform {
                    count, error);
   }
 
+  // Through the C library's streams, in their text mode, as a Windows program's output is.
+  bool StandardOutputWriteBytes(const char* bytes, std::size_t count) override {
+    return std::fwrite(bytes, 1, count, stdout) == count && std::fflush(stdout) == 0;
+  }
+  bool StandardErrorWriteBytes(const char* bytes, std::size_t count) override {
+    return std::fwrite(bytes, 1, count, stderr) == count && std::fflush(stderr) == 0;
+  }
+
   DosError OpenRead(const char* name, uint8_t mode, FileHandle& handle) override {
     // Deny none shares reading and writing with every other program; compatibility mode's
     // closest equivalent lets others read.
@@ -579,6 +587,11 @@ Platform& HostPlatform() {
 Platform& HostFilePlatform() {
   static Win32Platform platform(false);
   return platform;
+}
+
+OutputRole& HostStandardStreams() {
+  static Win32Platform streams(false);
+  return streams;
 }
 
 }  // namespace zorbelin

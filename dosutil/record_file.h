@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "dosutil/dos_error.h"
-#include "dosutil/platform.h"
+#include "dosutil/file_role.h"
 
 namespace zorbelin {
 
@@ -23,7 +23,7 @@ class RecordFileReader {
   static_assert(kRecordSize > 0 && kRecordsAhead > 0);
 
  public:
-  explicit RecordFileReader(Platform& platform) : platform_(platform) {}
+  explicit RecordFileReader(FileRole& platform) : platform_(platform) {}
   RecordFileReader(const RecordFileReader&) = delete;
   RecordFileReader& operator=(const RecordFileReader&) = delete;
   ~RecordFileReader() {
@@ -96,7 +96,7 @@ class RecordFileReader {
     return kNoError;
   }
 
-  Platform& platform_;
+  FileRole& platform_;
   FileHandle handle_ = kNoFile;
   uint64_t offset_ = 0;  // of the first byte not yet read from the file
   std::size_t pos_ = 0;

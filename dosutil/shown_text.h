@@ -4,7 +4,7 @@
 // other control character (a lone CR, a tab, code 26 and the rest below 32, and 127) is shown
 // as '?', since it would act on the screen, and on a terminal of an 8-bit character set the
 // bytes 0x80 to 0x9F too (its C1 controls: the text reaches it as bytes); elsewhere every byte
-// stays as it is. The character set of the host is Platform::StandardOutputWriteText's.
+// stays as it is. The character set of the host is OutputRole::StandardOutputWriteText's.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include "dosutil/dlopen_note.h"
 #include "dosutil/sqlite_library.h"
+#include "dosutil/syscalls-posix.h"
 
 namespace zorbelin {
 
@@ -19,17 +20,17 @@ SqliteFunctions g_functions;
 }  // namespace
 
 bool LoadSqliteFrom(const char* file, SqliteFunctions& functions) {
-  void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+  void* library = sys::Dlopen(file, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return false;
   SqliteFunctions loaded;
   bool all = true;
-#define ZORBELIN_SQLITE_RESOLVE(name)                                                      \
-  loaded.name = reinterpret_cast<decltype(loaded.name)>(dlsym(library, "sqlite3_" #name)); \
+#define ZORBELIN_SQLITE_RESOLVE(name)                                                           \
+  loaded.name = reinterpret_cast<decltype(loaded.name)>(sys::Dlsym(library, "sqlite3_" #name)); \
   all = all && loaded.name != nullptr;
   ZORBELIN_SQLITE_FUNCTIONS(ZORBELIN_SQLITE_RESOLVE)
 #undef ZORBELIN_SQLITE_RESOLVE
   if (!all) {
-    dlclose(library);
+    (void)sys::Dlclose(library);
     return false;
   }
   // Kept loaded for the rest of the process: its functions may be called to the end.

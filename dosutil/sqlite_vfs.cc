@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dosutil/platform.h"
+#include "dosutil/file_role.h"
 #include "dosutil/sqlite_library.h"
 
 namespace zorbelin {
@@ -362,7 +362,7 @@ int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now) {
 
 }  // namespace
 
-SqliteReadOnlyVfs::SqliteReadOnlyVfs(Platform& host, int64_t temporaryBytes) {
+SqliteReadOnlyVfs::SqliteReadOnlyVfs(FileRole& host, int64_t temporaryBytes) {
   shared_.host = &host;
   shared_.temporaryBase = temporaryBytes;
   if (Sqlite().initialize() != SQLITE_OK) return;

@@ -28,7 +28,7 @@
 
 namespace zorbelin {
 
-class Platform;
+class FileRole;
 
 // One registration for the length of one read; the object owns all the state its files
 // share, and unregisters itself when it goes. Where the host's SQLite layer cannot take the
@@ -37,7 +37,7 @@ class Platform;
 class SqliteReadOnlyVfs {
  public:
   // temporaryBytes: the temporary files' bound, before twice the database's bytes are added.
-  SqliteReadOnlyVfs(Platform& host, int64_t temporaryBytes);
+  SqliteReadOnlyVfs(FileRole& host, int64_t temporaryBytes);
   SqliteReadOnlyVfs(const SqliteReadOnlyVfs&) = delete;
   SqliteReadOnlyVfs& operator=(const SqliteReadOnlyVfs&) = delete;
   ~SqliteReadOnlyVfs();
@@ -51,7 +51,7 @@ class SqliteReadOnlyVfs {
   // What the files opened through this VFS share.
   struct Shared {
     sqlite3_vfs* real = nullptr;  // the host's own
-    Platform* host = nullptr;
+    FileRole* host = nullptr;
     int64_t bytesOpened = 0;
     bool walOpened = false;          // DB-wal was there and is open
     bool lookFirst = true;           // the host's opens do not look as they open

@@ -1,12 +1,16 @@
 // Every system call of the POSIX host goes through this one table of wrappers, so that a test
 // can fail the Nth call of one kind with a chosen errno, as SQLite's os_unix.c lets its tests
 // do. Only the POSIX host includes it; a wrapper makes its call unchanged unless a fault hook
-// says otherwise. One entry is a library function that makes its system call inside the C
-// library (isatty); the date's two, time and localtime_r, make none on Linux once the time zone
-// has been read, which the host does before main.
+// says otherwise. Some entries are library functions that make their system calls inside the C
+// library (isatty, tzset, newlocale, dlopen) or make none (getenv, nl_langinfo_l, dlsym); the
+// date's two, time and localtime_r, make none on Linux once the time zone has been read, which
+// the host does before main.
 #pragma once
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -42,7 +46,9 @@ constexpr Subject OnName(int dir, const char* name) { return {.dir = dir, .name 
 // it on Linux (glibc makes open an openat, fstat a newfstatat; kinds that share a system call
 // share its name, and the date's two, which make none, give their function's); the library
 // function's name; the wrapper's result type and parameters; what the call works on; what a
-// failed call returns; and the call itself. A new call is a new row.
+// failed call returns; and the call itself. A new call is a new row. A function that returns
+// nothing and cannot fail (tzset, freelocale) is a row all the same, so that a test sees it
+// made; a fault leaves it unmade.
 // clang-format off
 #define ZORBELIN_SYSTEM_CALLS(X) \
   X(Open, "openat", "open", int, (const char* path, int flags, mode_t mode = 0), \
@@ -134,7 +140,28 @@ constexpr Subject OnName(int dir, const char* name) { return {.dir = dir, .name 
   /* fsync of a directory, after a name in it changed: a kind of its own, since its failure */ \
   /* means something else than a file's (the name, not the content, may not survive). */ \
   X(FsyncDirectory, "fsync", "fsync_dir", int, (int fd), \
-    OnFile(fd), -1, ::fsync(fd))
+    OnFile(fd), -1, ::fsync(fd)) \
+  /* The time zone's rules, read once before main (its file is opened inside the C library). */ \
+  X(Tzset, "tzset", "tzset", void, (), \
+    kNoSubject, void(), ::tzset()) \
+  /* A variable that a fault hides reads as unset. */ \
+  X(Getenv, "getenv", "getenv", const char*, (const char* name), \
+    kNoSubject, nullptr, ::getenv(name)) \
+  /* The locale the environment names, as an object of its own (its files are opened inside */ \
+  /* the C library), its character set's name, and its release. */ \
+  X(Newlocale, "openat", "newlocale", locale_t, (int mask, const char* name, locale_t base), \
+    kNoSubject, static_cast<locale_t>(nullptr), ::newlocale(mask, name, base)) \
+  X(NlLanginfoL, "nl_langinfo_l", "nl_langinfo_l", const char*, (nl_item item, locale_t locale), \
+    kNoSubject, nullptr, ::nl_langinfo_l(item, locale)) \
+  X(Freelocale, "freelocale", "freelocale", void, (locale_t locale), \
+    kNoSubject, void(), ::freelocale(locale)) \
+  /* An optional library, loaded where one input needs it, and its functions. */ \
+  X(Dlopen, "openat", "dlopen", void*, (const char* file, int flags), \
+    OnName(AT_FDCWD, file), nullptr, ::dlopen(file, flags)) \
+  X(Dlsym, "dlsym", "dlsym", void*, (void* library, const char* symbol), \
+    kNoSubject, nullptr, ::dlsym(library, symbol)) \
+  X(Dlclose, "munmap", "dlclose", int, (void* library), \
+    kNoSubject, -1, ::dlclose(library))
 // clang-format on
 
 // One kind per row of the table.

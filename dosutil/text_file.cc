@@ -128,7 +128,7 @@ DosError TextFileWriter::Show(const unsigned char* bytes, std::size_t count) {
   for (std::size_t at = 0; at < count && showError_ == kNoError; at += kBlock) {
     const std::size_t n = count - at < kBlock ? count - at : kBlock;
     const std::size_t shown = shown_.Next(bytes + at, n, out);
-    if (shown > 0) showError_ = platform_.StandardOutputShow(out, shown);
+    if (shown > 0) showError_ = output_.StandardOutputShow(out, shown);
   }
   return kNoError;
 }
@@ -137,7 +137,7 @@ DosError TextFileWriter::EndShown() {
   (void)Flush();
   unsigned char owed[2];
   const std::size_t n = shown_.Finish(owed);
-  if (n > 0 && showError_ == kNoError) showError_ = platform_.StandardOutputShow(owed, n);
+  if (n > 0 && showError_ == kNoError) showError_ = output_.StandardOutputShow(owed, n);
   showing_ = false;
   return showError_;
 }

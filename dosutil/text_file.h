@@ -25,7 +25,7 @@ struct LineRead {
 class TextFileReader {
  public:
   // No byte at or past limit is read: the text ends there, and a line it cuts says so.
-  TextFileReader(Platform& platform, unsigned char* buffer, std::size_t size,
+  TextFileReader(FileRole& platform, unsigned char* buffer, std::size_t size,
                  uint64_t limit = UINT64_MAX)
       : platform_(platform), buffer_(buffer), size_(size), limit_(limit) {}
   TextFileReader(const TextFileReader&) = delete;
@@ -49,7 +49,7 @@ class TextFileReader {
   [[nodiscard]] DosError Next(int& c);
   [[nodiscard]] DosError Peek(int& c);
 
-  Platform& platform_;
+  FileRole& platform_;
   unsigned char* buffer_;
   std::size_t size_;
   uint64_t limit_;
@@ -63,8 +63,12 @@ class TextFileReader {
 
 class TextFileWriter {
  public:
+  // The file through replacements; the shown text (ShowOnStandardOutput) through output.
+  TextFileWriter(ReplacementRole& platform, OutputRole& output, unsigned char* buffer,
+                 std::size_t size)
+      : platform_(platform), output_(output), buffer_(buffer), size_(size) {}
   TextFileWriter(Platform& platform, unsigned char* buffer, std::size_t size)
-      : platform_(platform), buffer_(buffer), size_(size) {}
+      : TextFileWriter(platform, platform, buffer, size) {}
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
   // A writer abandoned while open closes its file without writing out the buffer, as the
@@ -84,11 +88,11 @@ class TextFileWriter {
   [[nodiscard]] DosError Flush();
   // Makes the file durable, closes it and gives it its name (without writing out the buffer:
   // Flush first); on failure failed names the step. With nameLater the name is made durable
-  // with a later one's (Platform::CommitSyncingNameLater).
+  // with a later one's (ReplacementRole::CommitSyncingNameLater).
   [[nodiscard]] DosError Commit(CommitStep& failed, bool nameLater = false);
 
   // Instead of a file, what is written goes to standard output as zorbelin-users show shows
-  // a file (ShownBytes, for terminal; Platform::StandardOutputShow): nothing is created. Writes
+  // a file (ShownBytes, for terminal; OutputRole::StandardOutputShow): nothing is created. Writes
   // then never fail: the first failure of standard output is kept, what follows it dropped,
   // and EndShown gives it once the text is complete.
   void ShowOnStandardOutput(Terminal terminal);
@@ -99,7 +103,8 @@ class TextFileWriter {
  private:
   [[nodiscard]] DosError Show(const unsigned char* bytes, std::size_t count);
 
-  Platform& platform_;
+  ReplacementRole& platform_;
+  OutputRole& output_;
   unsigned char* buffer_;
   std::size_t size_;
   std::size_t used_ = 0;

@@ -1,5 +1,5 @@
 // The hosts' own rules for text on a terminal and on standard output, behind
-// Platform::StandardOutputWriteText and the Terminal answers: included only by the platform
+// OutputRole::StandardOutputWriteText and the Terminal answers: included only by the platform
 // files.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "boards/enigma/enigma_timestamp.h"
+#include "dosutil/platform.h"
 #include "textutil/cp437.h"
 
 namespace {
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zorbelin;
   const StoredTimestamp t = ParseStoredTimestamp(data, size);
-  Platform& host = HostFilePlatform();  // the real host's local time, in New York
+  ClockRole& host = HostFilePlatform();  // the real host's local time, in New York
   const DayNumber day = LocalDayOfTimestamp(host, t);
   if (day != BadDate && (day < kFirstValidDay || day > kLastValidDay)) std::abort();
   if (t.form == StoredTimestamp::Form::kInvalid) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "terminal_run.h"
 #include "user_file_builder.h"
 
@@ -71,6 +75,33 @@ TEST(FailureStopConsole, NoConsoleAtAllIsTheStopWithAnInvalidHandle) {
   EXPECT_EQ(r.status, 6);
   EXPECT_EQ(r.standardOutput, "Runtime error 006 at 0001:0010.\r\n");
   EXPECT_FALSE(dir.Exists("ZORBELIN.MON"));
+}
+
+// What zorbelin answers before a run starts (help, version, a wrong command line) keeps its
+// status when its stream cannot take it: 1 for help and version that cannot all be written,
+// 64 for a wrong command line however standard error fares. Nothing is read or written.
+TEST(EarlyAnswers, KeepTheirStatusWhenTheirStreamFails) {
+  const struct {
+    std::vector<std::string> args;
+    const char* redirect;
+    int status;
+  } cases[] = {
+      {{"--help"}, ">/dev/full", 1}, {{"--version"}, ">/dev/full", 1},
+      {{"--help"}, ">&-", 1},        {{"--version"}, ">&-", 1},
+      {{"--help"}, "2>&-", 0},       {{"--bogus"}, "2>/dev/full", 64},
+      {{"--bogus"}, "2>&-", 64},     {{"a", "b", "c", "d", "e"}, "2>/dev/full", 64},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    RunOptions o;
+    o.pinDate = false;
+    o.terminal = false;
+    o.args = c.args;
+    o.wrapper = {"sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.redirect};
+    const RunResult r = RunZorbelin(dir.Path(), o);
+    EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.redirect;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << c.args[0] << " " << c.redirect;
+  }
 }
 
 }  // namespace

@@ -326,6 +326,9 @@ const Passes kPasses[] = {
   {Call::kSigprocmask, kNoFile, {}, kToday, "the same"},
   {Call::kSignal, kNoFile, {}, kToday, "the same"},
   {Call::kGetpid, kNoFile, {}, kToday, "a temporary's name made without the process id"},
+  {Call::kGetenv, kNoFile, {}, kToday,
+   "an environment variable that cannot be read counts as unset: the console is no journal's "
+   "stream, the run no service unit"},
   {Call::kGeteuid, kNoFile, {}, kToday,
    "geteuid cannot fail; a made-up failure only makes the run trust fewer links"},
   {Call::kTime, kNoFile, {}, kToday | kUndated,
@@ -479,6 +482,10 @@ class FaultInjection : public ::testing::Test {
       ::fstat(console[1], &g_hook.consolePipe);
       ::fstat(output[1], &g_hook.outputPipe);
       sys::SetFaultHook(CountingHook);
+      // The environment is read when the host is made, as main() makes it.
+      const PosixHostOptions environment;
+      options.journalStream = environment.journalStream;
+      options.serviceUnit = environment.serviceUnit;
       PosixPlatform host(options);
       const Stop stop = RunProgram(host, *state);
       o.status = FinishRun(host, *state, stop);

@@ -67,6 +67,15 @@ class MemoryPlatform : public Platform {
   void StandardOutputWrite(const char* bytes, std::size_t count) override {
     standardOutput.append(bytes, count);
   }
+  bool StandardOutputWriteBytes(const char* bytes, std::size_t count) override {
+    standardOutput.append(bytes, count);
+    return true;
+  }
+  bool StandardErrorWriteBytes(const char* bytes, std::size_t count) override {
+    standardError.append(bytes, count);
+    return true;
+  }
+  std::string standardError;
   DosError OpenRead(const char* name, uint8_t mode, FileHandle& handle) override;
   // A new file is NAME.new until it is committed; a device, or a name in inPlace, is written
   // in place. A file opened for reading is refused, as the host refuses it.

@@ -6,12 +6,15 @@
 // sanitizer makes of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "dosutil/platform-posix.h"
+#include "dosutil/sqlite_library.h"
 #include "dosutil/syscalls-posix.h"
 #include "sample_board.h"
 #include "terminal_run.h"
@@ -91,6 +94,59 @@ TEST(SystemCallCoverage, EveryCallAfterMainStartsIsInTheTable) {
        {Call::kIsatty, Call::kOpen, Call::kFstat, Call::kPread, Call::kWrite, Call::kClose,
         Call::kFsync, Call::kOpenat, Call::kLinkat, Call::kRenameat, Call::kFchmod})
     EXPECT_TRUE(seen.count(sys::CallName(call))) << sys::CallFunction(call) << " not seen";
+}
+
+// The calls into the C library that make their system calls inside it (or none) are rows of the
+// table too, so that a test can fail them: the environment, the optional library.
+struct LibraryFaults {
+  std::set<sys::Call> fail;
+  std::vector<sys::Call> made;
+};
+LibraryFaults g_libraryFaults;
+
+int FailListed(sys::Call call, const sys::Subject&) {
+  g_libraryFaults.made.push_back(call);
+  return g_libraryFaults.fail.count(call) ? ENOENT : 0;
+}
+
+// Runs body with the calls in fail failing; the calls made, in order.
+template <typename Body>
+std::vector<sys::Call> WithFailing(std::set<sys::Call> fail, Body body) {
+  g_libraryFaults = {std::move(fail), {}};
+  sys::SetFaultHook(FailListed);
+  body();
+  sys::SetFaultHook(nullptr);
+  return g_libraryFaults.made;
+}
+
+TEST(SystemCallCoverage, TheLibraryCallsGoThroughTheTable) {
+  using sys::Call;
+  // A variable that cannot be read counts as unset.
+  PosixHostOptions options;
+  const std::vector<Call> made =
+      WithFailing({Call::kGetenv}, [&] { options = PosixHostOptions{}; });
+  EXPECT_EQ(std::count(made.begin(), made.end(), Call::kGetenv), 2);
+  EXPECT_EQ(options.journalStream, nullptr);
+  EXPECT_FALSE(options.serviceUnit);
+
+  // A library that cannot be loaded, or lacks a function, is not loaded; one half loaded is
+  // closed again.
+  SqliteFunctions functions;
+  EXPECT_TRUE(LoadSqliteFrom(kSqliteLibraryName, functions));  // nothing failed: it loads
+  bool loaded = true;
+  const std::vector<Call> dlopen =
+      WithFailing({Call::kDlopen}, [&] { loaded = LoadSqliteFrom(kSqliteLibraryName, functions); });
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(dlopen, std::vector<Call>{Call::kDlopen});
+  const std::vector<Call> dlsym =
+      WithFailing({Call::kDlsym}, [&] { loaded = LoadSqliteFrom(kSqliteLibraryName, functions); });
+  EXPECT_FALSE(loaded);
+  ASSERT_GE(dlsym.size(), 3u);
+  EXPECT_EQ(dlsym.front(), Call::kDlopen);
+  EXPECT_EQ(dlsym.back(), Call::kDlclose);
+
+  // The time zone's reading is a row of its own, made unless a fault says otherwise.
+  EXPECT_EQ(WithFailing({}, [] { sys::Tzset(); }), std::vector<Call>{Call::kTzset});
 }
 
 }  // namespace

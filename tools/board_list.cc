@@ -80,26 +80,6 @@ const char* FromText(DateOrderFrom f) {
   return "ctrl/main.ini not found: the board's default";
 }
 
-// An output stream onto a C stream, so that the board listing and the USERFILE.DAT listing
-// write through the one FILE* they are given.
-class FileStreamBuffer final : public std::streambuf {
- public:
-  explicit FileStreamBuffer(std::FILE* file) : file_(file) {}
-
- protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    return std::fputc(c, file_) == EOF ? traits_type::eof() : c;
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<std::size_t>(n), file_));
-  }
-  int sync() override { return std::fflush(file_) == 0 ? 0 : -1; }
-
- private:
-  std::FILE* file_;
-};
-
 class Lister final : public BoardUserVisitor {
  public:
   Lister(std::ostream& out, bool csv, Terminal terminal, DayNumber today)
@@ -178,7 +158,7 @@ bool NamesBoardSource(int argc, const char* const* argv) {
   return false;
 }
 
-int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE* out,
+int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::ostream& out,
                    std::ostream& err) {
   // zorbelin's own options, less "list" and --csv.
   std::vector<const char*> args = {"zorbelin"};
@@ -227,9 +207,7 @@ int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE*
   if (RowOf(line.source.format).readRecords != nullptr)
     return ListUsers(host, line.source.path, csv, terminal, today, out, err);
   line.source.runYear = DayNumberToDMY(today).year;
-  FileStreamBuffer buffer(out);
-  std::ostream stream(&buffer);
-  Lister lister(stream, csv, terminal, today);
+  Lister lister(out, csv, terminal, today);
   const Stop s = ReadBoardUsers(host, line.source, lister);
   if (s) {
     char where[16];
@@ -239,8 +217,8 @@ int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE*
     return kToolIoError;
   }
   lister.Summary();
-  stream.flush();
-  if (!stream) {
+  out.flush();
+  if (!out) {
     err << "zorbelin-users: cannot write standard output\n";
     return kToolIoError;
   }

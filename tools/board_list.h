@@ -2,7 +2,6 @@
 // user database, user by user.
 #pragma once
 
-#include <cstdio>
 #include <ostream>
 
 namespace zorbelin {
@@ -21,7 +20,7 @@ class Platform;
 // characters in the name and the stored field are shown as '?' (ShownName); the CSV's text
 // fields are written as CsvTextField writes them. Reads through host, the tools' own. Returns
 // a tool exit status.
-int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::FILE* out,
+int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::ostream& out,
                    std::ostream& err);
 
 }  // namespace zorbelin

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dosutil/platform.h"
+#include "dosutil/file_role.h"
 
 namespace zorbelin {
 
@@ -32,7 +32,7 @@ class CsvReader {
   explicit CsvReader(std::FILE* file) : file_(file), block_(kBlockBytes) {}
   // Reads a file opened through host (not owned) from its start; with copy, every block read
   // is also written there (a pipe's bytes kept for a second reading).
-  CsvReader(Platform& host, FileHandle handle, std::FILE* copy = nullptr)
+  CsvReader(FileRole& host, FileHandle handle, std::FILE* copy = nullptr)
       : file_(copy), host_(&host), handle_(handle), block_(kBlockBytes) {}
 
   [[nodiscard]] Result Next(std::vector<std::string>& fields, std::string& error);
@@ -49,7 +49,7 @@ class CsvReader {
   bool Fill();
 
   std::FILE* file_ = nullptr;  // read from, or with host_ the copy written
-  Platform* host_ = nullptr;
+  FileRole* host_ = nullptr;
   FileHandle handle_ = kNoFile;
   uint64_t offset_ = 0;  // of the next block read through host_
   DosError hostError_ = kNoError;

@@ -19,7 +19,7 @@ std::string ShownText::Finish() {
   return std::string(reinterpret_cast<const char*>(owed), n);
 }
 
-int ShowFiles(Platform& host, const std::vector<std::string>& files, Terminal terminal,
+int ShowFiles(FileRole& host, const std::vector<std::string>& files, Terminal terminal,
               const ShownWriter& write, std::ostream& err) {
   int status = kToolOk;
   std::string buffer(1 << 16, '\0');

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dosutil/platform.h"
+#include "dosutil/file_role.h"
 #include "dosutil/shown_text.h"
 
 namespace zorbelin {
@@ -30,12 +30,12 @@ class ShownText {
 // Takes shown text (code page 437, '\n' line ends); false when it cannot be written.
 using ShownWriter = std::function<bool(std::string_view)>;
 
-// Shows each file in turn, read through host as cat reads it (Platform::OpenReadStream: a
+// Shows each file in turn, read through host as cat reads it (FileRole::OpenReadStream: a
 // FIFO is not waited on, and without a writer shows as empty). A file that cannot be opened or read
 // gets one line on err naming it and the reason; the files after it are still shown, what was read
 // of it stays shown, and the status is kToolIoError. A failed write ends the command at once with
 // kToolIoError.
-int ShowFiles(Platform& host, const std::vector<std::string>& files, Terminal terminal,
+int ShowFiles(FileRole& host, const std::vector<std::string>& files, Terminal terminal,
               const ShownWriter& write, std::ostream& err);
 
 }  // namespace zorbelin

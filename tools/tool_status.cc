@@ -36,7 +36,7 @@ int Cannot(std::ostream& err, const char* what, const std::string& name, int err
   return kToolIoError;
 }
 
-int CannotUse(Platform& host, std::ostream& err, const char* what, const std::string& name,
+int CannotUse(FileRole& host, std::ostream& err, const char* what, const std::string& name,
               DosError code) {
   uint16_t attributes = 0;
   const bool known = host.QueryFileAttributes(name.c_str(), attributes);

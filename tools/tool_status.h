@@ -9,7 +9,7 @@
 
 namespace zorbelin {
 
-class Platform;
+class FileRole;
 
 // Exit statuses of zorbelin-users.
 inline constexpr int kToolOk = 0;
@@ -32,7 +32,7 @@ int Cannot(std::ostream& err, const char* what, const std::string& name, int err
 // library's words for the error behind it ("cannot read NAME: Is a directory" for a
 // directory, "no regular file" for a FIFO, a device or a socket that the host refused).
 // Returns kToolIoError.
-int CannotUse(Platform& host, std::ostream& err, const char* what, const std::string& name,
+int CannotUse(FileRole& host, std::ostream& err, const char* what, const std::string& name,
               DosError code);
 
 }  // namespace zorbelin

@@ -211,7 +211,7 @@ int WriteUserFile(const std::string& userFile, bool force, uint64_t size,
   // Through the host's replacement, as zorbelin's bulletins: the new file takes the name only
   // once complete and durable, with the old one's owner, group, mode and ACLs, and a symbolic
   // link's target is replaced under the same rules.
-  Platform& host = HostFilePlatform();
+  ReplacementRole& host = HostFilePlatform();
   const auto failed = [&](const char* what, DosError code) {
     err << "zorbelin-users: cannot " << what << ' ' << Escaped(userFile) << ": "
         << DosErrorText(code) << '\n';

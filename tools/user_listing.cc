@@ -53,7 +53,7 @@ std::string ListedDay(int16_t year, DayNumber birthDate) {
 
 }  // namespace
 
-DayNumber ListingDay(Platform& host, DayNumber given) {
+DayNumber ListingDay(ClockRole& host, DayNumber given) {
   return given != BadDate ? given : DayOfSystemDate(host.GetSystemDate());
 }
 
@@ -131,7 +131,7 @@ bool UserListing::User(std::string_view record, std::string_view cp437Name, DayN
   return Line(record, cp437Name, DateText(birthDate), year_.ListedOn(birthDate), notes);
 }
 
-int ListUserFile(Platform& host, const std::string& userFile, UserListing& listing,
+int ListUserFile(FileRole& host, const std::string& userFile, UserListing& listing,
                  std::ostream& err) {
   const auto cannotWrite = [&] { return Cannot(err, "write", "standard output", errno); };
   FileHandle handle = kNoFile;
@@ -182,17 +182,17 @@ int ListUserFile(Platform& host, const std::string& userFile, UserListing& listi
   return kToolOk;
 }
 
-int ListUsers(Platform& host, const std::string& userFile, bool csv, Terminal terminal,
-              DayNumber today, std::FILE* out, std::ostream& err) {
+int ListUsers(FileRole& host, const std::string& userFile, bool csv, Terminal terminal,
+              DayNumber today, std::ostream& out, std::ostream& err) {
   UserListing listing(
-      [out](std::string_view text) {
-        return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+      [&out](std::string_view text) {
+        return static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size())));
       },
       csv, terminal, today);
   const int status = ListUserFile(host, userFile, listing, err);
   if (status != kToolOk) return status;
   errno = 0;
-  if (std::fflush(out) != 0) return Cannot(err, "write", "standard output", errno);
+  if (!out.flush()) return Cannot(err, "write", "standard output", errno);
   return kToolOk;
 }
 

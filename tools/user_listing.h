@@ -17,7 +17,9 @@
 #include <string_view>
 
 #include "calendar/day_number.h"
-#include "dosutil/platform.h"
+#include "dosutil/clock_role.h"
+#include "dosutil/file_role.h"
+#include "dosutil/terminal.h"
 
 namespace zorbelin {
 
@@ -42,7 +44,7 @@ class ListingYear {
 
 // The day a listing is for: given (from --date), or the system date read now when that is
 // BadDate.
-[[nodiscard]] DayNumber ListingDay(Platform& host, DayNumber given);
+[[nodiscard]] DayNumber ListingDay(ClockRole& host, DayNumber given);
 
 // Where the lines go: false, with errno set where the C library sets it, when they cannot be
 // written.
@@ -89,15 +91,15 @@ class UserListing {
 // skipped, a name length byte above 24 and a partial record at the end noted as zorbelin sees
 // them, as they are read (an endless device too). Returns kToolOk, or kToolIoError after one
 // line on err naming the file (or standard output) and the reason. A FIFO is not waited on
-// (Platform::OpenReadStream): without a writer it lists as empty.
-int ListUserFile(Platform& host, const std::string& userFile, UserListing& listing,
+// (FileRole::OpenReadStream): without a writer it lists as empty.
+int ListUserFile(FileRole& host, const std::string& userFile, UserListing& listing,
                  std::ostream& err);
 
 // Lists the users of a user database (USERFILE.DAT) on out, one line each as they are read (see
 // UserListing and ListUserFile): as CSV when csv is set, with control characters shown as '?'
 // on a terminal, the listed day in the year of today. Returns kToolOk, or kToolIoError after
 // one line on err naming the file (or standard output) and the reason.
-int ListUsers(Platform& host, const std::string& userFile, bool csv, Terminal terminal,
-              DayNumber today, std::FILE* out, std::ostream& err);
+int ListUsers(FileRole& host, const std::string& userFile, bool csv, Terminal terminal,
+              DayNumber today, std::ostream& out, std::ostream& err);
 
 }  // namespace zorbelin

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "dosutil/platform.h"
 #include "tools/board_list.h"
 #include "tools/file_show.h"
+#include "tools/host_streams.h"
 #include "tools/message_text.h"
 #include "tools/user_file_tool.h"
 #include "tools/user_listing.h"
@@ -64,55 +65,57 @@ constexpr const char* kUsage =
     "Report a problem to the Zorbelin developers <developers@zorbelin.example.org>.\n";
 
 // As GNU tools answer a wrong command line: the mistake, then where the usage is.
-int Usage(const std::string& why) {
-  std::cerr << "zorbelin-users: " << why << "\nTry 'zorbelin-users --help'.\n";
+int Usage(std::ostream& err, const std::string& why) {
+  err << "zorbelin-users: " << why << "\nTry 'zorbelin-users --help'.\n";
   return zorbelin::kToolUsage;
 }
 
-int Print(const std::string& text) {
+int Print(std::ostream& out, std::ostream& err, const std::string& text) {
   errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+  if (out.write(text.data(), static_cast<std::streamsize>(text.size())) && out.flush())
     return zorbelin::kToolOk;
-  std::cerr << "zorbelin-users: cannot write standard output: "
-            << (errno != 0 ? std::strerror(errno) : "failed") << '\n';
+  err << "zorbelin-users: cannot write standard output: "
+      << (errno != 0 ? std::strerror(errno) : "failed") << '\n';
   return zorbelin::kToolIoError;
 }
 
-int Run(int argc, char** argv, zorbelin::Platform& host) {
+int Run(int argc, char** argv, zorbelin::Platform& host, std::ostream& out, std::ostream& err) {
   // A board's own database, named as zorbelin names it: see tools/board_list.h.
   if (argc > 1 && std::strcmp(argv[1], "list") == 0 && zorbelin::NamesBoardSource(argc, argv))
-    return zorbelin::ListBoardUsers(argc, argv, host, stdout, std::cerr);
+    return zorbelin::ListBoardUsers(argc, argv, host, out, err);
   std::vector<std::string> words;
   bool csv = false, force = false;
   zorbelin::DayNumber date = zorbelin::BadDate;  // --date, for list
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--help" || a == "-h" || zorbelin::IsHostHelpSwitch(argv[i])) return Print(kUsage);
+    if (a == "--help" || a == "-h" || zorbelin::IsHostHelpSwitch(argv[i]))
+      return Print(out, err, kUsage);
     if (a == "--version")
-      return Print(std::string("zorbelin-users ") + zorbelin::kVersion + "\n" +
-                   zorbelin::kVersionNotice);
+      return Print(
+          out, err,
+          std::string("zorbelin-users ") + zorbelin::kVersion + "\n" + zorbelin::kVersionNotice);
     if (a == "--csv") {
       csv = true;
     } else if (a == "--force") {
       force = true;
     } else if (a == "--date" || a.rfind("--date=", 0) == 0) {
       const std::string value = a == "--date" ? (i + 1 < argc ? argv[++i] : "") : a.substr(7);
-      if (date != zorbelin::BadDate) return Usage("--date given twice");
+      if (date != zorbelin::BadDate) return Usage(err, "--date given twice");
       date = zorbelin::IsoDateToDayNumber(value);
       if (date == zorbelin::BadDate)
-        return Usage("not a date from 1600-01-01 to 3999-12-31 (YYYY-MM-DD): " +
-                     zorbelin::Escaped(value));
+        return Usage(err, "not a date from 1600-01-01 to 3999-12-31 (YYYY-MM-DD): " +
+                              zorbelin::Escaped(value));
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-      return Usage("unknown option " + zorbelin::Escaped(a));
+      return Usage(err, "unknown option " + zorbelin::Escaped(a));
     } else {
       words.push_back(a);
     }
   }
-  if (words.empty()) return Usage("no command given");
+  if (words.empty()) return Usage(err, "no command given");
   if (words[0] == "list" && words.size() == 2 && !force)
     return zorbelin::ListUsers(host, words[1], csv, host.StandardOutputTerminal(),
-                               zorbelin::ListingDay(host, date), stdout, std::cerr);
-  if (date != zorbelin::BadDate) return Usage("--date belongs to list");
+                               zorbelin::ListingDay(host, date), out, err);
+  if (date != zorbelin::BadDate) return Usage(err, "--date belongs to list");
   if (words[0] == "show" && words.size() >= 2 && !csv && !force)
     return zorbelin::ShowFiles(
         host, {words.begin() + 1, words.end()}, host.StandardOutputTerminal(),
@@ -120,22 +123,28 @@ int Run(int argc, char** argv, zorbelin::Platform& host) {
           return host.StandardOutputWriteText(reinterpret_cast<const unsigned char*>(text.data()),
                                               text.size());
         },
-        std::cerr);
+        err);
   if (words[0] == "make" && words.size() == 3 && !csv)
-    return zorbelin::MakeUsers(host, words[1], words[2], force, std::cerr);
-  return Usage("wrong command line");
+    return zorbelin::MakeUsers(host, words[1], words[2], force, err);
+  return Usage(err, "wrong command line");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The tools' host first: it sets up the process as a tool needs it (see HostFilePlatform).
+  // Every byte the tool writes goes out through it.
+  zorbelin::Platform& host = zorbelin::HostFilePlatform();
+  zorbelin::HostStreamBuffer outBuffer(host, zorbelin::HostStreamBuffer::Stream::kOutput);
+  zorbelin::HostStreamBuffer errBuffer(host, zorbelin::HostStreamBuffer::Stream::kError);
+  std::ostream out(&outBuffer);
+  std::ostream err(&errBuffer);
   // Every failure the commands foresee comes back as a status; this is for running out of
   // memory, which would otherwise end the program with a core dump.
   try {
-    // The tools' host first: it sets up the process as a tool needs it (see HostFilePlatform).
-    return Run(argc, argv, zorbelin::HostFilePlatform());
+    return Run(argc, argv, host, out, err);
   } catch (const std::exception& e) {
-    std::cerr << "zorbelin-users: " << e.what() << '\n';
+    err << "zorbelin-users: " << e.what() << '\n';
     return zorbelin::kToolIoError;
   }
 }

@@ -176,7 +176,7 @@ bool NodeJoin(const char* a, const char* b, char (&out)[kMaxPathLength]) {
 char g_text[kBoardConfigBytes + 1];
 
 // Reads and parses one configuration file: kRead and out.ok, or the verdict to return.
-ProbeRead ReadConfig(Platform& platform, const ProbeConfig& config, EnigmaConfig& out,
+ProbeRead ReadConfig(FileRole& platform, const ProbeConfig& config, EnigmaConfig& out,
                      bool& trusted, BoardFinding& finding) {
   std::size_t length = 0;
   const ProbeRead r = ReadProbeConfig(platform, config, g_text, length, trusted, finding);
@@ -187,7 +187,7 @@ ProbeRead ReadConfig(Platform& platform, const ProbeConfig& config, EnigmaConfig
 // DIR/package.json: the board's when it names "enigma-bbs".
 enum class Package : uint8_t { kEnigma, kOther, kMissing, kFailed };
 
-Package ReadPackage(Platform& platform, const char* dir, char (&package)[kMaxPathLength],
+Package ReadPackage(FileRole& platform, const char* dir, char (&package)[kMaxPathLength],
                     DosError& error) {
   if (!JoinPath(dir, "package.json", package)) return Package::kOther;
   std::size_t length = 0;
@@ -222,7 +222,7 @@ bool ParseEnigmaConfig(const char* text, std::size_t length, EnigmaConfig& out) 
   return r.ok;
 }
 
-ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& finding) {
+ProbeVerdict ProbeEnigma(FileRole& platform, const char* dir, BoardFinding& finding) {
   char configDir[kMaxPathLength], main[kMaxPathLength];
   if (!JoinPath(dir, "config", configDir) || !JoinPath(configDir, "config.hjson", main))
     return finding.verdict;

@@ -18,7 +18,7 @@
 
 namespace zorbelin {
 
-class Platform;
+class FileRole;
 
 inline constexpr int kEnigmaMaxIncludes = 16;
 
@@ -47,6 +47,6 @@ struct EnigmaConfig {
 
 [[nodiscard]] bool ParseEnigmaConfig(const char* text, std::size_t length, EnigmaConfig& out);
 
-[[nodiscard]] ProbeVerdict ProbeEnigma(Platform& platform, const char* dir, BoardFinding& finding);
+[[nodiscard]] ProbeVerdict ProbeEnigma(FileRole& platform, const char* dir, BoardFinding& finding);
 
 }  // namespace zorbelin

@@ -93,7 +93,7 @@ StoredTimestamp ParseStoredTimestamp(const unsigned char* text, std::size_t coun
   return Parse(s);
 }
 
-DayNumber LocalDayOfTimestamp(Platform& platform, const StoredTimestamp& t) {
+DayNumber LocalDayOfTimestamp(ClockRole& platform, const StoredTimestamp& t) {
   if (t.form == StoredTimestamp::Form::kInvalid) return BadDate;
   // Years 0 to 99 would be widened by the two-digit-year rule; they are outside the calendar.
   if (t.year < kFirstValidYear) return BadDate;

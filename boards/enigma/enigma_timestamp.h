@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "calendar/day_number.h"
-#include "dosutil/platform.h"
+#include "dosutil/clock_role.h"
 
 namespace zorbelin {
 
@@ -34,6 +34,6 @@ struct StoredTimestamp {
 // The calendar date the board shows for the timestamp: a kDate's or kLocalTime's own date, a
 // kInstant's date in the local time zone of the run, as the host converts it. BadDate for
 // kInvalid, for a date that does not exist (30 February) and for one outside 1600 to 3999.
-[[nodiscard]] DayNumber LocalDayOfTimestamp(Platform& platform, const StoredTimestamp& timestamp);
+[[nodiscard]] DayNumber LocalDayOfTimestamp(ClockRole& platform, const StoredTimestamp& timestamp);
 
 }  // namespace zorbelin

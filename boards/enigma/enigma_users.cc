@@ -144,12 +144,12 @@ bool IsActive(const ColumnText& t) {
   return i == t.count && value == kActiveStatus;
 }
 
-DayNumber LocalDayOf(Platform& platform, const ColumnText& t) {
+DayNumber LocalDayOf(ClockRole& platform, const ColumnText& t) {
   if (t.bytes == nullptr) return BadDate;
   return LocalDayOfTimestamp(platform, ParseStoredTimestamp(t.bytes, t.count));
 }
 
-void ReadRow(Platform& platform, sqlite3_stmt* statement, const BoardSource& source,
+void ReadRow(ClockRole& platform, sqlite3_stmt* statement, const BoardSource& source,
              BoardUser& user) {
   const sqlite3_int64 id = Sqlite().column_int64(statement, kId);
   user.number = id < 0 ? 0 : id > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(id);
@@ -180,7 +180,7 @@ void ReadRow(Platform& platform, sqlite3_stmt* statement, const BoardSource& sou
 // The host's own open tells a missing file, a missing directory and a refusal apart, with the
 // codes of every other file; SQLite's open only says it cannot. The probe is closed before
 // SQLite opens the file, so that it cannot drop SQLite's locks.
-Stop ProbeFile(Platform& platform, const char* path) {
+Stop ProbeFile(FileRole& platform, const char* path) {
   FileHandle file = kNoFile;
   if (Stop s = Checked(platform.OpenRead(path, kOpenReadDenyNone, file), site::kEnigmaOpen))
     return s;
@@ -193,7 +193,7 @@ Stop ProbeFile(Platform& platform, const char* path) {
 // side file missing, or no regular file, is SQLite's own to take as it does. (SQLite names
 // them after the end of the database's links; where the name given is a link, what lies
 // beside its end is SQLite's own open's to check.)
-Stop ProbeSideFiles(Platform& platform, const char* path) {
+Stop ProbeSideFiles(FileRole& platform, const char* path) {
   for (const char* suffix : {"-wal", "-shm"}) {
     char side[kMaxPathLength];
     if (std::snprintf(side, sizeof side, "%s%s", path, suffix) >= static_cast<int>(sizeof side))
@@ -366,7 +366,7 @@ Stop CheckTables(Connection& c) {
 
 }  // namespace
 
-Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor) {
+Stop ReadEnigmaUsers(ReadingRole& platform, const BoardSource& source, BoardUserVisitor& visitor) {
   return ReadEnigmaUsers(platform, source, visitor, EnigmaLimits());
 }
 
@@ -390,7 +390,7 @@ Stop OpenForReading(const char* path, const SqliteReadOnlyVfs& vfs, Budget& budg
 
 }  // namespace
 
-Stop CheckEnigmaTables(Platform& platform, const char* path) {
+Stop CheckEnigmaTables(FileRole& platform, const char* path) {
   if (Stop s = ProbeFile(platform, path)) return s;
   if (Stop s = ProbeSideFiles(platform, path)) return s;
   if (!LoadSqlite()) return Checked(kModuleNotFound, site::kEnigmaLoad);
@@ -405,7 +405,7 @@ Stop CheckEnigmaTables(Platform& platform, const char* path) {
   return Checked(c.Close(), site::kEnigmaClose);
 }
 
-Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor,
+Stop ReadEnigmaUsers(ReadingRole& platform, const BoardSource& source, BoardUserVisitor& visitor,
                      const EnigmaLimits& limits) {
   if (Stop s = ProbeFile(platform, source.path)) return s;
   if (Stop s = ProbeSideFiles(platform, source.path)) return s;

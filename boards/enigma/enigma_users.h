@@ -63,13 +63,13 @@ struct EnigmaLimits {
   int64_t temporaryBytes = int64_t{48} << 20;
 };
 
-[[nodiscard]] Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source,
+[[nodiscard]] Stop ReadEnigmaUsers(ReadingRole& platform, const BoardSource& source,
                                    BoardUserVisitor& visitor);
 
 // Whether the database at path holds the board's tables, opened and checked as the reader
 // does: empty, or kInvalidFormat when they are missing, or the reader's other errors.
-[[nodiscard]] Stop CheckEnigmaTables(Platform& platform, const char* path);
-[[nodiscard]] Stop ReadEnigmaUsers(Platform& platform, const BoardSource& source,
+[[nodiscard]] Stop CheckEnigmaTables(FileRole& platform, const char* path);
+[[nodiscard]] Stop ReadEnigmaUsers(ReadingRole& platform, const BoardSource& source,
                                    BoardUserVisitor& visitor, const EnigmaLimits& limits);
 
 }  // namespace zorbelin

@@ -31,7 +31,7 @@ bool LooksLikeVersion(const char* v) {
 
 }  // namespace
 
-ProbeVerdict ProbeMystic(Platform& platform, const char* dir, BoardFinding& finding) {
+ProbeVerdict ProbeMystic(FileRole& platform, const char* dir, BoardFinding& finding) {
   static char text[kBoardConfigBytes + 1];
   char path[kMaxPathLength];
   if (!JoinPath(dir, "mystic.dat", path)) return finding.verdict;

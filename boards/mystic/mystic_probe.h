@@ -11,12 +11,12 @@
 
 namespace zorbelin {
 
-class Platform;
+class FileRole;
 
 inline constexpr std::size_t kMysticConfigLength = 5282;
 inline constexpr std::size_t kMysticVersionAt = 0, kMysticVersionWidth = 8;
 inline constexpr std::size_t kMysticDataPathAt = 98, kMysticDataPathWidth = 80;
 
-[[nodiscard]] ProbeVerdict ProbeMystic(Platform& platform, const char* dir, BoardFinding& finding);
+[[nodiscard]] ProbeVerdict ProbeMystic(FileRole& platform, const char* dir, BoardFinding& finding);
 
 }  // namespace zorbelin

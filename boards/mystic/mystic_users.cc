@@ -62,7 +62,7 @@ BoardUser ParseMysticRecord(const unsigned char* record, uint32_t number, bool r
   return u;
 }
 
-Stop ReadMysticUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor) {
+Stop ReadMysticUsers(ReadingRole& platform, const BoardSource& source, BoardUserVisitor& visitor) {
   const BoardSites& sites = kMysticSites;
   BoardFile file(platform);
   if (Stop s = Checked(file.Open(source.path), sites.open)) return s;

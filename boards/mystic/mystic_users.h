@@ -20,7 +20,7 @@ namespace zorbelin {
 // The addresses of reading users.dat (segment 000A).
 inline constexpr BoardSites kMysticSites = BoardSitesIn(0x000A);
 
-class Platform;
+class ReadingRole;
 
 inline constexpr std::size_t kMysticRecordLength = 1536;
 // Julian Day Number of 1 January 1600, day number 0.
@@ -34,7 +34,7 @@ inline constexpr int32_t kJulianDayOfDayZero = 2305448;
                                           bool realNames);
 
 // Hands every user of users.dat (source.path) to the visitor, in user order.
-[[nodiscard]] Stop ReadMysticUsers(Platform& platform, const BoardSource& source,
+[[nodiscard]] Stop ReadMysticUsers(ReadingRole& platform, const BoardSource& source,
                                    BoardUserVisitor& visitor);
 
 }  // namespace zorbelin

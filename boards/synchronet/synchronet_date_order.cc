@@ -37,7 +37,7 @@ BoardDateOrder ParseSynchronetMainIni(const unsigned char* text, std::size_t len
   return {DateOrder::kMonthFirst, DateOrderFrom::kBoardDefault};
 }
 
-Stop SynchronetDateOrder(Platform& platform, const BoardSource& source, const ConfigBeside& mainIni,
+Stop SynchronetDateOrder(FileRole& platform, const BoardSource& source, const ConfigBeside& mainIni,
                          const BoardSites& sites, BoardDateOrder& result) {
   if (source.dateOrder != DateOrder::kFromBoard) {
     result = {source.dateOrder, DateOrderFrom::kOption};

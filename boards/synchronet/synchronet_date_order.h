@@ -15,7 +15,7 @@
 
 namespace zorbelin {
 
-class Platform;
+class FileRole;
 
 struct BoardDateOrder {
   DateOrder order = DateOrder::kMonthFirst;
@@ -27,7 +27,7 @@ struct BoardDateOrder {
 
 // The order for the source: the option when it names one, else the board's main.ini where
 // --board found it or beside the user database (mainIni), else month first.
-[[nodiscard]] Stop SynchronetDateOrder(Platform& platform, const BoardSource& source,
+[[nodiscard]] Stop SynchronetDateOrder(FileRole& platform, const BoardSource& source,
                                        const ConfigBeside& mainIni, const BoardSites& sites,
                                        BoardDateOrder& result);
 

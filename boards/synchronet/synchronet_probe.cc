@@ -62,7 +62,7 @@ const char* Refusal(PrepDir r) {
 
 }  // namespace
 
-ProbeVerdict ProbeSynchronet(Platform& platform, const char* dir, BoardFinding& finding) {
+ProbeVerdict ProbeSynchronet(FileRole& platform, const char* dir, BoardFinding& finding) {
   static char text[kBoardConfigBytes + 1];
   const PathStyle style = HostPathStyle();
   for (const char* control : {"ctrl", ""}) {

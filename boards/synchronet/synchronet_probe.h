@@ -14,9 +14,9 @@
 
 namespace zorbelin {
 
-class Platform;
+class FileRole;
 
-[[nodiscard]] ProbeVerdict ProbeSynchronet(Platform& platform, const char* dir,
+[[nodiscard]] ProbeVerdict ProbeSynchronet(FileRole& platform, const char* dir,
                                            BoardFinding& finding);
 
 }  // namespace zorbelin

@@ -97,7 +97,7 @@ Span DatField(const unsigned char* record, std::size_t offset, std::size_t width
 
 using Parser = BoardUser (*)(const unsigned char*, uint32_t, const SynchronetOptions&);
 
-Stop ReadRecords(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor,
+Stop ReadRecords(FileRole& platform, const BoardSource& source, BoardUserVisitor& visitor,
                  const BoardSites& sites, std::size_t recordSize, RecordCheck whole, Parser parse) {
   BoardDateOrder order;
   if (Stop s = SynchronetDateOrder(platform, source, kSynchronetMainIni, sites, order)) return s;
@@ -151,12 +151,13 @@ BoardUser ParseSynchronetDatRecord(const unsigned char* record, uint32_t number,
                   Hex(DatField(record, kDatRestrictions, kDatHexWidth)), options);
 }
 
-Stop ReadSynchronetUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor) {
+Stop ReadSynchronetUsers(ReadingRole& platform, const BoardSource& source,
+                         BoardUserVisitor& visitor) {
   return ReadRecords(platform, source, visitor, kSynchronetTabSites, kSynchronetLineLength,
                      SynchronetLineWhole, ParseSynchronetLine);
 }
 
-Stop ReadSynchronetDatUsers(Platform& platform, const BoardSource& source,
+Stop ReadSynchronetDatUsers(ReadingRole& platform, const BoardSource& source,
                             BoardUserVisitor& visitor) {
   return ReadRecords(platform, source, visitor, kSynchronetDatSites, kSynchronetDatRecordLength,
                      SynchronetDatRecordWhole, ParseSynchronetDatRecord);

@@ -31,7 +31,7 @@ inline constexpr BoardSites kSynchronetDatSites = BoardSitesIn(0x0007);
 // Both live in data/user/; the board's main.ini is in the control directory beside data/.
 inline constexpr ConfigBeside kSynchronetMainIni{2, "ctrl/main.ini"};
 
-class Platform;
+class ReadingRole;
 
 inline constexpr std::size_t kSynchronetLineLength = 1000;
 inline constexpr std::size_t kSynchronetDatRecordLength = 834;
@@ -53,9 +53,9 @@ struct SynchronetOptions {
                                                  const SynchronetOptions& options);
 
 // Hands every user of user.tab or user.dat (source.path) to the visitor, in user order.
-[[nodiscard]] Stop ReadSynchronetUsers(Platform& platform, const BoardSource& source,
+[[nodiscard]] Stop ReadSynchronetUsers(ReadingRole& platform, const BoardSource& source,
                                        BoardUserVisitor& visitor);
-[[nodiscard]] Stop ReadSynchronetDatUsers(Platform& platform, const BoardSource& source,
+[[nodiscard]] Stop ReadSynchronetDatUsers(ReadingRole& platform, const BoardSource& source,
                                           BoardUserVisitor& visitor);
 
 }  // namespace zorbelin

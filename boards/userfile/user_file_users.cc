@@ -1,11 +1,12 @@
 #include "boards/userfile/user_file_users.h"
 
 #include "dosutil/dos_queries.h"
+#include "dosutil/reading_role.h"
 #include "dosutil/record_file.h"
 
 namespace zorbelin {
 
-Stop ReadUserFileRecords(Platform& platform, const char* path, UserRecordVisitor& visitor,
+Stop ReadUserFileRecords(ReadingRole& platform, const char* path, UserRecordVisitor& visitor,
                          bool named) {
   const uint8_t mode =
       DosVersion(platform) >= kSharingDosVersion ? kOpenReadDenyNone : kOpenReadCompatibility;

@@ -11,7 +11,7 @@
 
 namespace zorbelin {
 
-class Platform;
+class ReadingRole;
 
 // DOS 3.0: from this version on the file is opened shared (deny none).
 inline constexpr uint16_t kSharingDosVersion = 0x0300;
@@ -32,7 +32,7 @@ class UserRecordVisitor {
 // A file named on the command line (named) must hold one whole record at least: an empty or
 // shorter one is not of the format (kInvalidFormat at kUserFileFormat); the default file may
 // be empty, meaning no users.
-[[nodiscard]] Stop ReadUserFileRecords(Platform& platform, const char* path,
+[[nodiscard]] Stop ReadUserFileRecords(ReadingRole& platform, const char* path,
                                        UserRecordVisitor& visitor, bool named = false);
 
 }  // namespace zorbelin

@@ -253,7 +253,7 @@ WwivConfig ParseWwivConfig(const char* text, std::size_t length) {
   return out;
 }
 
-ProbeVerdict ProbeWwiv(Platform& platform, const char* dir, BoardFinding& finding) {
+ProbeVerdict ProbeWwiv(FileRole& platform, const char* dir, BoardFinding& finding) {
   static char text[kBoardConfigBytes + 1];
   char json[kMaxPathLength], dat[kMaxPathLength];
   if (!JoinPath(dir, "config.json", json) || !JoinPath(dir, "config.dat", dat))

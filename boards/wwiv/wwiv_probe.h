@@ -16,7 +16,7 @@
 
 namespace zorbelin {
 
-class Platform;
+class FileRole;
 
 // What a config.json text says; ok is false with why set when it is not WWIV's.
 struct WwivConfig {
@@ -29,6 +29,6 @@ struct WwivConfig {
 
 [[nodiscard]] WwivConfig ParseWwivConfig(const char* text, std::size_t length);
 
-[[nodiscard]] ProbeVerdict ProbeWwiv(Platform& platform, const char* dir, BoardFinding& finding);
+[[nodiscard]] ProbeVerdict ProbeWwiv(FileRole& platform, const char* dir, BoardFinding& finding);
 
 }  // namespace zorbelin

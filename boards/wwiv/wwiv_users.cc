@@ -101,7 +101,7 @@ BoardUser ParseWwivRecord(const unsigned char* record, uint32_t number, bool rea
   return u;
 }
 
-Stop ReadWwivUsers(Platform& platform, const BoardSource& source, BoardUserVisitor& visitor) {
+Stop ReadWwivUsers(ReadingRole& platform, const BoardSource& source, BoardUserVisitor& visitor) {
   const BoardSites& sites = kWwivSites;
   std::size_t recordLength = kWwivDefaultRecordLength;
   char config[kMaxPathLength];

@@ -22,7 +22,7 @@ inline constexpr BoardSites kWwivSites = BoardSitesIn(0x0009);
 // user.lst lives in data/, config.json in the board's directory above it.
 inline constexpr ConfigBeside kWwivConfigJson{1, "config.json"};
 
-class Platform;
+class ReadingRole;
 
 inline constexpr std::size_t kWwivDefaultRecordLength = 1024;
 // The fields read end at byte 632; no record can be shorter than that, nor longer than a read.
@@ -48,7 +48,7 @@ enum class WwivRecordLength : uint8_t {
                                         bool realNames);
 
 // Hands every user of user.lst (source.path) to the visitor, in user order.
-[[nodiscard]] Stop ReadWwivUsers(Platform& platform, const BoardSource& source,
+[[nodiscard]] Stop ReadWwivUsers(ReadingRole& platform, const BoardSource& source,
                                  BoardUserVisitor& visitor);
 
 }  // namespace zorbelin
