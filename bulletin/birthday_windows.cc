@@ -167,12 +167,14 @@ void BirthdayTest(const RunWindows& windows, RunLists& lists, const NameText& na
 void BirthdayVisitor::Finish() {
   if (!counted_) return;
   counted_ = false;
+  RunLists& lists = lists_;
+  const uint8_t* const match = windows_.DayMatch;
   for (int i = 0; i < kSpanEntries; ++i) {
-    const uint64_t n = lists_.DaySeen[i];
+    const uint64_t n = lists.DaySeen[i];
     if (n == 0) continue;
-    lists_.DaySeen[i] = 0;
-    if ((windows_.DayMatch[i] & kDayInWeek) != 0) lists_.WeekMissed += n;
-    if ((windows_.DayMatch[i] & kDayInMonth) != 0) lists_.MonthMissed += n;
+    lists.DaySeen[i] = 0;
+    if ((match[i] & kDayInWeek) != 0) lists.WeekMissed += n;
+    if ((match[i] & kDayInMonth) != 0) lists.MonthMissed += n;
   }
 }
 

@@ -82,9 +82,10 @@ void BirthdayTest(const RunWindows& windows, RunLists& lists, UserRecordView rec
 // test, summed into the counts of the windows' bits when the visitor is done (Finish). A
 // number past the calendar takes the test of one record either way.
 void BirthdayVisitor::Visit(const unsigned char* first, std::size_t count) {
-  const RunWindows& windows = windows_;
+  // The windows reached through the visitor until the lists are full: one register fewer, so
+  // that the loop's values all stay in registers.
   RunLists& lists = lists_;
-  const uint8_t* const match = windows.DayMatch;
+  const uint8_t* const match = windows_.DayMatch;
   const unsigned char* at = first;
   const unsigned char* const end = first + count * kUserRecordSize;
   const auto full = [&] {
@@ -95,7 +96,7 @@ void BirthdayVisitor::Visit(const unsigned char* first, std::size_t count) {
     for (; at != end; at += kUserRecordSize) {
       const auto dn = static_cast<uint32_t>(BirthDate(UserRecordView(at)));
       if (dn <= static_cast<uint32_t>(kLastValidDay) && match[SpanIndex(dn)] == 0) continue;
-      BirthdayTest(windows, lists, UserRecordView(at));
+      BirthdayTest(windows_, lists, UserRecordView(at));
       if (full()) {
         at += kUserRecordSize;
         break;
@@ -104,6 +105,7 @@ void BirthdayVisitor::Visit(const unsigned char* first, std::size_t count) {
   }
   if (at == end) return;
   counted_ = true;
+  const RunWindows& windows = windows_;
   uint64_t* const seen = lists.DaySeen;
 #pragma GCC unroll 4
   for (; at != end; at += kUserRecordSize) {

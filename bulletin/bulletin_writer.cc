@@ -88,6 +88,7 @@ NameLine NameRow(NameListView list, int row, int rows, TextView oneColumn) {
 
 // The bytes that the cells of count names take beyond their columns on such a board.
 uint64_t ShownExtraBytes(NameListView list, uint16_t count, TextView oneColumn) {
+  if (oneColumn.Empty()) return 0;  // every board but a few: no name to look at
   uint64_t extra = 0;
   for (int i = 1; i <= count; ++i)
     if (!OneByteColumns(list[i], oneColumn))
