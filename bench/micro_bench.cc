@@ -110,26 +110,27 @@ BENCHMARK(BM_TextToDayNumber);
 
 // The whole birthday test of one record, most of which match neither window.
 void BM_BirthdayTest(benchmark::State& state) {
-  auto run = std::make_unique<RunState>();
+  auto windows = std::make_unique<RunWindows>();
+  auto lists = std::make_unique<RunLists>();
   DefaultYear = 2026;
   DefaultMonth = 12;
-  ComputeWindows(*run, DMYtoDayNumber(23, 12, 2026));
+  ComputeWindows(*windows, DMYtoDayNumber(23, 12, 2026));
   std::vector<UserRecord> records(kInputs);
   for (std::size_t k = 0; k < kInputs; ++k)
     SetUserFields(records[k], reinterpret_cast<const unsigned char*>("A User"), 6, Days()[k]);
   std::size_t i = 0;
   for (auto _ : state) {
-    BirthdayTest(*run, records[i++ % kInputs]);
-    if (run->MonthCount >= kMonthSlots - 8) run->MonthCount = run->WeekCount = 0;
+    BirthdayTest(*windows, *lists, records[i++ % kInputs]);
+    if (lists->MonthCount >= kMonthSlots - 8) lists->MonthCount = lists->WeekCount = 0;
   }
 }
 BENCHMARK(BM_BirthdayTest);
 
 // Which windows a birth date falls in: looked up in the run's tables, and converted through
 // the calendar as the tables are filled.
-template <WindowMatch (*kMatch)(const RunState&, DayNumber)>
+template <WindowMatch (*kMatch)(const RunWindows&, DayNumber)>
 void BM_Match(benchmark::State& state) {
-  auto run = std::make_unique<RunState>();
+  auto run = std::make_unique<RunWindows>();
   DefaultYear = 2026;
   DefaultMonth = 12;
   ComputeWindows(*run, DMYtoDayNumber(23, 12, 2026));
@@ -142,7 +143,7 @@ BENCHMARK(BM_Match<MatchWindowsByCalendar>)->Name("BM_MatchWindowsByCalendar");
 
 // The windows and the tables of a run, once per run.
 void BM_ComputeWindows(benchmark::State& state) {
-  auto run = std::make_unique<RunState>();
+  auto run = std::make_unique<RunWindows>();
   for (auto _ : state) {
     ComputeWindows(*run, DMYtoDayNumber(23, 12, 2026));
     benchmark::DoNotOptimize(run->DayMatch[0]);
@@ -187,15 +188,18 @@ class NullHost final : public ReplacementRole, public OutputRole, public Console
 };
 
 void BM_WriteBulletin2000Names(benchmark::State& state) {
-  auto run = std::make_unique<RunState>();
-  run->MonthFileName = "M";
-  run->TitlePrefix = "OAK HILL";
+  auto settings = std::make_unique<RunSettings>();
+  auto lists = std::make_unique<RunLists>();
+  const auto source = std::make_unique<RunSource>();
+  settings->MonthFileName = SettingFileName("M");
+  settings->TitlePrefix = "OAK HILL";
   for (int k = 1; k <= kMonthSlots; ++k)
-    run->MonthList.slot[k] = ("User Number " + std::to_string(k)).c_str();
-  run->MonthCount = kMonthSlots;
+    lists->MonthList.slot[k] = ("User Number " + std::to_string(k)).c_str();
+  lists->MonthCount = kMonthSlots;
   NullHost host;
   for (auto _ : state) {
-    const Stop s = WriteBulletin(host, host, host, *run, BulletinKind::kMonth);
+    const Stop s =
+        WriteBulletin(host, host, host, *settings, *lists, *source, BulletinKind::kMonth);
     benchmark::DoNotOptimize(s);
   }
 }

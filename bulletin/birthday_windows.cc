@@ -27,23 +27,23 @@ void AddName(MutableNameListView list, uint16_t& count, uint64_t& missed, const 
   list[count] = name;
 }
 
-void AddNames(RunState& state, WindowMatch match, const NameText& name) {
-  if (match.week) AddName(state.WeekList, state.WeekCount, state.WeekMissed, name);
-  if (match.month) AddName(state.MonthList, state.MonthCount, state.MonthMissed, name);
+void AddNames(RunLists& lists, WindowMatch match, const NameText& name) {
+  if (match.week) AddName(lists.WeekList, lists.WeekCount, lists.WeekMissed, name);
+  if (match.month) AddName(lists.MonthList, lists.MonthCount, lists.MonthMissed, name);
 }
 
 // The first and the last week, month and year of the calendar reach past it: the Sunday
 // before 1 January 1600 has no date, nor has 1 January 4000. Their windows end at the
 // calendar's edge instead of being emptied by a BadDate end.
-void CutAtTheCalendarsEdges(RunState& state) {
+void CutAtTheCalendarsEdges(RunWindows& w) {
   constexpr DayNumber kPastTheEnd = kLastValidDay + 1;
-  if (state.WeekStart < kFirstValidDay) {
-    state.WeekEnd = state.WeekStart + 7;  // the Saturday 1 January 1600 is its last day
-    state.WeekStart = kFirstValidDay;
+  if (w.WeekStart < kFirstValidDay) {
+    w.WeekEnd = w.WeekStart + 7;  // the Saturday 1 January 1600 is its last day
+    w.WeekStart = kFirstValidDay;
   }
-  if (state.WeekEnd > kPastTheEnd) state.WeekEnd = kPastTheEnd;
-  if (state.MonthEnd == BadDate) state.MonthEnd = kPastTheEnd;
-  if (state.NextYearStart == BadDate) state.NextYearStart = kPastTheEnd;
+  if (w.WeekEnd > kPastTheEnd) w.WeekEnd = kPastTheEnd;
+  if (w.MonthEnd == BadDate) w.MonthEnd = kPastTheEnd;
+  if (w.NextYearStart == BadDate) w.NextYearStart = kPastTheEnd;
 }
 
 uint8_t Bits(WindowMatch m) {
@@ -54,66 +54,64 @@ uint8_t Bits(WindowMatch m) {
 // for none), as MatchWindowsByCalendar decides them: the same date next and last year are
 // taken a year's length away, exact for January, February and December, the only months a week
 // across a year end holds.
-uint8_t MatchDay(const RunState& state, DayNumber thisYear) {
+uint8_t MatchDay(const RunWindows& w, DayNumber thisYear) {
   if (thisYear == BadDate) return 0;
-  bool inWeek = InWindow(thisYear, state.WeekStart, state.WeekEnd);
-  if (!inWeek && state.WeekEnd > state.NextYearStart)
-    inWeek =
-        InWindow(thisYear - state.YearStart + state.NextYearStart, state.WeekStart, state.WeekEnd);
-  if (!inWeek && state.WeekStart < state.YearStart)
-    inWeek = InWindow(state.YearStart - (state.NextYearStart - thisYear), state.WeekStart,
-                      state.WeekEnd);
-  return Bits({inWeek, InWindow(thisYear, state.MonthStart, state.MonthEnd)});
+  bool inWeek = InWindow(thisYear, w.WeekStart, w.WeekEnd);
+  if (!inWeek && w.WeekEnd > w.NextYearStart)
+    inWeek = InWindow(thisYear - w.YearStart + w.NextYearStart, w.WeekStart, w.WeekEnd);
+  if (!inWeek && w.WeekStart < w.YearStart)
+    inWeek = InWindow(w.YearStart - (w.NextYearStart - thisYear), w.WeekStart, w.WeekEnd);
+  return Bits({inWeek, InWindow(thisYear, w.MonthStart, w.MonthEnd)});
 }
 
 // Every month and day of a common and of a leap year, by the day of its year, walked in step
 // with this year's days: 29 February only where this year has one.
-void MatchDaysOfTheYear(const RunState& state, uint8_t (&common)[365],
+void MatchDaysOfTheYear(const RunWindows& w, uint8_t (&common)[365],
                         uint8_t (&leap)[kLeapYearDays]) {
   constexpr int kFebruary29 = 59;  // its day of a leap year
-  const bool leapThisYear = state.NextYearStart - state.YearStart == kLeapYearDays;
+  const bool leapThisYear = w.NextYearStart - w.YearStart == kLeapYearDays;
   for (int day = 0; day < kLeapYearDays; ++day) {
     const int shift = day < kFebruary29 ? 0 : leapThisYear ? 1 : 0;
-    if (day < 365) common[day] = MatchDay(state, state.YearStart + day + shift);
-    const DayNumber fromLeap = leapThisYear || day < kFebruary29 ? state.YearStart + day
+    if (day < 365) common[day] = MatchDay(w, w.YearStart + day + shift);
+    const DayNumber fromLeap = leapThisYear || day < kFebruary29 ? w.YearStart + day
                                : day == kFebruary29              ? BadDate
-                                                                 : state.YearStart + day - 1;
-    leap[day] = MatchDay(state, fromLeap);
+                                                                 : w.YearStart + day - 1;
+    leap[day] = MatchDay(w, fromLeap);
   }
 }
 
 }  // namespace
 
-void ComputeWindows(RunState& state, DayNumber today) {
-  state.YearText = DayNumberToText(kYearPicture, today);
-  state.TodayDate = DayNumberToDMY(today);
-  state.WeekStart = today;
+void ComputeWindows(RunWindows& w, DayNumber today) {
+  w.YearText = DayNumberToText(kYearPicture, today);
+  w.TodayDate = DayNumberToDMY(today);
+  w.WeekStart = today;
   // Remainder 1 marks the Sundays. The bound keeps a date outside the calendar from looping.
-  for (int step = 0; step < 6 && state.WeekStart % 7 != kSundayRemainder; ++step) --state.WeekStart;
-  state.WeekEnd = IncDate(state.WeekStart, 7, 0, 0);
-  state.MonthStart = DMYtoDayNumber(1, state.TodayDate.month, state.TodayDate.year);
-  state.MonthEnd = IncDate(state.MonthStart, 0, 1, 0);
-  state.YearStart = DMYtoDayNumber(1, 1, state.TodayDate.year);
-  state.NextYearStart = IncDate(state.YearStart, 0, 0, 1);
-  if (today >= kFirstValidDay && today <= kLastValidDay) CutAtTheCalendarsEdges(state);
+  for (int step = 0; step < 6 && w.WeekStart % 7 != kSundayRemainder; ++step) --w.WeekStart;
+  w.WeekEnd = IncDate(w.WeekStart, 7, 0, 0);
+  w.MonthStart = DMYtoDayNumber(1, w.TodayDate.month, w.TodayDate.year);
+  w.MonthEnd = IncDate(w.MonthStart, 0, 1, 0);
+  w.YearStart = DMYtoDayNumber(1, 1, w.TodayDate.year);
+  w.NextYearStart = IncDate(w.YearStart, 0, 0, 1);
+  if (today >= kFirstValidDay && today <= kLastValidDay) CutAtTheCalendarsEdges(w);
   // Inside the calendar a birth date's match depends on its month and day alone, which its
   // day of the year and its year's leap flag give.
   uint8_t common[365];
   uint8_t leap[kLeapYearDays];
   if (today >= kFirstValidDay && today <= kLastValidDay) {
-    MatchDaysOfTheYear(state, common, leap);
+    MatchDaysOfTheYear(w, common, leap);
   } else {
     // No window holds a day: the conversion says so for every day, as it says for each.
     for (int day = 0; day < kLeapYearDays; ++day) {
-      leap[day] = Bits(MatchWindowsByCalendar(state, kLeapYearStart + day));
-      if (day < 365) common[day] = Bits(MatchWindowsByCalendar(state, kCommonYearStart + day));
+      leap[day] = Bits(MatchWindowsByCalendar(w, kLeapYearStart + day));
+      if (day < 365) common[day] = Bits(MatchWindowsByCalendar(w, kCommonYearStart + day));
     }
   }
   // Each kind of segment: a year's days, then the first of the year after; 3999's are followed
   // by the days past the calendar, which the conversion decides.
   constexpr int kFollowing = kSpanSegment - kLeapYearDays;
   for (int kind = 0; kind < kSpanKinds; ++kind) {
-    uint8_t* segment = state.DayMatch + kind * kSpanSegment;
+    uint8_t* segment = w.DayMatch + kind * kSpanSegment;
     const bool leapYear = kind != kSpanPastTheEnd && (kind & 2) != 0;
     const int length = leapYear ? kLeapYearDays : 365;
     std::memcpy(segment, leapYear ? leap : common, static_cast<std::size_t>(length));
@@ -128,69 +126,72 @@ void ComputeWindows(RunState& state, DayNumber today) {
   }
 }
 
-DayNumber BirthdayThisYearByPicture(const RunState& state, DayNumber birthDate) {
+DayNumber BirthdayThisYearByPicture(const RunWindows& w, DayNumber birthDate) {
   Text<10> dateText = DayNumberToText(kDatePicture, birthDate);
-  dateText = Join(dateText.First(kMonthAndDayLength), state.YearText);
+  dateText = Join(dateText.First(kMonthAndDayLength), w.YearText);
   return TextToDayNumber(kDatePicture, dateText);
 }
 
-DayNumber BirthdayThisYear(const RunState& state, DayNumber birthDate) {
+DayNumber BirthdayThisYear(const RunWindows& w, DayNumber birthDate) {
   // Inside the calendar the picture "mm-dd-yyyy" carries the month and day over unchanged,
   // and YearText reads back as today's year, so the conversion can skip the texts. Anything
   // else (damaged dates) takes the picture route with all its quirks.
   if (birthDate < kFirstValidDay || birthDate > kLastValidDay)
-    return BirthdayThisYearByPicture(state, birthDate);
+    return BirthdayThisYearByPicture(w, birthDate);
   const DMY d = DayNumberToDMY(birthDate);
-  return DMYtoDayNumber(d.day, d.month, state.TodayDate.year);
+  return DMYtoDayNumber(d.day, d.month, w.TodayDate.year);
 }
 
-WindowMatch MatchWindowsByCalendar(const RunState& state, DayNumber birthDate) {
+WindowMatch MatchWindowsByCalendar(const RunWindows& w, DayNumber birthDate) {
   if (birthDate == BadDate) return {};
-  const DayNumber thisYear = BirthdayThisYear(state, birthDate);
+  const DayNumber thisYear = BirthdayThisYear(w, birthDate);
   if (thisYear == BadDate) return {};
 
-  bool inWeek = InWindow(thisYear, state.WeekStart, state.WeekEnd);
+  bool inWeek = InWindow(thisYear, w.WeekStart, w.WeekEnd);
   // Next year's birthday finds, while today is still in December, the January days of a week
   // that runs into the new year; last year's finds, once today is in January, the December
   // days of a week that began in the old year. A week inside one year needs neither.
-  if (!inWeek && state.WeekEnd > state.NextYearStart)
-    inWeek = InWindow(IncDate(thisYear, 0, 0, 1), state.WeekStart, state.WeekEnd);
-  if (!inWeek && state.WeekStart < state.YearStart)
-    inWeek = InWindow(IncDate(thisYear, 0, 0, -1), state.WeekStart, state.WeekEnd);
-  return {inWeek, InWindow(thisYear, state.MonthStart, state.MonthEnd)};
+  if (!inWeek && w.WeekEnd > w.NextYearStart)
+    inWeek = InWindow(IncDate(thisYear, 0, 0, 1), w.WeekStart, w.WeekEnd);
+  if (!inWeek && w.WeekStart < w.YearStart)
+    inWeek = InWindow(IncDate(thisYear, 0, 0, -1), w.WeekStart, w.WeekEnd);
+  return {inWeek, InWindow(thisYear, w.MonthStart, w.MonthEnd)};
 }
 
-void BirthdayTest(RunState& state, const NameText& name, DayNumber birthDate) {
-  const WindowMatch match = MatchWindows(state, birthDate);
-  if (match.week || match.month) AddNames(state, match, name);
+void BirthdayTest(const RunWindows& windows, RunLists& lists, const NameText& name,
+                  DayNumber birthDate) {
+  const WindowMatch match = MatchWindows(windows, birthDate);
+  if (match.week || match.month) AddNames(lists, match, name);
 }
 
 void BirthdayVisitor::Finish() {
   if (!counted_) return;
   counted_ = false;
+  RunLists& lists = lists_;
+  const uint8_t* const match = windows_.DayMatch;
   for (int i = 0; i < kSpanEntries; ++i) {
-    const uint64_t n = state_.DaySeen[i];
+    const uint64_t n = lists.DaySeen[i];
     if (n == 0) continue;
-    state_.DaySeen[i] = 0;
-    if ((state_.DayMatch[i] & kDayInWeek) != 0) state_.WeekMissed += n;
-    if ((state_.DayMatch[i] & kDayInMonth) != 0) state_.MonthMissed += n;
+    lists.DaySeen[i] = 0;
+    if ((match[i] & kDayInWeek) != 0) lists.WeekMissed += n;
+    if ((match[i] & kDayInMonth) != 0) lists.MonthMissed += n;
   }
 }
 
 void BirthdayVisitor::Visit(const BoardUser& user) {
-  if (user.skip == SkipReason::kListed) BirthdayTest(state_, user.name, user.birthDate);
+  if (user.skip == SkipReason::kListed) BirthdayTest(windows_, lists_, user.name, user.birthDate);
 }
 
-void detail::AddMatch(RunState& state, WindowMatch match, UserRecordView record) {
+void detail::AddMatch(RunLists& lists, WindowMatch match, UserRecordView record) {
   // Once the lists it belongs in are full, a match is only counted: the name is not read.
-  const bool weekFull = !match.week || state.WeekCount >= kWeekSlots;
-  const bool monthFull = !match.month || state.MonthCount >= kMonthSlots;
+  const bool weekFull = !match.week || lists.WeekCount >= kWeekSlots;
+  const bool monthFull = !match.month || lists.MonthCount >= kMonthSlots;
   if (weekFull && monthFull) {
-    state.WeekMissed += match.week ? 1u : 0u;
-    state.MonthMissed += match.month ? 1u : 0u;
+    lists.WeekMissed += match.week ? 1u : 0u;
+    lists.MonthMissed += match.month ? 1u : 0u;
     return;
   }
-  AddNames(state, match, UserName(record));
+  AddNames(lists, match, UserName(record));
 }
 
 }  // namespace zorbelin

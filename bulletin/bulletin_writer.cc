@@ -89,6 +89,7 @@ NameLine NameRow(NameListView list, int row, int rows, TextView oneColumn) {
 
 // The bytes that the cells of count names take beyond their columns on such a board.
 uint64_t ShownExtraBytes(NameListView list, uint16_t count, TextView oneColumn) {
+  if (oneColumn.Empty()) return 0;  // every board but a few: no name to look at
   uint64_t extra = 0;
   for (int i = 1; i <= count; ++i)
     if (!OneByteColumns(list[i], oneColumn))
@@ -99,21 +100,21 @@ uint64_t ShownExtraBytes(NameListView list, uint16_t count, TextView oneColumn) 
 
 struct BulletinParts {
   const char* title;
-  const SettingText& fileName;
+  const SettingFileName& fileName;
   NameListView list;
   uint16_t count;
   const BulletinSites& sites;
   TextView oneColumn;  // see NameRow; empty: every byte is a column
 };
 
-Stop WriteBox(TextFileWriter& file, const RunState& state, const BulletinParts& parts) {
+Stop WriteBox(TextFileWriter& file, const RunSettings& settings, const BulletinParts& parts) {
   const BulletinSites& sites = parts.sites;
   if (Stop s = Checked(file.Write(kTopBorder.bytes, sizeof kTopBorder.bytes), sites.topBorder))
     return s;
 
   Text<kMaxTextLength> title;
   title.Append(kDoubleVertical);
-  title.Append(Center(Join(state.TitlePrefix, parts.title), kInnerWidth));
+  title.Append(Center(Join(settings.TitlePrefix, parts.title), kInnerWidth));
   title.Append(kDoubleVertical);
   title.Append('\r');
   title.Append('\n');
@@ -172,37 +173,38 @@ namespace {
 // --dry-run: the name judged as its creation would judge it, creating nothing, then the
 // bulletin's bytes shown on standard output as zorbelin-users show shows the file.
 Stop ShowBulletin(ReplacementRole& platform, OutputRole& output, TextFileWriter& file,
-                  const RunState& state, const BulletinParts& parts) {
-  const HostFileName name(parts.fileName);
+                  const RunSettings& settings, const BulletinParts& parts) {
+  const SettingFileName& name = parts.fileName;
   if (Stop s = Checked(platform.CheckReplacement(name.CStr()), parts.sites.create)) return s;
   file.ShowOnStandardOutput(output.StandardOutputTerminal());
-  if (Stop s = WriteBox(file, state, parts)) return s;
+  if (Stop s = WriteBox(file, settings, parts)) return s;
   return Checked(file.EndShown(), parts.sites.shown);
 }
 
-Stop WriteBulletinFile(ReplacementRole& platform, OutputRole& output, const RunState& state,
-                       BulletinKind kind, bool nameLater) {
+Stop WriteBulletinFile(ReplacementRole& platform, OutputRole& output, const RunSettings& settings,
+                       const RunLists& lists, const RunSource& source, BulletinKind kind,
+                       bool nameLater) {
   const bool week = kind == BulletinKind::kWeek;
   const BulletinParts parts{week ? " USER BIRTHDAYS THIS WEEK" : " USER BIRTHDAYS THIS MONTH",
-                            week ? state.WeekFileName : state.MonthFileName,
-                            week ? NameListView(state.WeekList) : NameListView(state.MonthList),
-                            week ? state.WeekCount : state.MonthCount,
+                            week ? settings.WeekFileName : settings.MonthFileName,
+                            week ? NameListView(lists.WeekList) : NameListView(lists.MonthList),
+                            week ? lists.WeekCount : lists.MonthCount,
                             week ? kWeekBulletinSites : kMonthBulletinSites,
-                            TextView(RowOf(state.Source.format).oneColumn)};
+                            TextView(RowOf(source.Source.format).oneColumn)};
   const BulletinSites& sites = parts.sites;
 
   unsigned char buffer[kBulletinBufferSize];
   TextFileWriter file(platform, output, buffer, sizeof buffer);
-  if (state.DryRun) return ShowBulletin(platform, output, file, state, parts);
+  if (source.DryRun) return ShowBulletin(platform, output, file, settings, parts);
   // The new bulletin takes the old one's name only once it is complete: a failure leaves
   // callers yesterday's bulletin, never half of today's (but see the host on a bulletin it
   // writes in place).
-  const HostFileName name(parts.fileName);
+  const SettingFileName& name = parts.fileName;
   if (Stop s = Checked(file.CreateReplacement(name.CStr()), sites.create)) return s;
   const uint64_t length =
       BulletinLength(parts.count) + ShownExtraBytes(parts.list, parts.count, parts.oneColumn);
   if (Stop s = Checked(file.Reserve(length), sites.reserve)) return s;
-  if (Stop s = WriteBox(file, state, parts)) return s;
+  if (Stop s = WriteBox(file, settings, parts)) return s;
   if (Stop f = Checked(file.Flush(), sites.flush)) return f;
   CommitStep step = CommitStep::kClose;
   const DosError e = file.Commit(step, nameLater);
@@ -224,15 +226,17 @@ uint64_t BulletinLength(uint16_t count) {
 }
 
 Stop WriteBulletin(ReplacementRole& platform, OutputRole& output, ConsoleRole& console,
-                   const RunState& state, BulletinKind kind, bool nameLater) {
-  const Stop s = WriteBulletinFile(platform, output, state, kind, nameLater);
+                   const RunSettings& settings, const RunLists& lists, const RunSource& source,
+                   BulletinKind kind, bool nameLater) {
+  const Stop s = WriteBulletinFile(platform, output, settings, lists, source, kind, nameLater);
   // A write blocked on a FIFO that nobody reads ends when a break request interrupts it.
   if (s.kind == Stop::Kind::kIoFailure && console.BreakRequested()) return BreakStop(console);
   return s;
 }
 
-Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind, bool nameLater) {
-  return WriteBulletin(platform, platform, platform, state, kind, nameLater);
+Stop WriteBulletin(Platform& platform, const RunSettings& settings, const RunLists& lists,
+                   const RunSource& source, BulletinKind kind, bool nameLater) {
+  return WriteBulletin(platform, platform, platform, settings, lists, source, kind, nameLater);
 }
 
 }  // namespace zorbelin

@@ -15,7 +15,9 @@
 
 #include <cstdint>
 
-#include "bulletin/run_state.h"
+#include "bulletin/name_lists.h"
+#include "bulletin/run_settings.h"
+#include "bulletin/run_source.h"
 #include "stop/stop.h"
 #include "textutil/text_view.h"
 
@@ -48,17 +50,20 @@ void FitNameInto(TextView name, int width, unsigned char* cell);
 // The length in bytes of a bulletin of count names.
 [[nodiscard]] uint64_t BulletinLength(uint16_t count);
 
-// Writes the bulletin of that kind to its file (created, or an existing one replaced) and
-// closes it; in a dry run (RunState::DryRun) creates nothing and shows the bulletin on
+// Writes the bulletin of that kind, of the names in lists under the settings' title prefix, to
+// its file (created, or an existing one replaced) and closes it, the cells fitted to the board
+// of source; in a dry run (RunSource::DryRun) creates nothing and shows the bulletin on
 // standard output instead, after the name is judged as its creation would judge it. With
 // nameLater its name is made durable with the next bulletin's, where they share a directory,
 // or by the platform's SyncDeferredNames. The file goes through replacements, the dry run's
 // text through output; a write that fails on a break request (console) is the break.
 [[nodiscard]] Stop WriteBulletin(ReplacementRole& platform, OutputRole& output,
-                                 ConsoleRole& console, const RunState& state, BulletinKind kind,
+                                 ConsoleRole& console, const RunSettings& settings,
+                                 const RunLists& lists, const RunSource& source, BulletinKind kind,
                                  bool nameLater = false);
 // The same through the whole host.
-[[nodiscard]] Stop WriteBulletin(Platform& platform, const RunState& state, BulletinKind kind,
+[[nodiscard]] Stop WriteBulletin(Platform& platform, const RunSettings& settings,
+                                 const RunLists& lists, const RunSource& source, BulletinKind kind,
                                  bool nameLater = false);
 
 }  // namespace zorbelin

@@ -34,12 +34,10 @@ void SetName(Failed& f, const char* name) {
   f.name[n] = '\0';
 }
 
-void SetName(Failed& f, const SettingText& name) { SetName(f, HostFileName(name).CStr()); }
+void SetName(Failed& f, const SettingFileName& name) { SetName(f, name.CStr()); }
 
-const char* DatabasePath(const RunState& state, char (&fallback)[kMaxPathLength]) {
-  if (state.Source.Named()) return state.Source.path;
-  std::strcpy(fallback, HostFileName(state.UserFileName).CStr());
-  return fallback;
+const char* DatabasePath(const RunSettings& settings, const RunSource& source) {
+  return source.Source.Named() ? source.Source.path : settings.UserFileName.CStr();
 }
 
 const char* BulletinVerb(OpSite s, const BulletinSites& b) {
@@ -57,41 +55,40 @@ const char* ReadVerb(OpSite s, OpSite open, OpSite close) {
   return s == open ? "open" : s == close ? "close" : "read";
 }
 
-Failed Describe(const RunState& state, OpSite s) {
+Failed Describe(const RunSettings& settings, const RunSource& source, OpSite s) {
   Failed f;
-  char path[kMaxPathLength];
   const uint16_t segment = s.segment;
   if (s == site::kBoardConfigRead) {
-    SetName(f, state.Board.failedFile);
+    SetName(f, source.Board.failedFile);
     f.verb = "read";
   } else if (s == site::kBoardOutsideDirectory) {
-    SetName(f, state.Board.failedFile);
+    SetName(f, source.Board.failedFile);
     f.verb = "use";
     f.outsideBoard = true;
   } else if (segment == site::kSettingsOpen.segment) {
-    SetName(f, state.SettingsFileName);
+    SetName(f, settings.SettingsFileName);
     f.verb = s == site::kSettingsLineTooLong
                  ? "use"
                  : ReadVerb(s, site::kSettingsOpen, site::kSettingsClose);
   } else if (segment == kMonthBulletinSites.create.segment ||
              segment == kWeekBulletinSites.create.segment) {
     const bool month = segment == kMonthBulletinSites.create.segment;
-    SetName(f, month ? state.MonthFileName : state.WeekFileName);
+    SetName(f, month ? settings.MonthFileName : settings.WeekFileName);
     f.verb = BulletinVerb(s, month ? kMonthBulletinSites : kWeekBulletinSites);
     // --dry-run: the bulletin shown instead of written.
     if (s == (month ? kMonthBulletinSites : kWeekBulletinSites).shown)
       SetName(f, "standard output");
     f.confined = s == (month ? kMonthBulletinSites : kWeekBulletinSites).create &&
-                 state.NamesConfined && !StaysInRunDirectory(f.name);
+                 settings.NamesConfined && !StaysInRunDirectory(f.name);
   } else if (const BoardFormatRow* row = RowOfSegment(segment)) {
-    const char* database = DatabasePath(state, path);
+    const char* database = DatabasePath(settings, source);
     f.format = row->formatName;
     const BoardSites* b = row->sites;
     if (b != nullptr && (s == b->configOpen || s == b->configRead || s == b->configClose)) {
       // The board's configuration: where --board found it, else beside the database.
       char config[kMaxPathLength];
-      SetName(f,
-              ConfigPathOf(database, state.Source.config, row->config, config) ? config : database);
+      SetName(
+          f, ConfigPathOf(database, source.Source.config, row->config, config) ? config : database);
       f.verb = ReadVerb(s, b->configOpen, b->configClose);
     } else if (b != nullptr) {
       SetName(f, database);
@@ -165,9 +162,9 @@ void AppendReason(Line& line, DosError code, const Failed& f, uint16_t attribute
 }
 
 // A settings line that does not fit: which line, and how long it is.
-void AppendSettingsLineReason(Line& line, const RunState& state) {
+void AppendSettingsLineReason(Line& line, const RunSettings& settings) {
   char text[120];
-  const auto& tooLong = state.SettingsLineTooLong;
+  const auto& tooLong = settings.SettingsLineTooLong;
   if (tooLong.length == 0)
     std::snprintf(text, sizeof text,
                   "line %u does not end within the file's first %d bytes (invalid data)",
@@ -183,35 +180,36 @@ void AppendSettingsLineReason(Line& line, const RunState& state) {
 
 }  // namespace
 
-Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
+Line FailureLine(Platform& platform, const RunSettings& settings, const RunSource& source,
+                 const Stop& stop) {
   if (stop.kind != Stop::Kind::kIoFailure) return {};
   if ((stop.code == kNoBoardFound && stop.site.segment == site::kBoardNotFound.segment) ||
       stop.site == site::kBoardNoDirectory) {
     // --board's own line: what was looked for, which boards matched, why one is not read, or
     // that the directory is none.
     // The words may quote the board's configuration: shown as any name from a file.
-    Line line = ConsoleName(platform, state.Board.why);
+    Line line = ConsoleName(platform, source.Board.why);
     if (line.Length() > kMaxTextLength - 3) line = line.First(kMaxTextLength - 3);
     line.Append('.');
     line.Append('\r');
     line.Append('\n');
     return line;
   }
-  const Failed f = Describe(state, stop.site);
+  const Failed f = Describe(settings, source, stop.site);
   if (f.verb == nullptr) return {};
   uint16_t attributes = 0;
   const bool known = (stop.code == kFileNotFound || stop.code == kAccessDenied) &&
                      platform.QueryFileAttributes(f.name, attributes);
   Line reason;
   if (stop.site == site::kSettingsLineTooLong)
-    AppendSettingsLineReason(reason, state);
+    AppendSettingsLineReason(reason, settings);
   else if (f.confined && stop.code == kAccessDenied)
     reason =
         "ZORBELIN.DAT is another user's, and root writes for them only inside this "
         "directory (access denied)";
   else if (f.outsideBoard && stop.code == kAccessDenied) {
     // The why quotes the board's configuration: shown as any name from a file.
-    reason = ConsoleName(platform, state.Board.why);
+    reason = ConsoleName(platform, source.Board.why);
     reason.Append(kRunAsBoardUser);
     reason.Append(" (access denied)");
   } else

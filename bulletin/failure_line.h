@@ -1,10 +1,12 @@
 // The plain-words line of the I/O failure stop, shown on the console just before the report
 // goes to standard output: "Cannot create ZORBELIN.MON: a directory stands there (access
-// denied)." It is made from the stop alone, with the run's state for the file names: the
+// denied)." It is made from the stop alone, with the run's settings and source for the file
+// names: the
 // address says which file and what was being done, the code why.
 #pragma once
 
-#include "bulletin/run_state.h"
+#include "bulletin/run_settings.h"
+#include "bulletin/run_source.h"
 #include "stop/stop.h"
 #include "textutil/counted_text.h"
 
@@ -15,7 +17,7 @@ class Platform;
 // The line, with its line end, for an I/O failure stop; the empty text for any other end and
 // for a failed console write (the console is what failed). The host is asked only about the
 // failed file's kind (a directory standing where a file was wanted).
-[[nodiscard]] Text<kMaxTextLength> FailureLine(Platform& platform, const RunState& state,
-                                               const Stop& stop);
+[[nodiscard]] Text<kMaxTextLength> FailureLine(Platform& platform, const RunSettings& settings,
+                                               const RunSource& source, const Stop& stop);
 
 }  // namespace zorbelin

@@ -46,38 +46,39 @@ void AppendListFull(Message& m, const char* which, uint64_t missed) {
 
 // The lists that found no room, the week's line first, in one write: a console that fails it
 // stops the run at the first line's site.
-Stop SayListsFull(Platform& platform, const RunState& state) {
+Stop SayListsFull(Platform& platform, const RunLists& lists) {
   Message m;
-  AppendListFull(m, "Week", state.WeekMissed);
-  AppendListFull(m, "Month", state.MonthMissed);
+  AppendListFull(m, "Week", lists.WeekMissed);
+  AppendListFull(m, "Month", lists.MonthMissed);
   if (m.Empty()) return {};
-  return Say(platform, m, state.WeekMissed != 0 ? site::kWeekListFull : site::kMonthListFull);
+  return Say(platform, m, lists.WeekMissed != 0 ? site::kWeekListFull : site::kMonthListFull);
 }
 
-Stop ReadUsers(Platform& platform, RunState& state, const char* path) {
-  BirthdayVisitor visitor(state);
-  const BoardFormatRow& row = RowOf(state.Source.format);
+Stop ReadUsers(Platform& platform, const RunWindows& windows, RunLists& lists, RunSource& source,
+               const char* path) {
+  BirthdayVisitor visitor(windows, lists);
+  const BoardFormatRow& row = RowOf(source.Source.format);
   if (row.readRecords != nullptr)
-    return row.readRecords(platform, path, visitor, state.Source.Named());
+    return row.readRecords(platform, path, visitor, source.Source.Named());
   // Two-digit years are read against the date the windows were computed from.
-  state.Source.runYear = state.TodayDate.year;
-  return ReadBoardUsers(platform, state.Source, visitor);
+  source.Source.runYear = windows.TodayDate.year;
+  return ReadBoardUsers(platform, source.Source, visitor);
 }
 
 // --board: the probes run here, before the settings are read and the run's lists are used.
 // They may allocate (nlohmann's lexer keeps the text of one JSON token), bounded by their
 // inputs: each configuration file is read whole into a fixed buffer of kBoardConfigBytes.
-Stop FindNamedBoard(Platform& platform, RunState& state) {
-  if (state.Source.boardDir[0] == '\0') return {};
-  if (Stop s = FindBoard(platform, state.Source, state.Board)) return s;
-  Message m = Text<kMaxTextLength>(state.Board.board);
+Stop FindNamedBoard(Platform& platform, RunSource& source) {
+  if (source.Source.boardDir[0] == '\0') return {};
+  if (Stop s = FindBoard(platform, source.Source, source.Board)) return s;
+  Message m = Text<kMaxTextLength>(source.Board.board);
   m.Append(" board: ");
   // The database's path comes from the board's configuration: shown as any name from a file.
   m.Append(ConsoleName(platform, Text<kMaxTextLength>::FromBytes(
-                                     reinterpret_cast<const unsigned char*>(state.Board.shown),
-                                     std::strlen(state.Board.shown))));
+                                     reinterpret_cast<const unsigned char*>(source.Board.shown),
+                                     std::strlen(source.Board.shown))));
   m.Append(" (");
-  m.Append(state.Board.setting);
+  m.Append(source.Board.setting);
   m.Append(')');
   // The line end always fits: the name is cut first.
   if (m.Length() > kMaxTextLength - 2) m = m.First(kMaxTextLength - 2);
@@ -89,28 +90,26 @@ Stop FindNamedBoard(Platform& platform, RunState& state) {
 // Bulletin names that another user's settings hand to a privileged run go no further than that
 // user could go: both are judged before the database is read or a bulletin created, the month's
 // first, as the bulletins are written.
-Stop RefuseNamesBeyondTheirWriter(const RunState& state) {
-  if (!state.NamesConfined) return {};
-  for (const auto& [name, sites] : {std::pair{&state.MonthFileName, &kMonthBulletinSites},
-                                    std::pair{&state.WeekFileName, &kWeekBulletinSites}}) {
-    if (!StaysInRunDirectory(HostFileName(*name).CStr()))
-      return Checked(kAccessDenied, sites->create);
+Stop RefuseNamesBeyondTheirWriter(const RunSettings& settings) {
+  if (!settings.NamesConfined) return {};
+  for (const auto& [name, sites] : {std::pair{&settings.MonthFileName, &kMonthBulletinSites},
+                                    std::pair{&settings.WeekFileName, &kWeekBulletinSites}}) {
+    if (!StaysInRunDirectory(name->CStr())) return Checked(kAccessDenied, sites->create);
   }
   return {};
 }
 
 // --board: a bulletin name the board found would not show as code page 437 gets a note naming
 // one it would, so that the sysop need not learn each board's rules by a garbled box.
-Stop AdviseBulletinNames(Platform& platform, const RunState& state) {
-  if (state.Source.boardDir[0] == '\0') return {};
-  for (const SettingText* name : {&state.WeekFileName, &state.MonthFileName}) {
-    const HostFileName host(*name);
-    const BulletinNameAdvice advice = AdviseBulletinName(state.Source.format, host.View());
+Stop AdviseBulletinNames(Platform& platform, const RunSettings& settings, const RunSource& source) {
+  if (source.Source.boardDir[0] == '\0') return {};
+  for (const SettingFileName* name : {&settings.WeekFileName, &settings.MonthFileName}) {
+    const BulletinNameAdvice advice = AdviseBulletinName(source.Source.format, name->View());
     if (advice.showsAsCp437) continue;
     Message m = "Note: ";
-    m.Append(state.Board.board);
+    m.Append(source.Board.board);
     m.Append(" would not show ");
-    m.Append(Text<40>(ConsoleName(platform, host.View())));
+    m.Append(Text<40>(ConsoleName(platform, name->View())));
     m.Append(" as code page 437; a name such as ");
     m.Append(Text<40>(ConsoleName(platform, advice.suggestion)));
     m.Append(Line(" it shows as code page 437."));
@@ -120,22 +119,24 @@ Stop AdviseBulletinNames(Platform& platform, const RunState& state) {
 }
 
 // "This month's birthdays written to ZORBELIN.MON"; in a dry run, where they would be.
-Message WrittenLine(Platform& platform, const RunState& state, const char* which,
-                    const SettingText& name) {
+Message WrittenLine(Platform& platform, const RunSource& source, const char* which,
+                    const SettingFileName& name) {
   Message m = which;
-  m.Append(TextView(state.DryRun ? " would be written to " : " written to "));
-  m.Append(Line("", ConsoleName(platform, HostFileName(name).View())));
+  m.Append(TextView(source.DryRun ? " would be written to " : " written to "));
+  m.Append(Line("", ConsoleName(platform, name.View())));
   return m;
 }
 
 // After the month bulletin: its line, the week bulletin and its line.
-Stop SayMonthAndWriteWeek(Platform& platform, const RunState& state) {
-  if (Stop s =
-          Say(platform, WrittenLine(platform, state, "This month's birthdays", state.MonthFileName),
-              site::kMonthWritten))
+Stop SayMonthAndWriteWeek(Platform& platform, const RunSettings& settings, const RunLists& lists,
+                          const RunSource& source) {
+  if (Stop s = Say(platform,
+                   WrittenLine(platform, source, "This month's birthdays", settings.MonthFileName),
+                   site::kMonthWritten))
     return s;
-  if (Stop s = WriteBulletin(platform, state, BulletinKind::kWeek)) return s;
-  return Say(platform, WrittenLine(platform, state, "This week's birthdays", state.WeekFileName),
+  if (Stop s = WriteBulletin(platform, settings, lists, source, BulletinKind::kWeek)) return s;
+  return Say(platform,
+             WrittenLine(platform, source, "This week's birthdays", settings.WeekFileName),
              site::kWeekWritten);
 }
 
@@ -143,10 +144,13 @@ Stop SayMonthAndWriteWeek(Platform& platform, const RunState& state) {
 
 Stop RunProgram(Platform& platform, RunState& state) {
   InitDosUtil();
+  RunSettings& settings = state.settings;
+  RunSource& source = state.source;
+  RunLists& lists = state.lists;
   // One reading of the date for the whole run, the date defaults and every window alike, so
   // that a run across midnight cannot mix two days. A date given on the command line stands
   // in for the system's, which is then not read at all.
-  const SystemDate now = state.GivenDate.year != 0 ? state.GivenDate : platform.GetSystemDate();
+  const SystemDate now = source.GivenDate.year != 0 ? source.GivenDate : platform.GetSystemDate();
   InitDateDefaults(now);
 
   if (Stop s = ClearScreen(platform)) return s;
@@ -156,40 +160,39 @@ Stop RunProgram(Platform& platform, RunState& state) {
   banner.Append(Line("Written by the Zorbelin developers; free to use and to share."));
   banner.Append(Line(""));
   if (Stop s = Say(platform, banner, site::kBanner)) return s;
-  if (state.DryRun) {
+  if (source.DryRun) {
     if (Stop s =
             Say(platform, Line("Dry run: no file is written; the bulletins go to standard output."),
                 site::kDryRunNote))
       return s;
   }
-  if (Stop s = FindNamedBoard(platform, state)) return s;
+  if (Stop s = FindNamedBoard(platform, source)) return s;
 
-  state.TitlePrefix = SettingText();
-  state.WeekList.Clear(state.WeekCount);
-  state.MonthList.Clear(state.MonthCount);
-  state.WeekCount = state.MonthCount = 0;
-  state.WeekMissed = state.MonthMissed = 0;
-  state.SettingsFileName = "ZORBELIN.DAT";
-  state.UserFileName = "USERFILE.DAT";
-  state.WeekFileName = "ZORBELIN.WEK";
-  state.MonthFileName = "ZORBELIN.MON";
+  settings.TitlePrefix = SettingText();
+  lists.WeekList.Clear(lists.WeekCount);
+  lists.MonthList.Clear(lists.MonthCount);
+  lists.WeekCount = lists.MonthCount = 0;
+  lists.WeekMissed = lists.MonthMissed = 0;
+  settings.SettingsFileName = SettingFileName("ZORBELIN.DAT");
+  settings.UserFileName = SettingFileName("USERFILE.DAT");
+  // The bulletins' defaults, which a line of the settings file that names no file leaves.
+  settings.WeekFileName = SettingFileName("ZORBELIN.WEK");
+  settings.MonthFileName = SettingFileName("ZORBELIN.MON");
 
-  if (FileExists(platform, state.SettingsFileName)) {
-    if (Stop s = ReadSettings(platform, state)) return s;
+  if (FileExists(platform, settings.SettingsFileName.CStr())) {
+    if (Stop s = ReadSettings(platform, settings)) return s;
   } else {
-    Message m = state.SettingsFileName;
+    Message m;
+    m.Append(settings.SettingsFileName.View());
     m.Append(Line(" missing."));
     if (Stop s = Say(platform, m, site::kSettingsMissing)) return s;
   }
-  if (state.WeekFileName.Empty()) state.WeekFileName = "ZORBELIN.WEK";
-  if (state.MonthFileName.Empty()) state.MonthFileName = "ZORBELIN.MON";
-  if (Stop s = AdviseBulletinNames(platform, state)) return s;
+  if (Stop s = AdviseBulletinNames(platform, settings, source)) return s;
 
-  ComputeWindows(state, DayOfSystemDate(now));
+  ComputeWindows(state.windows, DayOfSystemDate(now));
 
   // A database named on the command line keeps its whole path; the default name is a text.
-  const HostFileName defaultName(state.UserFileName);
-  const char* path = state.Source.Named() ? state.Source.path : defaultName.CStr();
+  const char* path = source.Source.Named() ? source.Source.path : settings.UserFileName.CStr();
   if (!FileExists(platform, path)) {
     Message m = Line("");
     m.Append(kBell);
@@ -200,27 +203,29 @@ Stop RunProgram(Platform& platform, RunState& state) {
     if (Stop s = Say(platform, m, site::kUserFileMissing)) return s;
     // Only the default database may be absent: one named on the command line is a mistake
     // that a nightly job must not report as success.
-    if (!state.Source.Named()) return {};
-    return Checked(MissingFileError(platform, path), RowOf(state.Source.format).open);
+    if (!source.Source.Named()) return {};
+    return Checked(MissingFileError(platform, path), RowOf(source.Source.format).open);
   }
 
-  if (Stop s = RefuseNamesBeyondTheirWriter(state)) return s;
+  if (Stop s = RefuseNamesBeyondTheirWriter(settings)) return s;
   if (Stop s = Say(platform, Line("Reading user database"), site::kReadingUserFile)) return s;
-  if (Stop s = ReadUsers(platform, state, path)) return s;
-  if (Stop s = SayListsFull(platform, state)) return s;
+  if (Stop s = ReadUsers(platform, state.windows, lists, source, path)) return s;
+  if (Stop s = SayListsFull(platform, lists)) return s;
 
-  if (Stop s = WriteBulletin(platform, state, BulletinKind::kMonth, true)) return s;
+  if (Stop s = WriteBulletin(platform, settings, lists, source, BulletinKind::kMonth, true))
+    return s;
   // The month's name is made durable with the week's where they share a directory, else on its
   // own here: before the run ends, whatever becomes of the week.
-  const Stop week = SayMonthAndWriteWeek(platform, state);
+  const Stop week = SayMonthAndWriteWeek(platform, settings, lists, source);
   const DosError e = platform.SyncDeferredNames();
   if (week) return week;
   return Checked(e, kMonthBulletinSites.syncDirectory);
 }
 
-int FinishRun(Platform& platform, const RunState& state, const Stop& stop) {
+int FinishRun(Platform& platform, const RunSettings& settings, const RunSource& source,
+              const Stop& stop) {
   // Written once; if the console takes it no more, the report still tells the failure.
-  const Message line = FailureLine(platform, state, stop);
+  const Message line = FailureLine(platform, settings, source, stop);
   if (!line.Empty())
     (void)platform.ConsoleWriteError(line.Data(), static_cast<std::size_t>(line.Length()));
   platform.ConsoleClose();

@@ -72,11 +72,11 @@ Stop SayPrefixNotes(Platform& platform, const Prefix& prefix) {
 
 }  // namespace
 
-Stop ReadSettings(Platform& platform, RunState& state) {
-  state.SettingsLineTooLong = {};
+Stop ReadSettings(Platform& platform, RunSettings& settings) {
+  settings.SettingsLineTooLong = {};
   unsigned char buffer[kSettingsBufferSize];
   TextFileReader file(platform, buffer, sizeof buffer, kSettingsReadLimit);
-  const HostFileName name(state.SettingsFileName);
+  const SettingFileName& name = settings.SettingsFileName;
   if (Stop s = Checked(file.Open(name.CStr()), site::kSettingsOpen)) return s;
   // The names of a file whose writer the host does not trust with the run's reach must stay
   // inside the run's directory.
@@ -84,38 +84,42 @@ Stop ReadSettings(Platform& platform, RunState& state) {
   if (Stop s = Checked(platform.NamesOfFileTrusted(name.CStr(), file.Handle(), trusted),
                        site::kSettingsOpen))
     return s;
-  state.NamesConfined = !trusted;
+  settings.NamesConfined = !trusted;
 
   Line text;
   LineRead read;
   if (Stop s = Checked(file.ReadLine(text, kMaxTextLength, read), site::kSettingsReadPrefix))
     return s;
   const Prefix prefix = TakePrefix(text, read);
-  state.TitlePrefix = prefix.text;
-  if (read.cut) state.SettingsLineTooLong = {1, 0};
+  settings.TitlePrefix = prefix.text;
+  if (read.cut) settings.SettingsLineTooLong = {1, 0};
 
   struct NameLine {
-    SettingText& value;
+    SettingFileName& value;
     OpSite site;
   };
-  const NameLine names[] = {{state.WeekFileName, site::kSettingsReadWeekName},
-                            {state.MonthFileName, site::kSettingsReadMonthName}};
-  for (int i = 0; i < 2 && state.SettingsLineTooLong.line == 0; ++i) {
+  const NameLine names[] = {{settings.WeekFileName, site::kSettingsReadWeekName},
+                            {settings.MonthFileName, site::kSettingsReadMonthName}};
+  for (int i = 0; i < 2 && settings.SettingsLineTooLong.line == 0; ++i) {
     if (Stop s = Checked(file.ReadLine(text, kMaxTextLength, read), names[i].site)) return s;
     // Counted without the end that DOS never saw, so that a blank after a name of 32 is no
     // mistake.
     if (read.cut || read.nameLength > kSettingMaxLength) {
-      state.SettingsLineTooLong = {static_cast<uint8_t>(i + 2), read.cut ? 0 : read.nameLength};
+      settings.SettingsLineTooLong = {static_cast<uint8_t>(i + 2), read.cut ? 0 : read.nameLength};
       break;
     }
-    names[i].value = text.First(static_cast<int>(read.nameLength));
+    // A line that names no file leaves the default; any other is taken as the host takes it,
+    // even where that is no name at all (a NUL byte first).
+    if (read.nameLength != 0)
+      names[i].value = SettingFileName(text.First(static_cast<int>(read.nameLength)));
   }
   if (Stop s = Checked(file.Close(), site::kSettingsClose)) return s;
 
-  if (state.SettingsLineTooLong.line != 1) {
+  if (settings.SettingsLineTooLong.line != 1) {
     if (Stop s = SayPrefixNotes(platform, prefix)) return s;
   }
-  if (state.SettingsLineTooLong.line != 0) return Checked(kInvalidData, site::kSettingsLineTooLong);
+  if (settings.SettingsLineTooLong.line != 0)
+    return Checked(kInvalidData, site::kSettingsLineTooLong);
   return {};
 }
 

@@ -13,7 +13,7 @@
 // bulletin written to the wrong file.
 #pragma once
 
-#include "bulletin/run_state.h"
+#include "bulletin/run_settings.h"
 #include "stop/stop.h"
 
 namespace zorbelin {
@@ -25,10 +25,11 @@ inline constexpr int kSettingMaxLength = 32;
 // Three lines of 32 characters need far less; a line of any length costs no more.
 inline constexpr int kSettingsReadLimit = 4 * kSettingsBufferSize;
 
-// Reads the three lines of SettingsFileName into TitlePrefix, WeekFileName and MonthFileName,
-// says on the console what became of a prefix that did not fit as it stood, and sets
-// NamesConfined when the host does not trust the file's writer with the run's reach. A line
-// that does not fit is the stop at site::kSettingsLineTooLong, with SettingsLineTooLong set.
-[[nodiscard]] Stop ReadSettings(Platform& platform, RunState& state);
+// Reads the three lines of SettingsFileName into TitlePrefix, WeekFileName and MonthFileName
+// (the names as the host takes them; an empty line leaves the name as it was), says on the
+// console what became of a prefix that did not fit as it stood, and sets NamesConfined when the
+// host does not trust the file's writer with the run's reach. A line that does not fit is the
+// stop at site::kSettingsLineTooLong, with SettingsLineTooLong set.
+[[nodiscard]] Stop ReadSettings(Platform& platform, RunSettings& settings);
 
 }  // namespace zorbelin

@@ -1,6 +1,8 @@
 // File names as counted texts, and as the zero-terminated strings the host calls take.
 #pragma once
 
+#include <cstdint>
+
 #include "textutil/counted_text.h"
 
 namespace zorbelin {
@@ -59,13 +61,17 @@ class ZeroTerminatedName {
 // The one conversion of a file name of the run's state (a bulletin's above all) to the name
 // that the run opens or creates and that its messages show, with one zero byte after it: like
 // DOS, the host sees the name only up to its first NUL byte, and what the host drops at the
-// end is dropped here too, so that a message names the file the host really used.
-class HostFileName {
+// end is dropped here too, so that a message names the file the host really used. It holds up
+// to kMax characters (of a longer name the first kMax are taken), the empty name until one is
+// given.
+template <int kMax>
+class HostFileNameOf {
  public:
-  explicit HostFileName(TextView name) {
+  constexpr HostFileNameOf() = default;
+  explicit HostFileNameOf(TextView name) {
     const int nul = name.Find('\0');
-    const TextView seen = nul < 0 ? name : name.First(nul);
-    length_ = LengthWithoutDroppedEnd(seen);
+    const TextView seen = (nul < 0 ? name : name.First(nul)).First(kMax);
+    length_ = static_cast<uint8_t>(LengthWithoutDroppedEnd(seen));
     for (int i = 0; i < length_; ++i) chars_[i] = static_cast<char>(seen[i]);
     chars_[length_] = '\0';
   }
@@ -75,8 +81,11 @@ class HostFileName {
   }
 
  private:
-  char chars_[kMaxTextLength + 1];
-  int length_ = 0;
+  static_assert(kMax >= 1 && kMax <= kMaxTextLength, "a name holds 1 to 255 characters at most");
+  char chars_[kMax + 1] = {};
+  uint8_t length_ = 0;
 };
+
+using HostFileName = HostFileNameOf<kMaxTextLength>;
 
 }  // namespace zorbelin

@@ -10,12 +10,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zorbelin;
   if (size < 3) return 0;
-  auto state = std::make_unique<RunState>();
-  state->WeekFileName = "W";
-  state->MonthFileName = "M";
+  auto settings = std::make_unique<RunSettings>();
+  auto lists = std::make_unique<RunLists>();
+  const auto source = std::make_unique<RunSource>();
+  settings->WeekFileName = SettingFileName("W");
+  settings->MonthFileName = SettingFileName("M");
   const BulletinKind kind = data[0] & 1 ? BulletinKind::kWeek : BulletinKind::kMonth;
   const std::size_t prefix = data[1] % 40;
-  state->TitlePrefix = SettingText::FromBytes(data + 2, std::min(prefix, size - 2));
+  settings->TitlePrefix = SettingText::FromBytes(data + 2, std::min(prefix, size - 2));
   // The rest: names separated by byte 0xFF, each up to 24 bytes; the list repeats them to a
   // count picked by the input.
   std::size_t pos = 2 + std::min(prefix, size - 2);
@@ -38,16 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ShownColumns(FitShownName(n, kCellWidth, "@AT@"), "@AT@") != kCellWidth) std::abort();
     if (!(FitShownName(n, kCellWidth, "") == fitted)) std::abort();
     if (kind == BulletinKind::kWeek) {
-      state->WeekList.slot[i] = n;
+      lists->WeekList.slot[i] = n;
     } else {
-      state->MonthList.slot[i] = n;
+      lists->MonthList.slot[i] = n;
     }
   }
-  (kind == BulletinKind::kWeek ? state->WeekCount : state->MonthCount) =
+  (kind == BulletinKind::kWeek ? lists->WeekCount : lists->MonthCount) =
       static_cast<uint16_t>(count);
 
   testing::MemoryPlatform platform;
-  if (WriteBulletin(platform, *state, kind)) std::abort();
+  if (WriteBulletin(platform, *settings, *lists, *source, kind)) std::abort();
   const std::string file = platform.File(kind == BulletinKind::kWeek ? "W" : "M");
   const std::string credit = std::string("Produced by Zorbelin (") + CreditContact + ")  ";
   const std::size_t rows = static_cast<std::size_t>(count + 3) / 4;

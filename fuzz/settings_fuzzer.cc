@@ -90,19 +90,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zorbelin;
   testing::MemoryPlatform platform;
   platform.files["ZORBELIN.DAT"] = testing::Bytes(data, data + size);
-  auto state = std::make_unique<RunState>();
-  state->SettingsFileName = "ZORBELIN.DAT";
-  const Stop stop = ReadSettings(platform, *state);
+  auto settings = std::make_unique<RunSettings>();
+  settings->SettingsFileName = SettingFileName("ZORBELIN.DAT");
+  const Stop stop = ReadSettings(platform, *settings);
   const Expectation x = Expected(std::string(reinterpret_cast<const char*>(data), size));
   if (x.tooLongLine == 0 ? bool(stop)
                          : stop.code != kInvalidData || !(stop.site == site::kSettingsLineTooLong))
     std::abort();
-  if (state->SettingsLineTooLong.line != x.tooLongLine ||
-      state->SettingsLineTooLong.length != x.length)
+  if (settings->SettingsLineTooLong.line != x.tooLongLine ||
+      settings->SettingsLineTooLong.length != x.length)
     std::abort();
-  const SettingText* got[3] = {&state->TitlePrefix, &state->WeekFileName, &state->MonthFileName};
-  for (int i = 0; i < 3; ++i) {
-    if (got[i]->Length() > 32 || got[i]->View() != x.values[i]) std::abort();
+  if (settings->TitlePrefix.Length() > 32 || settings->TitlePrefix.View() != x.values[0])
+    std::abort();
+  // The file names as the host takes them.
+  const SettingFileName* got[2] = {&settings->WeekFileName, &settings->MonthFileName};
+  for (int i = 0; i < 2; ++i) {
+    if (got[i]->View().Length() > 32 ||
+        got[i]->View().View() != SettingFileName(TextView(x.values[i + 1].c_str())).View().View())
+      std::abort();
   }
   if (platform.OpenHandles() != 0) std::abort();
   return 0;

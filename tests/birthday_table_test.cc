@@ -35,13 +35,13 @@ TEST(YearDayIndex, EveryValidDayAgainstTheStandardCalendar) {
 }
 
 // A run's windows for a given today, as the run computes them.
-std::unique_ptr<RunState> WindowsFor(DayNumber today) {
-  auto state = std::make_unique<RunState>();
+std::unique_ptr<RunWindows> WindowsFor(DayNumber today) {
+  auto windows = std::make_unique<RunWindows>();
   const DMY d = DayNumberToDMY(today);
   DefaultYear = d.year;
   DefaultMonth = static_cast<uint8_t>(d.month);
-  ComputeWindows(*state, today);
-  return state;
+  ComputeWindows(*windows, today);
+  return windows;
 }
 
 std::string Describe(DayNumber today, DayNumber birth) {
@@ -51,9 +51,9 @@ std::string Describe(DayNumber today, DayNumber birth) {
          std::to_string(birth);
 }
 
-::testing::AssertionResult SameMatch(const RunState& state, DayNumber today, DayNumber birth) {
-  const WindowMatch lookedUp = MatchWindows(state, birth);
-  const WindowMatch converted = MatchWindowsByCalendar(state, birth);
+::testing::AssertionResult SameMatch(const RunWindows& windows, DayNumber today, DayNumber birth) {
+  const WindowMatch lookedUp = MatchWindows(windows, birth);
+  const WindowMatch converted = MatchWindowsByCalendar(windows, birth);
   if (lookedUp == converted) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << Describe(today, birth) << ": lookup week " << lookedUp.week << " month "
@@ -92,10 +92,10 @@ TEST(BirthdayLookup, EveryBirthDateAgreesWithTheConversion) {
   const std::vector<DayNumber> damaged = DamagedBirthDates();
   for (DayNumber today : TodaysWithEdges()) {
     ASSERT_NE(today, BadDate);
-    const auto state = WindowsFor(today);
+    const auto windows = WindowsFor(today);
     for (DayNumber b = kFirstValidDay; b <= kLastValidDay; ++b)
-      ASSERT_TRUE(SameMatch(*state, today, b));
-    for (DayNumber b : damaged) ASSERT_TRUE(SameMatch(*state, today, b));
+      ASSERT_TRUE(SameMatch(*windows, today, b));
+    for (DayNumber b : damaged) ASSERT_TRUE(SameMatch(*windows, today, b));
   }
 }
 
@@ -109,8 +109,8 @@ TEST(BirthdayLookup, EveryTodayOfSeveralYearsAgreesWithTheConversion) {
   for (int year :
        {1600, 1601, 1999, 2000, 2022, 2023, 2024, 2025, 2026, 2027, 2028, 2099, 2100, 3998, 3999}) {
     for (DayNumber today = Day(1, 1, year); today <= Day(31, 12, year); ++today) {
-      const auto state = WindowsFor(today);
-      for (DayNumber b : births) ASSERT_TRUE(SameMatch(*state, today, b));
+      const auto windows = WindowsFor(today);
+      for (DayNumber b : births) ASSERT_TRUE(SameMatch(*windows, today, b));
     }
   }
 }
@@ -120,10 +120,10 @@ TEST(BirthdayLookup, EveryTodayOfSeveralYearsAgreesWithTheConversion) {
 TEST(BirthdayLookup, TodaysOutsideTheCalendarAgreeWithTheConversion) {
   for (DayNumber today : {BadDate, DayNumber{-7}, DayNumber{-400}, kLastValidDay + 1,
                           kLastValidDay + 400, DayNumber{INT32_MAX}}) {
-    const auto state = WindowsFor(today);
+    const auto windows = WindowsFor(today);
     for (DayNumber b = kFirstValidDay; b <= kLastValidDay; b += 7)
-      ASSERT_TRUE(SameMatch(*state, today, b));
-    for (DayNumber b : DamagedBirthDates()) ASSERT_TRUE(SameMatch(*state, today, b));
+      ASSERT_TRUE(SameMatch(*windows, today, b));
+    for (DayNumber b : DamagedBirthDates()) ASSERT_TRUE(SameMatch(*windows, today, b));
   }
 }
 
@@ -146,11 +146,12 @@ TEST(BirthdayLookup, RecordsTestedTogetherAsEachAlone) {
                         i == at ? special : Day(static_cast<int>(1 + i), 6, 1970));
           bytes.insert(bytes.end(), r.bytes, r.bytes + kUserRecordSize);
         }
-        auto together = WindowsFor(today);
-        auto alone = WindowsFor(today);
-        BirthdayVisitor(*together).Visit(bytes.data(), count);
+        const auto windows = WindowsFor(today);
+        auto together = std::make_unique<RunLists>();
+        auto alone = std::make_unique<RunLists>();
+        BirthdayVisitor(*windows, *together).Visit(bytes.data(), count);
         for (std::size_t i = 0; i < count; ++i)
-          BirthdayTest(*alone, UserRecordView(bytes.data() + i * kUserRecordSize));
+          BirthdayTest(*windows, *alone, UserRecordView(bytes.data() + i * kUserRecordSize));
         ASSERT_EQ(together->WeekCount, alone->WeekCount) << special << " " << count << " " << at;
         ASSERT_EQ(together->MonthCount, alone->MonthCount) << special << " " << count;
         for (int i = 1; i <= alone->MonthCount; ++i)
@@ -180,17 +181,18 @@ TEST(BirthdayLookup, MatchesPastFullListsAreCountedAsEachAlone) {
                   dates[(i * 7 + i / 13) % std::size(dates)]);
     bytes.insert(bytes.end(), r.bytes, r.bytes + kUserRecordSize);
   }
-  auto alone = WindowsFor(today);
+  const auto windows = WindowsFor(today);
+  auto alone = std::make_unique<RunLists>();
   for (std::size_t i = 0; i < kRecords; ++i)
-    BirthdayTest(*alone, UserRecordView(bytes.data() + i * kUserRecordSize));
+    BirthdayTest(*windows, *alone, UserRecordView(bytes.data() + i * kUserRecordSize));
   ASSERT_EQ(alone->WeekCount, kWeekSlots);
   ASSERT_EQ(alone->MonthCount, kMonthSlots);
   ASSERT_GT(alone->WeekMissed, 0u);
   ASSERT_GT(alone->MonthMissed, 0u);
   for (const std::size_t block : {std::size_t{508}, std::size_t{1}, std::size_t{777}, kRecords}) {
-    auto together = WindowsFor(today);
+    auto together = std::make_unique<RunLists>();
     {
-      BirthdayVisitor visitor(*together);
+      BirthdayVisitor visitor(*windows, *together);
       for (std::size_t at = 0; at < kRecords; at += block)
         visitor.Visit(bytes.data() + at * kUserRecordSize, std::min(block, kRecords - at));
     }
@@ -221,19 +223,20 @@ TEST(BirthdayTest, NameAndRecordEnterTheListsTheMatchNames) {
       {"A name longer than twenty-four", Day(31, 12, 1600), true, true},
       {"", Day(4, 1, 3999), true, false},
   };
-  auto byName = WindowsFor(today);
-  auto byRecord = WindowsFor(today);
+  const auto windows = WindowsFor(today);
+  auto byName = std::make_unique<RunLists>();
+  auto byRecord = std::make_unique<RunLists>();
   std::vector<std::string> week, month;
   for (const auto& c : cases) {
-    BirthdayTest(*byName, NameText(c.name.c_str()), c.birth);
+    BirthdayTest(*windows, *byName, NameText(c.name.c_str()), c.birth);
     UserRecord r;
     SetUserFields(r, reinterpret_cast<const unsigned char*>(c.name.data()), c.name.size(), c.birth);
-    BirthdayTest(*byRecord, UserRecordView(r.bytes));
+    BirthdayTest(*windows, *byRecord, UserRecordView(r.bytes));
     const std::string listed = c.name.substr(0, 24);
     if (c.week) week.push_back(listed);
     if (c.month) month.push_back(listed);
   }
-  for (const RunState* s : {byName.get(), byRecord.get()}) {
+  for (const RunLists* s : {byName.get(), byRecord.get()}) {
     ASSERT_EQ(s->WeekCount, week.size());
     ASSERT_EQ(s->MonthCount, month.size());
     for (std::size_t i = 0; i < week.size(); ++i)

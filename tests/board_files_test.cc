@@ -16,7 +16,7 @@ namespace {
 
 int RunBoard(MemoryPlatform& p) {
   auto state = std::make_unique<RunState>();
-  return FinishRun(p, *state, RunProgram(p, *state));
+  return FinishRun(p, state->settings, state->source, RunProgram(p, *state));
 }
 
 Bytes Board() { return UserFile({{"Ann", Day(8, 3, 1970)}}); }
@@ -128,18 +128,19 @@ TEST(InPlace, ReserveAndCutHaveTheirOwnAddresses) {
 
 // A full list counts the matches it cannot hold past 2^32.
 TEST(ListFull, TheMissedCountDoesNotWrapAt32Bits) {
-  auto state = std::make_unique<RunState>();
+  auto windows = std::make_unique<RunWindows>();
+  auto lists = std::make_unique<RunLists>();
   DefaultYear = 1990;
   DefaultMonth = 3;
-  ComputeWindows(*state, Day(7, 3, 1990));
-  state->WeekCount = kWeekSlots;
-  state->MonthCount = kMonthSlots;
-  state->WeekMissed = state->MonthMissed = 0xFFFFFFFFu;
+  ComputeWindows(*windows, Day(7, 3, 1990));
+  lists->WeekCount = kWeekSlots;
+  lists->MonthCount = kMonthSlots;
+  lists->WeekMissed = lists->MonthMissed = 0xFFFFFFFFu;
   UserRecord r;
   SetUserFields(r, reinterpret_cast<const unsigned char*>("Ann"), 3, Day(8, 3, 1970));
-  BirthdayTest(*state, r);
-  EXPECT_EQ(state->WeekMissed, 0x100000000u);
-  EXPECT_EQ(state->MonthMissed, 0x100000000u);
+  BirthdayTest(*windows, *lists, r);
+  EXPECT_EQ(lists->WeekMissed, 0x100000000u);
+  EXPECT_EQ(lists->MonthMissed, 0x100000000u);
 }
 
 }  // namespace

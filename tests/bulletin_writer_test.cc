@@ -24,29 +24,33 @@ namespace fs = std::filesystem;
 class BulletinWriter : public ::testing::Test {
  protected:
   void SetUp() override {
-    state_ = std::make_unique<RunState>();
-    state_->WeekFileName = "ZORBELIN.WEK";
-    state_->MonthFileName = "ZORBELIN.MON";
+    settings_ = std::make_unique<RunSettings>();
+    lists_ = std::make_unique<RunLists>();
+    source_ = std::make_unique<RunSource>();
+    settings_->WeekFileName = SettingFileName("ZORBELIN.WEK");
+    settings_->MonthFileName = SettingFileName("ZORBELIN.MON");
   }
   void AddMonth(const std::string& name) {
-    state_->MonthList.slot[++state_->MonthCount] = name.c_str();
+    lists_->MonthList.slot[++lists_->MonthCount] = name.c_str();
   }
   void AddWeek(const std::string& name) {
-    state_->WeekList.slot[++state_->WeekCount] = name.c_str();
+    lists_->WeekList.slot[++lists_->WeekCount] = name.c_str();
   }
   std::string Write(BulletinKind kind) {
-    const Stop s = WriteBulletin(platform_, *state_, kind);
+    const Stop s = WriteBulletin(platform_, *settings_, *lists_, *source_, kind);
     EXPECT_FALSE(s) << s.code;
     EXPECT_EQ(platform_.OpenHandles(), 0u);
     return platform_.File(kind == BulletinKind::kWeek ? "ZORBELIN.WEK" : "ZORBELIN.MON");
   }
 
   MemoryPlatform platform_;
-  std::unique_ptr<RunState> state_;
+  std::unique_ptr<RunSettings> settings_;
+  std::unique_ptr<RunLists> lists_;
+  std::unique_ptr<RunSource> source_;
 };
 
 TEST_F(BulletinWriter, WorkedExampleByteForByte) {
-  state_->TitlePrefix = "OAK HILL";
+  settings_->TitlePrefix = "OAK HILL";
   for (const char* n : {"John Smith", "Alexandra Montgomery", "  Bob Lee", "Christopher Wellington",
                         "Maximilianjohannsen", "Jo Anne Elizabeth Carter"})
     AddMonth(n);
@@ -111,7 +115,7 @@ TEST_F(BulletinWriter, FullListsFillEveryRow) {
 }
 
 TEST_F(BulletinWriter, LongPrefixIsCentredWithTheWiderRightMargin) {
-  state_->TitlePrefix = std::string(32, 'P').c_str();
+  settings_->TitlePrefix = std::string(32, 'P').c_str();
   const std::string month = Write(BulletinKind::kMonth);
   const std::string week = Write(BulletinKind::kWeek);
   EXPECT_EQ(month.substr(79, 79),
@@ -130,7 +134,9 @@ class BulletinOnTheHost : public BulletinWriter {
     fs::current_path(dir_.Path());
   }
   void TearDown() override { fs::current_path(home_); }
-  Stop WriteWeek() { return WriteBulletin(HostFilePlatform(), *state_, BulletinKind::kWeek); }
+  Stop WriteWeek() {
+    return WriteBulletin(HostFilePlatform(), *settings_, *lists_, *source_, BulletinKind::kWeek);
+  }
   static ino_t Inode(const char* name) {
     struct stat st {};
     EXPECT_EQ(lstat(name, &st), 0) << name;
@@ -201,7 +207,7 @@ TEST_F(BulletinWriter, FailuresStopWithTheOperationsOwnSite) {
     p.files["ZORBELIN.MON"] = ToBytes("yesterday");
     p.failAt = n;
     p.failCode = kDiskFull;
-    const Stop s = WriteBulletin(p, *state_, BulletinKind::kMonth);
+    const Stop s = WriteBulletin(p, *settings_, *lists_, *source_, BulletinKind::kMonth);
     ASSERT_TRUE(s) << n;
     EXPECT_EQ(s.code, kDiskFull);
     const OpSite expected = n == 1            ? kMonthBulletinSites.create
@@ -282,15 +288,15 @@ TEST(FitName, OtherWidths) {
 }
 
 TEST(NameListView, SeesTheListsOwnSlotsUpToItsCapacity) {
-  auto state = std::make_unique<RunState>();
-  state->MonthList.slot[2000] = "Last";
-  const NameListView week = state->WeekList;
-  const NameListView month = state->MonthList;
+  auto lists = std::make_unique<RunLists>();
+  lists->MonthList.slot[2000] = "Last";
+  const NameListView week = lists->WeekList;
+  const NameListView month = lists->MonthList;
   EXPECT_EQ(week.Capacity(), 500);
   EXPECT_EQ(month.Capacity(), 2000);
-  EXPECT_EQ(&month[2000], &state->MonthList.slot[2000]);
+  EXPECT_EQ(&month[2000], &lists->MonthList.slot[2000]);
   EXPECT_EQ(month[2000].View(), "Last");
-  const MutableNameListView writable = state->WeekList;
+  const MutableNameListView writable = lists->WeekList;
   writable[500] = "Written";
   EXPECT_EQ(week[500].View(), "Written");
 }

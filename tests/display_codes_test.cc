@@ -328,12 +328,14 @@ TEST(DisplayRules, SynchronetShowsTheLettersOfTheName) {
 
 // The bulletin of names for a board of format, as the writer writes it.
 std::string Bulletin(BoardFormat format, const std::vector<std::string>& names) {
-  auto state = std::make_unique<RunState>();
-  state->Source.format = format;
-  state->MonthFileName = "ZORBELIN.MON";
-  for (const std::string& n : names) state->MonthList.slot[++state->MonthCount] = Name(n);
+  auto settings = std::make_unique<RunSettings>();
+  auto lists = std::make_unique<RunLists>();
+  auto source = std::make_unique<RunSource>();
+  source->Source.format = format;
+  settings->MonthFileName = SettingFileName("ZORBELIN.MON");
+  for (const std::string& n : names) lists->MonthList.slot[++lists->MonthCount] = Name(n);
   MemoryPlatform platform;
-  EXPECT_FALSE(WriteBulletin(platform, *state, BulletinKind::kMonth));
+  EXPECT_FALSE(WriteBulletin(platform, *settings, *lists, *source, BulletinKind::kMonth));
   return platform.File("ZORBELIN.MON");
 }
 

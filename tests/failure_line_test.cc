@@ -15,17 +15,24 @@
 namespace zorbelin::testing {
 namespace {
 
-std::string LineFor(MemoryPlatform& p, const RunState& state, DosError code, OpSite site) {
-  const Text<kMaxTextLength> line = FailureLine(p, state, {Stop::Kind::kIoFailure, code, site});
+// What the line is made from: the run's settings and its source.
+struct LineInputs {
+  RunSettings settings;
+  RunSource source;
+};
+
+std::string LineFor(MemoryPlatform& p, const LineInputs& state, DosError code, OpSite site) {
+  const Text<kMaxTextLength> line =
+      FailureLine(p, state.settings, state.source, {Stop::Kind::kIoFailure, code, site});
   return std::string(line.View());
 }
 
-std::unique_ptr<RunState> DefaultNames() {
-  auto state = std::make_unique<RunState>();
-  state->SettingsFileName = "ZORBELIN.DAT";
-  state->UserFileName = "USERFILE.DAT";
-  state->WeekFileName = "ZORBELIN.WEK";
-  state->MonthFileName = "CLUB.MON";
+std::unique_ptr<LineInputs> DefaultNames() {
+  auto state = std::make_unique<LineInputs>();
+  state->settings.SettingsFileName = SettingFileName("ZORBELIN.DAT");
+  state->settings.UserFileName = SettingFileName("USERFILE.DAT");
+  state->settings.WeekFileName = SettingFileName("ZORBELIN.WEK");
+  state->settings.MonthFileName = SettingFileName("CLUB.MON");
   return state;
 }
 
@@ -73,7 +80,7 @@ TEST(FailureLine, NamesTheFileTheStepAndTheReason) {
   };
   for (const auto& c : cases) {
     MemoryPlatform p;
-    std::strcpy(state->Source.path, c.database);
+    std::strcpy(state->source.Source.path, c.database);
     EXPECT_EQ(LineFor(p, *state, c.code, c.site), c.line) << c.line;
   }
 }
@@ -84,7 +91,7 @@ TEST(FailureLine, TellsADirectoryOrADeviceStandingWhereAFileWasWanted) {
   p.directories.insert("CLUB.MON");
   EXPECT_EQ(LineFor(p, *state, kAccessDenied, kMonthBulletinSites.create),
             "Cannot create CLUB.MON: a directory stands there (access denied).\r\n");
-  std::strcpy(state->Source.path, "/dev/null");
+  std::strcpy(state->source.Source.path, "/dev/null");
   p.devices.insert("/dev/null");
   EXPECT_EQ(LineFor(p, *state, kFileNotFound, kMysticSites.open),
             "Cannot open /dev/null: a device stands there, no file (file not found).\r\n");
@@ -93,14 +100,14 @@ TEST(FailureLine, TellsADirectoryOrADeviceStandingWhereAFileWasWanted) {
 TEST(FailureLine, NoLineForABreakOrAnOrderlyEnd) {
   auto state = DefaultNames();
   MemoryPlatform p;
-  EXPECT_TRUE(FailureLine(p, *state, kBreakStop).Empty());
-  EXPECT_TRUE(FailureLine(p, *state, Stop{}).Empty());
+  EXPECT_TRUE(FailureLine(p, state->settings, state->source, kBreakStop).Empty());
+  EXPECT_TRUE(FailureLine(p, state->settings, state->source, Stop{}).Empty());
 }
 
 TEST(FailureLine, ALongNameIsCutSoThatTheReasonAndTheLineEndFit) {
   auto state = DefaultNames();
   const std::string path = "/" + std::string(600, 'd') + "/users.dat";
-  std::strcpy(state->Source.path, path.c_str());
+  std::strcpy(state->source.Source.path, path.c_str());
   MemoryPlatform p;
   const std::string line = LineFor(p, *state, kPathNotFound, kMysticSites.open);
   EXPECT_LE(line.size(), 255u);
@@ -126,12 +133,12 @@ TEST(FailureLine, SaysWhichSettingsLineDoesNotFit) {
   };
   for (const auto& c : cases) {
     MemoryPlatform p;
-    state->SettingsLineTooLong = {c.line, c.length};
+    state->settings.SettingsLineTooLong = {c.line, c.length};
     EXPECT_EQ(LineFor(p, *state, kInvalidData, site::kSettingsLineTooLong), c.text);
   }
   MemoryPlatform p;
-  state->MonthFileName =
-      SettingText::FromBytes(reinterpret_cast<const unsigned char*>("M.MON \0X"), 8);
+  state->settings.MonthFileName = SettingFileName(
+      SettingText::FromBytes(reinterpret_cast<const unsigned char*>("M.MON \0X"), 8));
   EXPECT_EQ(LineFor(p, *state, 5, kMonthBulletinSites.create),
             "Cannot create M.MON: access denied.\r\n");
 }

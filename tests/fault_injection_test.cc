@@ -488,7 +488,7 @@ class FaultInjection : public ::testing::Test {
       options.serviceUnit = environment.serviceUnit;
       PosixPlatform host(options);
       const Stop stop = RunProgram(host, *state);
-      o.status = FinishRun(host, *state, stop);
+      o.status = FinishRun(host, state->settings, state->source, stop);
       sys::SetFaultHook(nullptr);
     }
     o.counts = g_hook.counts;

@@ -21,7 +21,7 @@ class ProgramRun : public ::testing::Test {
   int Run() {
     auto state = std::make_unique<RunState>();
     const Stop s = RunProgram(platform_, *state);
-    return FinishRun(platform_, *state, s);
+    return FinishRun(platform_, state->settings, state->source, s);
   }
   // The console after the banner.
   std::string AfterBanner() const {
@@ -171,7 +171,7 @@ TEST_F(ProgramRun, BreakRequestEndsAtTheNextConsoleWrite) {
     p.files = platform_.files;
     p.breakAfterConsoleWrites = after;
     auto state = std::make_unique<RunState>();
-    const int status = FinishRun(p, *state, RunProgram(p, *state));
+    const int status = FinishRun(p, state->settings, state->source, RunProgram(p, *state));
     EXPECT_EQ(status, 255);
     EXPECT_TRUE(p.console.ends_with("^C\r\n")) << after;
     EXPECT_EQ(p.standardOutput, "");
@@ -194,7 +194,7 @@ TEST_F(ProgramRun, EveryCheckedOperationFailedInTurn) {
       p.failCode = kWriteProtected;
       p.failAfterToo = later;
       auto state = std::make_unique<RunState>();
-      const int status = FinishRun(p, *state, RunProgram(p, *state));
+      const int status = FinishRun(p, state->settings, state->source, RunProgram(p, *state));
       if (p.operations < n) {
         EXPECT_EQ(status, 0);
         break;
@@ -264,8 +264,8 @@ TEST(ProgramRunDate, ReadOnceOrGiven) {
     platform.files["USERFILE.DAT"] = UserFile(
         {{"Ann", Day(8, 3, 1970)}, {"Leap", Day(29, 2, 1996)}, {"Eve", Day(31, 12, 1980)}});
     auto state = std::make_unique<RunState>();
-    state->GivenDate = given;
-    EXPECT_EQ(FinishRun(platform, *state, RunProgram(platform, *state)), 0);
+    state->source.GivenDate = given;
+    EXPECT_EQ(FinishRun(platform, state->settings, state->source, RunProgram(platform, *state)), 0);
     reads = platform.dateReads;
     defaultYear = DefaultYear;
     return platform.File("ZORBELIN.WEK") + platform.File("ZORBELIN.MON");

@@ -28,8 +28,8 @@ std::ostream& operator<<(std::ostream& os, const Settings& s) {
 }
 
 Settings Read(const std::string& file, MemoryPlatform& platform) {
-  auto state = std::make_unique<RunState>();
-  state->SettingsFileName = "ZORBELIN.DAT";
+  auto state = std::make_unique<RunSettings>();
+  state->SettingsFileName = SettingFileName("ZORBELIN.DAT");
   platform.files["ZORBELIN.DAT"] = ToBytes(file);
   const Stop s = ReadSettings(platform, *state);
   // The one way a readable file stops the run.
@@ -41,9 +41,12 @@ Settings Read(const std::string& file, MemoryPlatform& platform) {
     EXPECT_EQ(state->SettingsLineTooLong.line, 0);
   }
   EXPECT_EQ(platform.OpenHandles(), 0u);
-  return {std::string(state->TitlePrefix.View()),   std::string(state->WeekFileName.View()),
-          std::string(state->MonthFileName.View()), state->SettingsLineTooLong.line,
-          state->SettingsLineTooLong.length,        platform.console};
+  return {std::string(state->TitlePrefix.View()),
+          std::string(state->WeekFileName.View().View()),
+          std::string(state->MonthFileName.View().View()),
+          state->SettingsLineTooLong.line,
+          state->SettingsLineTooLong.length,
+          platform.console};
 }
 
 constexpr char kCutNote[] =
@@ -129,6 +132,8 @@ TEST(SettingsFile, FileNamesAsDosSawThem) {
       {"P\r\n   \r\n \r\n", {"P", "", ""}},
       {"P\r\n  W.WEK\r\nM\t\r\n", {"P", "  W.WEK", "M\t"}},
       {"P\r\nW\r\nCLUB.MON. . ", {"P", "W", dotted}},
+      // The host sees a name up to its first NUL byte, without what it drops before that.
+      {std::string("P\r\nW.WEK \0X\r\nM", 14), {"P", "W.WEK", "M"}},
   };
   for (const auto& c : cases) {
     MemoryPlatform platform;
@@ -245,8 +250,8 @@ TEST(SettingsFile, FailuresStopWithTheirSite) {
       platform.files["ZORBELIN.DAT"] = ToBytes(c.file);
       platform.failAt = static_cast<int>(n);
       platform.failCode = kAccessDenied;
-      auto state = std::make_unique<RunState>();
-      state->SettingsFileName = "ZORBELIN.DAT";
+      auto state = std::make_unique<RunSettings>();
+      state->SettingsFileName = SettingFileName("ZORBELIN.DAT");
       const Stop s = ReadSettings(platform, *state);
       if (n > c.sites.size()) {
         EXPECT_FALSE(s) << "no further operation";

@@ -70,7 +70,8 @@ TEST(BirthDateNote, SaysWhatTheBirthdayTestDoes) {
                            -59,     -31,         -30,         -29,         -11,          -2,
                            876582,  876582 + 31, 876582 + 59, 876582 + 60, 876582 + 365, 1000000,
                            1234567, 2000000000,  INT_MAX};
-  auto state = std::make_unique<RunState>();
+  auto windows = std::make_unique<RunWindows>();
+  auto lists = std::make_unique<RunLists>();
   for (const DayNumber b : odd) {
     const std::string note = BirthDateNote(b);
     const Promise p = Parse(note);
@@ -82,12 +83,12 @@ TEST(BirthDateNote, SaysWhatTheBirthdayTestDoes) {
       const chr::sys_days first = chr::year{y} / 1 / 1, next = chr::year{y + 1} / 1 / 1;
       for (chr::sys_days today = first; today < next; today += chr::days{1}) {
         const chr::year_month_day t{today};
-        state->WeekCount = state->MonthCount = 0;
-        ComputeWindows(*state, DMYtoDayNumber(static_cast<int16_t>(unsigned{t.day()}),
-                                              static_cast<int16_t>(unsigned{t.month()}),
-                                              static_cast<int16_t>(int{t.year()})));
-        ASSERT_EQ(Civil(state->WeekStart), today - (chr::weekday{today} - chr::Sunday));
-        BirthdayTest(*state, record);
+        lists->WeekCount = lists->MonthCount = 0;
+        ComputeWindows(*windows, DMYtoDayNumber(static_cast<int16_t>(unsigned{t.day()}),
+                                                static_cast<int16_t>(unsigned{t.month()}),
+                                                static_cast<int16_t>(int{t.year()})));
+        ASSERT_EQ(Civil(windows->WeekStart), today - (chr::weekday{today} - chr::Sunday));
+        BirthdayTest(*windows, *lists, record);
 
         const auto isTheDay = [&](chr::year_month_day d) {
           return !p.never && unsigned{d.month()} == p.month && unsigned{d.day()} == p.day;
@@ -98,13 +99,13 @@ TEST(BirthDateNote, SaysWhatTheBirthdayTestDoes) {
         const bool dayExists =
             chr::year_month_day{t.year(), chr::month{p.month}, chr::day{p.day}}.ok();
         const bool inMonth = !p.never && unsigned{t.month()} == p.month && dayExists;
-        ASSERT_EQ(state->WeekCount == 1, inWeek)
+        ASSERT_EQ(lists->WeekCount == 1, inWeek)
             << b << " (" << note << ") on " << int{t.year()} << "-" << unsigned{t.month()} << "-"
             << unsigned{t.day()};
-        ASSERT_EQ(state->MonthCount == 1, inMonth)
+        ASSERT_EQ(lists->MonthCount == 1, inMonth)
             << b << " (" << note << ") on " << int{t.year()} << "-" << unsigned{t.month()} << "-"
             << unsigned{t.day()};
-        listed += state->MonthCount;
+        listed += lists->MonthCount;
       }
     }
     // Only 29 February waits for a leap year; every listed day shows in one of these years.

@@ -29,17 +29,17 @@ constexpr const char* kMonthNames[] = {"January",   "February", "March",    "Apr
                                        "September", "October",  "November", "December"};
 
 // The windows of a run on today.
-std::unique_ptr<RunState> WindowsOn(DayNumber today) {
-  auto state = std::make_unique<RunState>();
-  ComputeWindows(*state, today);
-  return state;
+std::unique_ptr<RunWindows> WindowsOn(DayNumber today) {
+  auto windows = std::make_unique<RunWindows>();
+  ComputeWindows(*windows, today);
+  return windows;
 }
 
 // The windows of a run on 1 June of a leap year and of a common year: all the birthday code
 // needs to say where a birth date lands in either kind of year.
-const RunState& WindowsOf(int16_t year) {
-  static const std::unique_ptr<RunState> leap = WindowsOn(DMYtoDayNumber(1, 6, 2024)),
-                                         common = WindowsOn(DMYtoDayNumber(1, 6, 2023));
+const RunWindows& WindowsOf(int16_t year) {
+  static const std::unique_ptr<RunWindows> leap = WindowsOn(DMYtoDayNumber(1, 6, 2024)),
+                                           common = WindowsOn(DMYtoDayNumber(1, 6, 2023));
   return year == 2024 ? *leap : *common;
 }
 

@@ -23,7 +23,7 @@
 
 namespace zorbelin {
 
-struct RunState;
+struct RunWindows;
 
 // The year of a listing: the windows of zorbelin's run on a day, and what its birthday code
 // makes of a birth date in that day's year.
@@ -39,7 +39,7 @@ class ListingYear {
   [[nodiscard]] std::string NotListedNote(DayNumber birthDate) const;
 
  private:
-  std::shared_ptr<const RunState> windows_;
+  std::shared_ptr<const RunWindows> windows_;
 };
 
 // The day a listing is for: given (from --date), or the system date read now when that is

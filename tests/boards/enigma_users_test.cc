@@ -1415,31 +1415,36 @@ Bulletins FromUserFile(const std::vector<TestUser>& users, SystemDate today) {
   p.date = today;
   p.files["USERFILE.DAT"] = UserFile(users);
   auto state = std::make_unique<RunState>();
-  EXPECT_EQ(FinishRun(p, *state, RunProgram(p, *state)), 0);
+  EXPECT_EQ(FinishRun(p, state->settings, state->source, RunProgram(p, *state)), 0);
   return {p.File("ZORBELIN.WEK"), p.File("ZORBELIN.MON")};
 }
 
 Bulletins FromEnigma(const std::string& path, bool realNames, SystemDate today) {
   class Test : public BoardUserVisitor {
    public:
-    explicit Test(RunState& s) : state_(s) {}
+    Test(const RunWindows& w, RunLists& l) : windows_(w), lists_(l) {}
     void Visit(const BoardUser& user) override {
-      if (user.skip == SkipReason::kListed) BirthdayTest(state_, user.name, user.birthDate);
+      if (user.skip == SkipReason::kListed)
+        BirthdayTest(windows_, lists_, user.name, user.birthDate);
     }
 
    private:
-    RunState& state_;
+    const RunWindows& windows_;
+    RunLists& lists_;
   };
   RealFilesPlatform p;
   p.date = today;
-  auto state = std::make_unique<RunState>();
-  state->WeekFileName = "ZORBELIN.WEK";
-  state->MonthFileName = "ZORBELIN.MON";
-  ComputeWindows(*state, DMYtoDayNumber(today.day, today.month, today.year));
-  Test visitor(*state);
+  auto settings = std::make_unique<RunSettings>();
+  auto windows = std::make_unique<RunWindows>();
+  auto lists = std::make_unique<RunLists>();
+  const auto source = std::make_unique<RunSource>();
+  settings->WeekFileName = SettingFileName("ZORBELIN.WEK");
+  settings->MonthFileName = SettingFileName("ZORBELIN.MON");
+  ComputeWindows(*windows, DMYtoDayNumber(today.day, today.month, today.year));
+  Test visitor(*windows, *lists);
   EXPECT_FALSE(ReadEnigmaUsers(p, EnigmaSource(path, realNames), visitor));
-  EXPECT_FALSE(WriteBulletin(p, *state, BulletinKind::kMonth));
-  EXPECT_FALSE(WriteBulletin(p, *state, BulletinKind::kWeek));
+  EXPECT_FALSE(WriteBulletin(p, *settings, *lists, *source, BulletinKind::kMonth));
+  EXPECT_FALSE(WriteBulletin(p, *settings, *lists, *source, BulletinKind::kWeek));
   return {p.File("ZORBELIN.WEK"), p.File("ZORBELIN.MON")};
 }
 

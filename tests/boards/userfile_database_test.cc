@@ -20,25 +20,27 @@ class UserDatabase : public ::testing::Test {
  protected:
   void SetUp() override {
     platform_ = MemoryPlatform();
-    state_ = std::make_unique<RunState>();
+    windows_ = std::make_unique<RunWindows>();
+    lists_ = std::make_unique<RunLists>();
     DefaultYear = 1990;
     DefaultMonth = 3;
-    ComputeWindows(*state_, Day(7, 3, 1990));
+    ComputeWindows(*windows_, Day(7, 3, 1990));
   }
   // The walk as the run makes it, its birthday test included.
   Stop Read() {
-    BirthdayVisitor visitor(*state_);
+    BirthdayVisitor visitor(*windows_, *lists_);
     return ReadUserFileRecords(platform_, "USERFILE.DAT", visitor);
   }
   std::vector<std::string> MonthNames() const {
     std::vector<std::string> names;
-    for (int i = 1; i <= state_->MonthCount; ++i)
-      names.emplace_back(state_->MonthList.slot[i].View());
+    for (int i = 1; i <= lists_->MonthCount; ++i)
+      names.emplace_back(lists_->MonthList.slot[i].View());
     return names;
   }
 
   MemoryPlatform platform_;
-  std::unique_ptr<RunState> state_;
+  std::unique_ptr<RunWindows> windows_;
+  std::unique_ptr<RunLists> lists_;
 };
 
 const DayNumber kInMonth = Day(20, 3, 1960);
@@ -77,7 +79,7 @@ TEST_F(UserDatabase, AFileWrittenByHandFromTheRecordsDescription) {
                               {"Dee", ChronoDay(31, 12, 3999)},
                               {"Eve", ChronoDay(1, 1, 1600)}}));
   // The run's own walk: record 0, the board's, has a birthday this week too, and is no user.
-  BirthdayVisitor visitor(*state_);
+  BirthdayVisitor visitor(*windows_, *lists_);
   ASSERT_FALSE(ReadUserFileRecords(HostFilePlatform(), path.c_str(), visitor));
   EXPECT_EQ(MonthNames(), std::vector<std::string>{"Ann Lee"});
 }
@@ -179,7 +181,7 @@ TEST_F(UserDatabase, ReadsAheadInWholeRecordsUnderA128KiBBuffer) {
   std::vector<TestUser> users(1000, {"U", kInMonth});
   platform_.files["USERFILE.DAT"] = UserFile(users);
   EXPECT_FALSE(Read());
-  EXPECT_EQ(state_->MonthCount, 1000);
+  EXPECT_EQ(lists_->MonthCount, 1000);
   int reads = 0;
   for (const std::string& entry : platform_.log)
     if (entry.rfind("read ", 0) == 0) {
@@ -194,7 +196,7 @@ TEST_F(UserDatabase, HostsThatHandOutShortReadsLoseNothing) {
   platform_.maxReadChunk = 100;
   platform_.files["USERFILE.DAT"] = UserFile(std::vector<TestUser>(7, {"U", kInMonth}));
   EXPECT_FALSE(Read());
-  EXPECT_EQ(state_->MonthCount, 7);
+  EXPECT_EQ(lists_->MonthCount, 7);
 }
 
 TEST_F(UserDatabase, AFileThatGrowsWhileReadIsReadOn) {
@@ -219,7 +221,7 @@ TEST_F(UserDatabase, AFileCutToARecordBoundaryWhileReadEndsThereWithoutError) {
     if (++reads == 2) platform_.files[name].resize(258 * 4);
   };
   EXPECT_FALSE(Read());
-  EXPECT_EQ(state_->MonthCount, 3);
+  EXPECT_EQ(lists_->MonthCount, 3);
 }
 
 // The Nth checked operation of a walk over one user fails: open, read (fills the buffer),
