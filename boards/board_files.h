@@ -26,9 +26,10 @@ inline constexpr int kBusyRetries = 1000;
                               char (&out)[kMaxPathLength]);
 
 // Reads the start of a board's own configuration file (Synchronet main.ini, WWIV config.json):
-// at most capacity bytes, the rest left unread.
-[[nodiscard]] Stop ReadBoardConfig(Platform& platform, const char* path, unsigned char* bytes,
-                                   std::size_t capacity, std::size_t& length,
+// at most capacity bytes, the rest left unread. A stop names named, the same path kept where it
+// outlives the stop (nullptr where it is not).
+[[nodiscard]] Stop ReadBoardConfig(Platform& platform, const char* path, const char* named,
+                                   unsigned char* bytes, std::size_t capacity, std::size_t& length,
                                    const BoardSites& sites);
 
 // A file that is closed when its holder goes out of scope, unless Close was called.
@@ -40,8 +41,9 @@ class BoardFile {
   ~BoardFile() {
     if (handle_ != kNoFile) (void)platform_.Close(handle_);
   }
-  // Opens a board's file for reading only, shared.
+  // Opens a board's file for reading only, shared; path must outlive the file's stops.
   [[nodiscard]] DosError Open(const char* path) {
+    path_ = path;
     return platform_.OpenRead(path, kOpenReadDenyNone, handle_);
   }
   [[nodiscard]] DosError Close() {
@@ -50,10 +52,13 @@ class BoardFile {
     return platform_.Close(h);
   }
   [[nodiscard]] FileHandle Handle() const { return handle_; }
+  // The path opened, which its stops name.
+  [[nodiscard]] const char* Path() const { return path_; }
 
  private:
   Platform& platform_;
   FileHandle handle_ = kNoFile;
+  const char* path_ = nullptr;
 };
 
 // Tells whether a whole record is sound as the format defines it.
@@ -71,7 +76,7 @@ class RecordWalk {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
-  RecordWalk(Platform& platform, FileHandle handle, std::size_t recordSize, RecordCheck check,
+  RecordWalk(Platform& platform, const BoardFile& file, std::size_t recordSize, RecordCheck check,
              int rereads, bool locking, const BoardSites& sites);
 
   // The next record: length is the record size for a whole record, less for a partial one
@@ -87,6 +92,7 @@ class RecordWalk {
 
   Platform& platform_;
   FileHandle handle_;
+  const char* path_;  // the file's, which its stops name
   std::size_t recordSize_;
   RecordCheck check_;
   int rereads_;
@@ -129,11 +135,11 @@ template <typename Parse>
       visitor.Visit(u);
     }
   }
-  if (Stop s = Checked(file.Close(), sites.close)) return s;
+  if (Stop s = Checked(file.Close(), sites.close, FileStep::kClose, file.Path())) return s;
   // Not one record of the format (an empty file, one shorter than a record) or nothing but
   // damage: the file named is not of that format.
   const bool foreign = whole == 0 || (records > 0 && damaged == records);
-  return Checked(foreign ? kInvalidFormat : kNoError, sites.format);
+  return Checked(foreign ? kInvalidFormat : kNoError, sites.format, FileStep::kRead, file.Path());
 }
 
 }  // namespace zorbelin

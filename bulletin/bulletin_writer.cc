@@ -102,12 +102,15 @@ struct BulletinParts {
   NameListView list;
   uint16_t count;
   const BulletinSites& sites;
-  TextView oneColumn;  // see NameRow; empty: every byte is a column
+  TextView oneColumn;    // see NameRow; empty: every byte is a column
+  const char* hostName;  // fileName as the host takes it, kept for the run: what a stop names
 };
 
 Stop WriteBox(TextFileWriter& file, const RunState& state, const BulletinParts& parts) {
   const BulletinSites& sites = parts.sites;
-  if (Stop s = Checked(file.Write(kTopBorder.bytes, sizeof kTopBorder.bytes), sites.topBorder))
+  const char* name = parts.hostName;
+  if (Stop s = Checked(file.Write(kTopBorder.bytes, sizeof kTopBorder.bytes), sites.topBorder,
+                       FileStep::kWrite, name))
     return s;
 
   Text<kMaxTextLength> title;
@@ -116,19 +119,22 @@ Stop WriteBox(TextFileWriter& file, const RunState& state, const BulletinParts& 
   title.Append(kDoubleVertical);
   title.Append('\r');
   title.Append('\n');
-  if (Stop s = Checked(file.Write(title), sites.title)) return s;
+  if (Stop s = Checked(file.Write(title), sites.title, FileStep::kWrite, name)) return s;
 
-  if (Stop s = Checked(file.Write(kDividerLine.bytes, sizeof kDividerLine.bytes), sites.divider))
+  if (Stop s = Checked(file.Write(kDividerLine.bytes, sizeof kDividerLine.bytes), sites.divider,
+                       FileStep::kWrite, name))
     return s;
   const int rows = NameRows(parts.count);
   for (int row = 1; row <= rows; ++row) {
     const NameLine line = NameRow(parts.list, row, rows, parts.oneColumn);
-    if (Stop s = Checked(file.Write(line.bytes, line.length), sites.nameRow)) return s;
+    if (Stop s =
+            Checked(file.Write(line.bytes, line.length), sites.nameRow, FileStep::kWrite, name))
+      return s;
   }
-  if (Stop s =
-          Checked(file.Write(kBottomBorder.bytes, sizeof kBottomBorder.bytes), sites.bottomBorder))
+  if (Stop s = Checked(file.Write(kBottomBorder.bytes, sizeof kBottomBorder.bytes),
+                       sites.bottomBorder, FileStep::kWrite, name))
     return s;
-  return CreditLine(file, sites);
+  return CreditLine(file, sites, name);
 }
 
 }  // namespace
@@ -159,11 +165,11 @@ NameText FitName(TextView name, int width) {
   return NameText::FromBytes(cell, static_cast<std::size_t>(width));
 }
 
-Stop CreditLine(TextFileWriter& file, const BulletinSites& sites) {
+Stop CreditLine(TextFileWriter& file, const BulletinSites& sites, const char* name) {
   Text<kMaxTextLength> credit = kCreditStart;
   credit.Append(CreditContact);
   credit.Append(kCreditEnd);
-  return Checked(file.Write(credit), sites.credit);
+  return Checked(file.Write(credit), sites.credit, FileStep::kWrite, name);
 }
 
 namespace {
@@ -173,10 +179,12 @@ namespace {
 Stop ShowBulletin(Platform& platform, TextFileWriter& file, const RunState& state,
                   const BulletinParts& parts) {
   const HostFileName name(parts.fileName);
-  if (Stop s = Checked(platform.CheckReplacement(name.CStr()), parts.sites.create)) return s;
+  if (Stop s = Checked(platform.CheckReplacement(name.CStr()), parts.sites.create,
+                       FileStep::kCreate, parts.hostName))
+    return s;
   file.ShowOnStandardOutput(platform.StandardOutputTerminal());
   if (Stop s = WriteBox(file, state, parts)) return s;
-  return Checked(file.EndShown(), parts.sites.shown);
+  return Checked(file.EndShown(), parts.sites.shown, FileStep::kWrite, kStandardOutputName);
 }
 
 Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind kind,
@@ -187,7 +195,8 @@ Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind k
                             week ? NameListView(state.WeekList) : NameListView(state.MonthList),
                             week ? state.WeekCount : state.MonthCount,
                             week ? kWeekBulletinSites : kMonthBulletinSites,
-                            TextView(RowOf(state.Source.format).oneColumn)};
+                            TextView(RowOf(state.Source.format).oneColumn),
+                            week ? state.WeekHostName.chars : state.MonthHostName.chars};
   const BulletinSites& sites = parts.sites;
 
   unsigned char buffer[kBulletinBufferSize];
@@ -197,19 +206,30 @@ Stop WriteBulletinFile(Platform& platform, const RunState& state, BulletinKind k
   // callers yesterday's bulletin, never half of today's (but see the host on a bulletin it
   // writes in place).
   const HostFileName name(parts.fileName);
-  if (Stop s = Checked(file.CreateReplacement(name.CStr()), sites.create)) return s;
+  const char* shown = parts.hostName;
+  if (Stop s = Checked(file.CreateReplacement(name.CStr()), sites.create, FileStep::kCreate, shown))
+    return s;
   const uint64_t length =
       BulletinLength(parts.count) + ShownExtraBytes(parts.list, parts.count, parts.oneColumn);
-  if (Stop s = Checked(file.Reserve(length), sites.reserve)) return s;
+  if (Stop s = Checked(file.Reserve(length), sites.reserve, FileStep::kMakeRoom, shown)) return s;
   if (Stop s = WriteBox(file, state, parts)) return s;
-  if (Stop f = Checked(file.Flush(), sites.flush)) return f;
+  if (Stop f = Checked(file.Flush(), sites.flush, FileStep::kWrite, shown)) return f;
   CommitStep step = CommitStep::kClose;
   const DosError e = file.Commit(step, nameLater);
-  return Checked(e, step == CommitStep::kCut             ? sites.cut
-                    : step == CommitStep::kSync          ? sites.sync
-                    : step == CommitStep::kName          ? sites.replace
-                    : step == CommitStep::kSyncDirectory ? sites.syncDirectory
-                                                         : sites.close);
+  // The cut to length is a write; the bulletin made durable, or the name it took, a save.
+  switch (step) {
+    case CommitStep::kCut:
+      return Checked(e, sites.cut, FileStep::kWrite, shown);
+    case CommitStep::kSync:
+      return Checked(e, sites.sync, FileStep::kSave, shown);
+    case CommitStep::kName:
+      return Checked(e, sites.replace, FileStep::kPutInPlace, shown);
+    case CommitStep::kSyncDirectory:
+      return Checked(e, sites.syncDirectory, FileStep::kSave, shown);
+    case CommitStep::kClose:
+      break;
+  }
+  return Checked(e, sites.close, FileStep::kClose, shown);
 }
 
 }  // namespace

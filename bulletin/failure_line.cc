@@ -12,6 +12,7 @@
 #include "bulletin/settings.h"
 #include "dosutil/file_name.h"
 #include "dosutil/platform.h"
+#include "stop/failure_words.h"
 
 namespace zorbelin {
 
@@ -57,6 +58,7 @@ const char* ReadVerb(OpSite s, OpSite open, OpSite close) {
   return s == open ? "open" : s == close ? "close" : "read";
 }
 
+// A stop made by hand, without its file: which file and step its address stands for.
 Failed Describe(const RunState& state, OpSite s) {
   Failed f;
   char path[kMaxPathLength];
@@ -115,58 +117,18 @@ Failed Describe(const RunState& state, OpSite s) {
   return f;
 }
 
-// Each code's reason in plain words, the DOS name of the code in brackets where it adds to
-// them; where a directory or a device standing in the file's place explains the code better,
-// the words for that. "%s" stands for the format a file should have had.
-struct Reason {
-  DosError code;
-  const char* words;
-  const char* onDirectory;  // nullptr: as words
-  const char* onDevice;     // nullptr: as words
-};
-constexpr Reason kReasons[] = {
-    {kFileNotFound, "file not found", "a directory stands there, no file (file not found)",
-     "a device stands there, no file (file not found)"},
-    {kPathNotFound, "a directory on its path is missing (path not found)", nullptr, nullptr},
-    {kTooManyOpenFiles, "too many open files", nullptr, nullptr},
-    {kAccessDenied, "access denied", "a directory stands there (access denied)", nullptr},
-    {kInvalidHandle, "invalid handle", nullptr, nullptr},
-    {kInvalidFormat, "it is no %s (not of the format named)", nullptr, nullptr},
-    {kInvalidData, "the database is damaged (invalid data)", nullptr, nullptr},
-    {kSharingViolation, "another program kept it busy (sharing violation)", nullptr, nullptr},
-    {kLockViolation, "a lock could not be had (lock violation)", nullptr, nullptr},
-    {kModuleNotFound, "the SQLite library is missing or unusable (module not found)", nullptr,
-     nullptr},
-    {kShortRead, "it ends inside a record (short read)", nullptr, nullptr},
-    {kDiskFull, "the disk is full", nullptr, nullptr},
-    {kWriteProtected, "the disk is write-protected", nullptr, nullptr},
-    {kDriveNotReady, "the drive is not ready", nullptr, nullptr},
-    {kWriteFault, "write fault", nullptr, nullptr},
-    {kReadFault, "read fault", nullptr, nullptr},
-    {kGeneralFailure, "general failure", nullptr, nullptr},
-};
-
-const char* ReasonWords(DosError code, bool directory, bool device) {
-  for (const Reason& r : kReasons) {
-    if (r.code != code) continue;
-    if (directory && r.onDirectory != nullptr) return r.onDirectory;
-    if (device && r.onDevice != nullptr) return r.onDevice;
-    return r.words;
-  }
-  return nullptr;
-}
-
-// The reason for the code; a code of no reason is named by its number.
-void AppendReason(Line& line, DosError code, const Failed& f, uint16_t attributes, bool known) {
-  const char* words = ReasonWords(code, known && (attributes & kAttrDirectory) != 0,
-                                  known && (attributes & kAttrDevice) != 0);
-  char text[kMaxTextLength + 1];
-  if (words != nullptr)
-    std::snprintf(text, sizeof text, words,
-                  f.format != nullptr ? f.format : "file of the format named");
-  else
-    std::snprintf(text, sizeof text, "DOS error %u", static_cast<unsigned>(code));
-  line.Append(text);
+// What the stop carries: the file and the step. The format a code 11 names is the reader's,
+// of the database the run reads.
+Failed FromStop(const RunState& state, const Stop& stop) {
+  Failed f;
+  if (stop.file == kConsoleName) return f;  // the console is what failed: no line
+  SetName(f, stop.file);
+  f.verb = StepVerb(stop.step);
+  f.format = RowOf(state.Source.format).formatName;
+  f.confined =
+      stop.step == FileStep::kCreate && state.NamesConfined && !StaysInRunDirectory(f.name);
+  f.outsideBoard = stop.site == site::kBoardOutsideDirectory;
+  return f;
 }
 
 // A settings line that does not fit: which line, and how long it is.
@@ -202,11 +164,8 @@ Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
     line.Append('\n');
     return line;
   }
-  const Failed f = Describe(state, stop.site);
+  const Failed f = stop.file != nullptr ? FromStop(state, stop) : Describe(state, stop.site);
   if (f.verb == nullptr) return {};
-  uint16_t attributes = 0;
-  const bool known = (stop.code == kFileNotFound || stop.code == kAccessDenied) &&
-                     platform.QueryFileAttributes(f.name, attributes);
   Line reason;
   if (stop.site == site::kSettingsLineTooLong)
     AppendSettingsLineReason(reason, state);
@@ -220,7 +179,7 @@ Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
     reason.Append(kRunAsBoardUser);
     reason.Append(" (access denied)");
   } else
-    AppendReason(reason, stop.code, f, attributes, known);
+    reason = FailureReason(platform, stop.code, f.name, f.format);
   // A hardened unit sees every place but the board's directory as a read-only file system.
   if (stop.code == kWriteProtected && platform.RunAsServiceUnit())
     reason.Append(

@@ -61,7 +61,12 @@ Stop ReadUsers(Platform& platform, RunState& state, const char* path) {
     return row.readRecords(platform, path, visitor, state.Source.Named());
   // Two-digit years are read against the date the windows were computed from.
   state.Source.runYear = state.TodayDate.year;
-  return ReadBoardUsers(platform, state.Source, visitor);
+  const bool found = state.Source.config[0] != '\0';
+  NameConfigBeside(state.Source);
+  const Stop s = ReadBoardUsers(platform, state.Source, visitor);
+  // The source stays as the command line gave it, but for the path its stop names.
+  if (!found && s.file != state.Source.config) state.Source.config[0] = '\0';
+  return s;
 }
 
 // --board: the probes run here, before the settings are read and the run's lists are used.
@@ -91,10 +96,10 @@ Stop FindNamedBoard(Platform& platform, RunState& state) {
 // first, as the bulletins are written.
 Stop RefuseNamesBeyondTheirWriter(const RunState& state) {
   if (!state.NamesConfined) return {};
-  for (const auto& [name, sites] : {std::pair{&state.MonthFileName, &kMonthBulletinSites},
-                                    std::pair{&state.WeekFileName, &kWeekBulletinSites}}) {
-    if (!StaysInRunDirectory(HostFileName(*name).CStr()))
-      return Checked(kAccessDenied, sites->create);
+  for (const auto& [name, sites] : {std::pair{&state.MonthHostName, &kMonthBulletinSites},
+                                    std::pair{&state.WeekHostName, &kWeekBulletinSites}}) {
+    if (!StaysInRunDirectory(name->chars))
+      return Checked(kAccessDenied, sites->create, FileStep::kCreate, name->chars);
   }
   return {};
 }
@@ -183,13 +188,15 @@ Stop RunProgram(Platform& platform, RunState& state) {
   }
   if (state.WeekFileName.Empty()) state.WeekFileName = "ZORBELIN.WEK";
   if (state.MonthFileName.Empty()) state.MonthFileName = "ZORBELIN.MON";
+  state.UserFileHostName.Set(state.UserFileName);
+  state.WeekHostName.Set(state.WeekFileName);
+  state.MonthHostName.Set(state.MonthFileName);
   if (Stop s = AdviseBulletinNames(platform, state)) return s;
 
   ComputeWindows(state, DayOfSystemDate(now));
 
   // A database named on the command line keeps its whole path; the default name is a text.
-  const HostFileName defaultName(state.UserFileName);
-  const char* path = state.Source.Named() ? state.Source.path : defaultName.CStr();
+  const char* path = state.Source.Named() ? state.Source.path : state.UserFileHostName.chars;
   if (!FileExists(platform, path)) {
     Message m = Line("");
     m.Append(kBell);
@@ -201,7 +208,8 @@ Stop RunProgram(Platform& platform, RunState& state) {
     // Only the default database may be absent: one named on the command line is a mistake
     // that a nightly job must not report as success.
     if (!state.Source.Named()) return {};
-    return Checked(MissingFileError(platform, path), RowOf(state.Source.format).open);
+    return Checked(MissingFileError(platform, path), RowOf(state.Source.format).open,
+                   FileStep::kOpen, path);
   }
 
   if (Stop s = RefuseNamesBeyondTheirWriter(state)) return s;
@@ -215,7 +223,7 @@ Stop RunProgram(Platform& platform, RunState& state) {
   const Stop week = SayMonthAndWriteWeek(platform, state);
   const DosError e = platform.SyncDeferredNames();
   if (week) return week;
-  return Checked(e, kMonthBulletinSites.syncDirectory);
+  return Checked(e, kMonthBulletinSites.syncDirectory, FileStep::kSave, state.MonthHostName.chars);
 }
 
 int FinishRun(Platform& platform, const RunState& state, const Stop& stop) {

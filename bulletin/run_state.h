@@ -11,12 +11,23 @@
 #include "boards/user_file_record.h"
 #include "calendar/day_number.h"
 #include "calendar/year_day_index.h"
+#include "dosutil/file_name.h"
 #include "dosutil/platform.h"
 #include "textutil/counted_text.h"
 
 namespace zorbelin {
 
 using SettingText = Text<32>;
+
+// A setting's file name as the host takes it (HostFileName), zero-terminated: the name a stop
+// carries for its file, kept for the whole run.
+struct HostSettingName {
+  char chars[SettingText::kMax + 1] = {};
+  void Set(const SettingText& name) {
+    const HostFileName host(name);
+    for (int i = 0; i <= host.View().Length(); ++i) chars[i] = host.CStr()[i];
+  }
+};
 
 // The names of one bulletin in slots 1 to kSlots; slots past the count stay empty.
 template <int kSlots>
@@ -90,6 +101,11 @@ struct RunState {
   SettingText UserFileName;
   SettingText WeekFileName;
   SettingText MonthFileName;
+  // The four names above as the host takes them, set where the names are: what a stop names.
+  HostSettingName SettingsHostName;
+  HostSettingName UserFileHostName;
+  HostSettingName WeekHostName;
+  HostSettingName MonthHostName;
 
   NameList<kWeekSlots> WeekList;
   uint16_t WeekCount = 0;

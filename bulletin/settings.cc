@@ -76,19 +76,21 @@ Stop ReadSettings(Platform& platform, RunState& state) {
   state.SettingsLineTooLong = {};
   unsigned char buffer[kSettingsBufferSize];
   TextFileReader file(platform, buffer, sizeof buffer, kSettingsReadLimit);
-  const HostFileName name(state.SettingsFileName);
-  if (Stop s = Checked(file.Open(name.CStr()), site::kSettingsOpen)) return s;
+  state.SettingsHostName.Set(state.SettingsFileName);
+  const char* name = state.SettingsHostName.chars;
+  if (Stop s = Checked(file.Open(name), site::kSettingsOpen, FileStep::kOpen, name)) return s;
   // The names of a file whose writer the host does not trust with the run's reach must stay
   // inside the run's directory.
   bool trusted = true;
-  if (Stop s = Checked(platform.NamesOfFileTrusted(name.CStr(), file.Handle(), trusted),
-                       site::kSettingsOpen))
+  if (Stop s = Checked(platform.NamesOfFileTrusted(name, file.Handle(), trusted),
+                       site::kSettingsOpen, FileStep::kOpen, name))
     return s;
   state.NamesConfined = !trusted;
 
   Line text;
   LineRead read;
-  if (Stop s = Checked(file.ReadLine(text, kMaxTextLength, read), site::kSettingsReadPrefix))
+  if (Stop s = Checked(file.ReadLine(text, kMaxTextLength, read), site::kSettingsReadPrefix,
+                       FileStep::kRead, name))
     return s;
   const Prefix prefix = TakePrefix(text, read);
   state.TitlePrefix = prefix.text;
@@ -101,7 +103,9 @@ Stop ReadSettings(Platform& platform, RunState& state) {
   const NameLine names[] = {{state.WeekFileName, site::kSettingsReadWeekName},
                             {state.MonthFileName, site::kSettingsReadMonthName}};
   for (int i = 0; i < 2 && state.SettingsLineTooLong.line == 0; ++i) {
-    if (Stop s = Checked(file.ReadLine(text, kMaxTextLength, read), names[i].site)) return s;
+    if (Stop s = Checked(file.ReadLine(text, kMaxTextLength, read), names[i].site, FileStep::kRead,
+                         name))
+      return s;
     // Counted without the end that DOS never saw, so that a blank after a name of 32 is no
     // mistake.
     if (read.cut || read.nameLength > kSettingMaxLength) {
@@ -110,12 +114,13 @@ Stop ReadSettings(Platform& platform, RunState& state) {
     }
     names[i].value = text.First(static_cast<int>(read.nameLength));
   }
-  if (Stop s = Checked(file.Close(), site::kSettingsClose)) return s;
+  if (Stop s = Checked(file.Close(), site::kSettingsClose, FileStep::kClose, name)) return s;
 
   if (state.SettingsLineTooLong.line != 1) {
     if (Stop s = SayPrefixNotes(platform, prefix)) return s;
   }
-  if (state.SettingsLineTooLong.line != 0) return Checked(kInvalidData, site::kSettingsLineTooLong);
+  if (state.SettingsLineTooLong.line != 0)
+    return Checked(kInvalidData, site::kSettingsLineTooLong, FileStep::kUse, name);
   return {};
 }
 
