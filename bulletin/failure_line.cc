@@ -20,12 +20,12 @@ namespace {
 
 using Line = Text<kMaxTextLength>;
 
-// What the operation at an address did, and to which file.
+// What the failed operation did, and to which file.
 struct Failed {
-  const char* verb = nullptr;    // nullptr: no line
-  const char* format = nullptr;  // the format a code 11 names
-  bool confined = false;         // a bulletin name kept inside the run's directory
-  bool outsideBoard = false;     // a board's configuration naming a place outside its directory
+  FileStep step = FileStep::kNone;  // kNone: no line
+  const char* format = nullptr;     // the format a code 11 names
+  bool confined = false;            // a bulletin name kept inside the run's directory
+  bool outsideBoard = false;        // a board's configuration naming a place outside its directory
   char name[kMaxPathLength] = {};
 };
 
@@ -43,19 +43,19 @@ const char* DatabasePath(const RunState& state, char (&fallback)[kMaxPathLength]
   return fallback;
 }
 
-const char* BulletinVerb(OpSite s, const BulletinSites& b) {
-  if (s == b.create) return "create";
-  if (s == b.reserve) return "make room for";
+FileStep BulletinStep(OpSite s, const BulletinSites& b) {
+  if (s == b.create) return FileStep::kCreate;
+  if (s == b.reserve) return FileStep::kMakeRoom;
   // The bulletin made durable, or the name it took (its directory synced).
-  if (s == b.sync || s == b.syncDirectory) return "save";
-  if (s == b.close) return "close";
-  if (s == b.replace) return "put in place";
-  return "write";  // the lines, the flush and the cut to length
+  if (s == b.sync || s == b.syncDirectory) return FileStep::kSave;
+  if (s == b.close) return FileStep::kClose;
+  if (s == b.replace) return FileStep::kPutInPlace;
+  return FileStep::kWrite;  // the lines, the flush and the cut to length
 }
 
 // A file that is opened, read and closed: which of the three the site is.
-const char* ReadVerb(OpSite s, OpSite open, OpSite close) {
-  return s == open ? "open" : s == close ? "close" : "read";
+FileStep ReadStep(OpSite s, OpSite open, OpSite close) {
+  return s == open ? FileStep::kOpen : s == close ? FileStep::kClose : FileStep::kRead;
 }
 
 // A stop made by hand, without its file: which file and step its address stands for.
@@ -65,21 +65,21 @@ Failed Describe(const RunState& state, OpSite s) {
   const uint16_t segment = s.segment;
   if (s == site::kBoardConfigRead) {
     SetName(f, state.Board.failedFile);
-    f.verb = "read";
+    f.step = FileStep::kRead;
   } else if (s == site::kBoardOutsideDirectory) {
     SetName(f, state.Board.failedFile);
-    f.verb = "use";
+    f.step = FileStep::kUse;
     f.outsideBoard = true;
   } else if (segment == site::kSettingsOpen.segment) {
     SetName(f, state.SettingsFileName);
-    f.verb = s == site::kSettingsLineTooLong
-                 ? "use"
-                 : ReadVerb(s, site::kSettingsOpen, site::kSettingsClose);
+    f.step = s == site::kSettingsLineTooLong
+                 ? FileStep::kUse
+                 : ReadStep(s, site::kSettingsOpen, site::kSettingsClose);
   } else if (segment == kMonthBulletinSites.create.segment ||
              segment == kWeekBulletinSites.create.segment) {
     const bool month = segment == kMonthBulletinSites.create.segment;
     SetName(f, month ? state.MonthFileName : state.WeekFileName);
-    f.verb = BulletinVerb(s, month ? kMonthBulletinSites : kWeekBulletinSites);
+    f.step = BulletinStep(s, month ? kMonthBulletinSites : kWeekBulletinSites);
     // --dry-run: the bulletin shown instead of written.
     if (s == (month ? kMonthBulletinSites : kWeekBulletinSites).shown)
       SetName(f, "standard output");
@@ -99,18 +99,16 @@ Failed Describe(const RunState& state, OpSite s) {
         SetName(f, database);
       else
         SetName(f, config);
-      f.verb = ReadVerb(s, b->configOpen, b->configClose);
+      f.step = ReadStep(s, b->configOpen, b->configClose);
     } else if (b != nullptr) {
       SetName(f, database);
-      f.verb = s == b->open     ? "open"
-               : s == b->lock   ? "lock"
-               : s == b->unlock ? "unlock"
-               : s == b->close  ? "close"
-                                : "read";
+      f.step = s == b->lock     ? FileStep::kLock
+               : s == b->unlock ? FileStep::kUnlock
+                                : ReadStep(s, b->open, b->close);
     } else {
       SetName(f, database);
       // Loading the library the reader needs is part of opening the database.
-      f.verb = s == site::kEnigmaLoad ? "open" : ReadVerb(s, row->open, row->close);
+      f.step = s == site::kEnigmaLoad ? FileStep::kOpen : ReadStep(s, row->open, row->close);
     }
   }
   // Otherwise the console, or an address of no file: no line.
@@ -123,7 +121,7 @@ Failed FromStop(const RunState& state, const Stop& stop) {
   Failed f;
   if (stop.file == kConsoleName) return f;  // the console is what failed: no line
   SetName(f, stop.file);
-  f.verb = StepVerb(stop.step);
+  f.step = stop.step;
   f.format = RowOf(state.Source.format).formatName;
   f.confined =
       stop.step == FileStep::kCreate && state.NamesConfined && !StaysInRunDirectory(f.name);
@@ -165,7 +163,8 @@ Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
     return line;
   }
   const Failed f = stop.file != nullptr ? FromStop(state, stop) : Describe(state, stop.site);
-  if (f.verb == nullptr) return {};
+  const char* verb = StepVerb(f.step);
+  if (verb == nullptr) return {};
   Line reason;
   if (stop.site == site::kSettingsLineTooLong)
     AppendSettingsLineReason(reason, state);
@@ -186,7 +185,7 @@ Line FailureLine(Platform& platform, const RunState& state, const Stop& stop) {
         "; the unit may write only in the board's directory: name another in a "
         "ReadWritePaths= drop-in (zorbelin(1), SYSTEMD)");
   Line line = "Cannot ";
-  line.Append(f.verb);
+  line.Append(verb);
   line.Append(' ');
   // The name is cut, never the reason, so that the line and its end always fit.
   const int room = std::max(0, kMaxTextLength - line.Length() - reason.Length() - 5);
