@@ -51,6 +51,7 @@ struct [[nodiscard]] Stop {
 
   explicit constexpr operator bool() const { return kind != Kind::kNone; }
 };
+static_assert(sizeof(Stop) <= 16, "a stop comes back in two registers of a 64-bit host");
 
 // The stop for an operation's outcome: none when it succeeded; else the failure at site, in
 // step, of file (see Stop).
