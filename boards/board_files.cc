@@ -42,21 +42,22 @@ bool ConfigPathOf(const char* database, const char* found, const ConfigBeside& c
   return config.name != nullptr && PathBeside(database, config.up, config.name, out);
 }
 
-Stop ReadBoardConfig(FileRole& platform, const char* path, unsigned char* bytes,
+Stop ReadBoardConfig(FileRole& platform, const char* path, const char* named, unsigned char* bytes,
                      std::size_t capacity, std::size_t& length, const BoardSites& sites) {
   length = 0;
   BoardFile file(platform);
-  if (Stop s = Checked(file.Open(path), sites.configOpen)) return s;
+  if (Stop s = Checked(file.Open(path), sites.configOpen, FileStep::kOpen, named)) return s;
   if (Stop s = Checked(ReadFullAt(platform, file.Handle(), 0, bytes, capacity, length),
-                       sites.configRead))
+                       sites.configRead, FileStep::kRead, named))
     return s;
-  return Checked(file.Close(), sites.configClose);
+  return Checked(file.Close(), sites.configClose, FileStep::kClose, named);
 }
 
-RecordWalk::RecordWalk(FileRole& platform, FileHandle handle, std::size_t recordSize,
+RecordWalk::RecordWalk(FileRole& platform, const BoardFile& file, std::size_t recordSize,
                        RecordCheck check, int rereads, bool locking, const BoardSites& sites)
     : platform_(platform),
-      handle_(handle),
+      handle_(file.Handle()),
+      path_(file.Path()),
       recordSize_(recordSize),
       check_(check),
       rereads_(rereads),
@@ -71,11 +72,12 @@ Stop RecordWalk::ReadLocked(uint64_t offset, unsigned char* bytes, std::size_t c
       if (attempt > 0) platform_.Pause();
       e = platform_.LockShared(handle_);
     }
-    if (Stop s = Checked(e, sites_.lock)) return s;
+    if (Stop s = Checked(e, sites_.lock, FileStep::kLock, path_)) return s;
   }
-  if (Stop s = Checked(ReadFullAt(platform_, handle_, offset, bytes, count, got), sites_.read))
+  if (Stop s = Checked(ReadFullAt(platform_, handle_, offset, bytes, count, got), sites_.read,
+                       FileStep::kRead, path_))
     return s;
-  if (locking_) return Checked(platform_.Unlock(handle_), sites_.unlock);
+  if (locking_) return Checked(platform_.Unlock(handle_), sites_.unlock, FileStep::kUnlock, path_);
   return {};
 }
 

@@ -39,9 +39,10 @@ struct ConfigBeside {
                                 char (&out)[kMaxPathLength]);
 
 // Reads the start of a board's own configuration file (Synchronet main.ini, WWIV config.json):
-// at most capacity bytes, the rest left unread.
-[[nodiscard]] Stop ReadBoardConfig(FileRole& platform, const char* path, unsigned char* bytes,
-                                   std::size_t capacity, std::size_t& length,
+// at most capacity bytes, the rest left unread. A stop names named, the same path kept where it
+// outlives the stop (nullptr where it is not).
+[[nodiscard]] Stop ReadBoardConfig(FileRole& platform, const char* path, const char* named,
+                                   unsigned char* bytes, std::size_t capacity, std::size_t& length,
                                    const BoardSites& sites);
 
 // A file that is closed when its holder goes out of scope, unless Close was called.
@@ -53,8 +54,9 @@ class BoardFile {
   ~BoardFile() {
     if (handle_ != kNoFile) (void)platform_.Close(handle_);
   }
-  // Opens a board's file for reading only, shared.
+  // Opens a board's file for reading only, shared; path must outlive the file's stops.
   [[nodiscard]] DosError Open(const char* path) {
+    path_ = path;
     return platform_.OpenRead(path, kOpenReadDenyNone, handle_);
   }
   [[nodiscard]] DosError Close() {
@@ -63,10 +65,13 @@ class BoardFile {
     return platform_.Close(h);
   }
   [[nodiscard]] FileHandle Handle() const { return handle_; }
+  // The path opened, which its stops name.
+  [[nodiscard]] const char* Path() const { return path_; }
 
  private:
   FileRole& platform_;
   FileHandle handle_ = kNoFile;
+  const char* path_ = nullptr;
 };
 
 // Tells whether a whole record is sound as the format defines it.
@@ -84,7 +89,7 @@ class RecordWalk {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
-  RecordWalk(FileRole& platform, FileHandle handle, std::size_t recordSize, RecordCheck check,
+  RecordWalk(FileRole& platform, const BoardFile& file, std::size_t recordSize, RecordCheck check,
              int rereads, bool locking, const BoardSites& sites);
 
   // The next record: length is the record size for a whole record, less for a partial one
@@ -100,6 +105,7 @@ class RecordWalk {
 
   FileRole& platform_;
   FileHandle handle_;
+  const char* path_;  // the file's, which its stops name
   std::size_t recordSize_;
   RecordCheck check_;
   int rereads_;
@@ -142,11 +148,11 @@ template <typename Parse>
       visitor.Visit(u);
     }
   }
-  if (Stop s = Checked(file.Close(), sites.close)) return s;
+  if (Stop s = Checked(file.Close(), sites.close, FileStep::kClose, file.Path())) return s;
   // Not one record of the format (an empty file, one shorter than a record) or nothing but
   // damage: the file named is not of that format.
   const bool foreign = whole == 0 || (records > 0 && damaged == records);
-  return Checked(foreign ? kInvalidFormat : kNoError, sites.format);
+  return Checked(foreign ? kInvalidFormat : kNoError, sites.format, FileStep::kRead, file.Path());
 }
 
 }  // namespace zorbelin

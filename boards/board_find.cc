@@ -29,7 +29,7 @@ Stop CheckDirectory(FileRole& platform, const char* dir, BoardFinding& found) {
   std::snprintf(text, sizeof text, "The directory given to --board, %.160s, %s", dir, what);
   found = BoardFinding();
   found.why = ProbeText(text);
-  return Checked(e, site::kBoardNoDirectory);
+  return Checked(e, site::kBoardNoDirectory, FileStep::kUse, dir);
 }
 
 }  // namespace
@@ -50,8 +50,10 @@ Stop FindBoard(FileRole& platform, BoardSource& source, BoardFinding& found) {
     const ProbeVerdict v = rows[i].probe(platform, source.boardDir, each);
     if (each.readError != kNoError) {
       found = each;
-      return Checked(each.readError,
-                     each.outsideBoard ? site::kBoardOutsideDirectory : site::kBoardConfigRead);
+      return each.outsideBoard ? Checked(each.readError, site::kBoardOutsideDirectory,
+                                         FileStep::kUse, found.failedFile)
+                               : Checked(each.readError, site::kBoardConfigRead, FileStep::kRead,
+                                         found.failedFile);
     }
     if (v == ProbeVerdict::kNotThisBoard) {
       if (!each.why.Empty()) {
@@ -84,7 +86,7 @@ Stop FindBoard(FileRole& platform, BoardSource& source, BoardFinding& found) {
     }
     found = BoardFinding();
     found.why = line;
-    return Checked(kNoBoardFound, site::kBoardNotFound);
+    return Checked(kNoBoardFound, site::kBoardNotFound, FileStep::kUse, source.boardDir);
   }
   if (matches > 1) {
     line = "More than one board in the directory given to --board: ";
@@ -92,13 +94,13 @@ Stop FindBoard(FileRole& platform, BoardSource& source, BoardFinding& found) {
     line.Append("; name the database with --users FORMAT:PATH");
     found = BoardFinding();
     found.why = line;
-    return Checked(kNoBoardFound, site::kBoardSeveral);
+    return Checked(kNoBoardFound, site::kBoardSeveral, FileStep::kUse, source.boardDir);
   }
   if (found.verdict == ProbeVerdict::kRefused) {
     line = "The board in the directory given to --board is not read: ";
     line.Append(found.why);
     found.why = line;
-    return Checked(kNoBoardFound, site::kBoardRefused);
+    return Checked(kNoBoardFound, site::kBoardRefused, FileStep::kUse, source.boardDir);
   }
   source.format = match->format;
   std::strcpy(source.path, found.database);

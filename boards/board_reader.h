@@ -13,6 +13,12 @@ class ReadingRole;
 [[nodiscard]] Stop ReadBoardUsers(ReadingRole& platform, const BoardSource& source,
                                   BoardUserVisitor& visitor);
 
+// Names in source.config the configuration that the reader of source.format takes its settings
+// from, where --board found none: the one beside the database (its row's), which the reader
+// would find there. So the configuration has one path, kept with the source, that a stop can
+// name.
+void NameConfigBeside(BoardSource& source);
+
 // The address of opening the user database of a format, USERFILE.DAT's for kUserFile.
 [[nodiscard]] OpSite OpenSiteOf(BoardFormat format);
 

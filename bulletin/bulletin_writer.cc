@@ -109,7 +109,9 @@ struct BulletinParts {
 
 Stop WriteBox(TextFileWriter& file, const RunSettings& settings, const BulletinParts& parts) {
   const BulletinSites& sites = parts.sites;
-  if (Stop s = Checked(file.Write(kTopBorder.bytes, sizeof kTopBorder.bytes), sites.topBorder))
+  const char* name = parts.fileName.CStr();
+  if (Stop s = Checked(file.Write(kTopBorder.bytes, sizeof kTopBorder.bytes), sites.topBorder,
+                       FileStep::kWrite, name))
     return s;
 
   Text<kMaxTextLength> title;
@@ -118,19 +120,22 @@ Stop WriteBox(TextFileWriter& file, const RunSettings& settings, const BulletinP
   title.Append(kDoubleVertical);
   title.Append('\r');
   title.Append('\n');
-  if (Stop s = Checked(file.Write(title), sites.title)) return s;
+  if (Stop s = Checked(file.Write(title), sites.title, FileStep::kWrite, name)) return s;
 
-  if (Stop s = Checked(file.Write(kDividerLine.bytes, sizeof kDividerLine.bytes), sites.divider))
+  if (Stop s = Checked(file.Write(kDividerLine.bytes, sizeof kDividerLine.bytes), sites.divider,
+                       FileStep::kWrite, name))
     return s;
   const int rows = NameRows(parts.count);
   for (int row = 1; row <= rows; ++row) {
     const NameLine line = NameRow(parts.list, row, rows, parts.oneColumn);
-    if (Stop s = Checked(file.Write(line.bytes, line.length), sites.nameRow)) return s;
+    if (Stop s =
+            Checked(file.Write(line.bytes, line.length), sites.nameRow, FileStep::kWrite, name))
+      return s;
   }
-  if (Stop s =
-          Checked(file.Write(kBottomBorder.bytes, sizeof kBottomBorder.bytes), sites.bottomBorder))
+  if (Stop s = Checked(file.Write(kBottomBorder.bytes, sizeof kBottomBorder.bytes),
+                       sites.bottomBorder, FileStep::kWrite, name))
     return s;
-  return CreditLine(file, sites);
+  return CreditLine(file, sites, name);
 }
 
 }  // namespace
@@ -161,11 +166,11 @@ NameText FitName(TextView name, int width) {
   return NameText::FromBytes(cell, static_cast<std::size_t>(width));
 }
 
-Stop CreditLine(TextFileWriter& file, const BulletinSites& sites) {
+Stop CreditLine(TextFileWriter& file, const BulletinSites& sites, const char* name) {
   Text<kMaxTextLength> credit = kCreditStart;
   credit.Append(CreditContact);
   credit.Append(kCreditEnd);
-  return Checked(file.Write(credit), sites.credit);
+  return Checked(file.Write(credit), sites.credit, FileStep::kWrite, name);
 }
 
 namespace {
@@ -174,11 +179,13 @@ namespace {
 // bulletin's bytes shown on standard output as zorbelin-users show shows the file.
 Stop ShowBulletin(ReplacementRole& platform, OutputRole& output, TextFileWriter& file,
                   const RunSettings& settings, const BulletinParts& parts) {
-  const SettingFileName& name = parts.fileName;
-  if (Stop s = Checked(platform.CheckReplacement(name.CStr()), parts.sites.create)) return s;
+  const char* name = parts.fileName.CStr();
+  if (Stop s =
+          Checked(platform.CheckReplacement(name), parts.sites.create, FileStep::kCreate, name))
+    return s;
   file.ShowOnStandardOutput(output.StandardOutputTerminal());
   if (Stop s = WriteBox(file, settings, parts)) return s;
-  return Checked(file.EndShown(), parts.sites.shown);
+  return Checked(file.EndShown(), parts.sites.shown, FileStep::kWrite, kStandardOutputName);
 }
 
 Stop WriteBulletinFile(ReplacementRole& platform, OutputRole& output, const RunSettings& settings,
@@ -199,20 +206,30 @@ Stop WriteBulletinFile(ReplacementRole& platform, OutputRole& output, const RunS
   // The new bulletin takes the old one's name only once it is complete: a failure leaves
   // callers yesterday's bulletin, never half of today's (but see the host on a bulletin it
   // writes in place).
-  const SettingFileName& name = parts.fileName;
-  if (Stop s = Checked(file.CreateReplacement(name.CStr()), sites.create)) return s;
+  const char* name = parts.fileName.CStr();
+  if (Stop s = Checked(file.CreateReplacement(name), sites.create, FileStep::kCreate, name))
+    return s;
   const uint64_t length =
       BulletinLength(parts.count) + ShownExtraBytes(parts.list, parts.count, parts.oneColumn);
-  if (Stop s = Checked(file.Reserve(length), sites.reserve)) return s;
+  if (Stop s = Checked(file.Reserve(length), sites.reserve, FileStep::kMakeRoom, name)) return s;
   if (Stop s = WriteBox(file, settings, parts)) return s;
-  if (Stop f = Checked(file.Flush(), sites.flush)) return f;
+  if (Stop f = Checked(file.Flush(), sites.flush, FileStep::kWrite, name)) return f;
   CommitStep step = CommitStep::kClose;
   const DosError e = file.Commit(step, nameLater);
-  return Checked(e, step == CommitStep::kCut             ? sites.cut
-                    : step == CommitStep::kSync          ? sites.sync
-                    : step == CommitStep::kName          ? sites.replace
-                    : step == CommitStep::kSyncDirectory ? sites.syncDirectory
-                                                         : sites.close);
+  // The cut to length is a write; the bulletin made durable, or the name it took, a save.
+  switch (step) {
+    case CommitStep::kCut:
+      return Checked(e, sites.cut, FileStep::kWrite, name);
+    case CommitStep::kSync:
+      return Checked(e, sites.sync, FileStep::kSave, name);
+    case CommitStep::kName:
+      return Checked(e, sites.replace, FileStep::kPutInPlace, name);
+    case CommitStep::kSyncDirectory:
+      return Checked(e, sites.syncDirectory, FileStep::kSave, name);
+    case CommitStep::kClose:
+      break;
+  }
+  return Checked(e, sites.close, FileStep::kClose, name);
 }
 
 }  // namespace

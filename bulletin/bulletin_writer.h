@@ -44,8 +44,8 @@ inline constexpr char CreditContact[] = "Zorbelin Central BBS: (555) 010-4242 28
 // The same written straight into the width bytes from cell on.
 void FitNameInto(TextView name, int width, unsigned char* cell);
 
-// Writes the credit text, with no line end, and checks the outcome.
-[[nodiscard]] Stop CreditLine(TextFileWriter& file, const BulletinSites& sites);
+// Writes the credit text, with no line end, and checks the outcome; a stop names the file name.
+[[nodiscard]] Stop CreditLine(TextFileWriter& file, const BulletinSites& sites, const char* name);
 
 // The length in bytes of a bulletin of count names.
 [[nodiscard]] uint64_t BulletinLength(uint16_t count);

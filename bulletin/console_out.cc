@@ -14,7 +14,7 @@ Stop BreakIfRequested(ConsoleRole& platform) {
 // A console call that a break request interrupted ends the run as a break.
 Stop ConsoleChecked(ConsoleRole& platform, DosError e, OpSite site) {
   if (e != kNoError && platform.BreakRequested()) return BreakStop(platform);
-  return Checked(e, site);
+  return Checked(e, site, FileStep::kWrite, kConsoleName);
 }
 
 }  // namespace

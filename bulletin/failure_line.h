@@ -1,8 +1,8 @@
 // The plain-words line of the I/O failure stop, shown on the console just before the report
 // goes to standard output: "Cannot create ZORBELIN.MON: a directory stands there (access
-// denied)." It is made from the stop alone, with the run's settings and source for the file
-// names: the
-// address says which file and what was being done, the code why.
+// denied)." It is made from the stop alone: the file and the step it carries say which file
+// and what was being done, the code why; the run's state tells the rest of a reason of the
+// run's own (a settings line too long, a name kept inside the run's directory).
 #pragma once
 
 #include "bulletin/run_settings.h"

@@ -62,7 +62,12 @@ Stop ReadUsers(Platform& platform, const RunWindows& windows, RunLists& lists, R
     return row.readRecords(platform, path, visitor, source.Source.Named());
   // Two-digit years are read against the date the windows were computed from.
   source.Source.runYear = windows.TodayDate.year;
-  return ReadBoardUsers(platform, source.Source, visitor);
+  const bool found = source.Source.config[0] != '\0';
+  NameConfigBeside(source.Source);
+  const Stop s = ReadBoardUsers(platform, source.Source, visitor);
+  // The source stays as the command line gave it, but for the path its stop names.
+  if (!found && s.file != source.Source.config) source.Source.config[0] = '\0';
+  return s;
 }
 
 // --board: the probes run here, before the settings are read and the run's lists are used.
@@ -94,7 +99,8 @@ Stop RefuseNamesBeyondTheirWriter(const RunSettings& settings) {
   if (!settings.NamesConfined) return {};
   for (const auto& [name, sites] : {std::pair{&settings.MonthFileName, &kMonthBulletinSites},
                                     std::pair{&settings.WeekFileName, &kWeekBulletinSites}}) {
-    if (!StaysInRunDirectory(name->CStr())) return Checked(kAccessDenied, sites->create);
+    if (!StaysInRunDirectory(name->CStr()))
+      return Checked(kAccessDenied, sites->create, FileStep::kCreate, name->CStr());
   }
   return {};
 }
@@ -204,7 +210,8 @@ Stop RunProgram(Platform& platform, RunState& state) {
     // Only the default database may be absent: one named on the command line is a mistake
     // that a nightly job must not report as success.
     if (!source.Source.Named()) return {};
-    return Checked(MissingFileError(platform, path), RowOf(source.Source.format).open);
+    return Checked(MissingFileError(platform, path), RowOf(source.Source.format).open,
+                   FileStep::kOpen, path);
   }
 
   if (Stop s = RefuseNamesBeyondTheirWriter(settings)) return s;
@@ -219,7 +226,8 @@ Stop RunProgram(Platform& platform, RunState& state) {
   const Stop week = SayMonthAndWriteWeek(platform, settings, lists, source);
   const DosError e = platform.SyncDeferredNames();
   if (week) return week;
-  return Checked(e, kMonthBulletinSites.syncDirectory);
+  return Checked(e, kMonthBulletinSites.syncDirectory, FileStep::kSave,
+                 settings.MonthFileName.CStr());
 }
 
 int FinishRun(Platform& platform, const RunSettings& settings, const RunSource& source,

@@ -76,19 +76,20 @@ Stop ReadSettings(Platform& platform, RunSettings& settings) {
   settings.SettingsLineTooLong = {};
   unsigned char buffer[kSettingsBufferSize];
   TextFileReader file(platform, buffer, sizeof buffer, kSettingsReadLimit);
-  const SettingFileName& name = settings.SettingsFileName;
-  if (Stop s = Checked(file.Open(name.CStr()), site::kSettingsOpen)) return s;
+  const char* name = settings.SettingsFileName.CStr();
+  if (Stop s = Checked(file.Open(name), site::kSettingsOpen, FileStep::kOpen, name)) return s;
   // The names of a file whose writer the host does not trust with the run's reach must stay
   // inside the run's directory.
   bool trusted = true;
-  if (Stop s = Checked(platform.NamesOfFileTrusted(name.CStr(), file.Handle(), trusted),
-                       site::kSettingsOpen))
+  if (Stop s = Checked(platform.NamesOfFileTrusted(name, file.Handle(), trusted),
+                       site::kSettingsOpen, FileStep::kOpen, name))
     return s;
   settings.NamesConfined = !trusted;
 
   Line text;
   LineRead read;
-  if (Stop s = Checked(file.ReadLine(text, kMaxTextLength, read), site::kSettingsReadPrefix))
+  if (Stop s = Checked(file.ReadLine(text, kMaxTextLength, read), site::kSettingsReadPrefix,
+                       FileStep::kRead, name))
     return s;
   const Prefix prefix = TakePrefix(text, read);
   settings.TitlePrefix = prefix.text;
@@ -101,7 +102,9 @@ Stop ReadSettings(Platform& platform, RunSettings& settings) {
   const NameLine names[] = {{settings.WeekFileName, site::kSettingsReadWeekName},
                             {settings.MonthFileName, site::kSettingsReadMonthName}};
   for (int i = 0; i < 2 && settings.SettingsLineTooLong.line == 0; ++i) {
-    if (Stop s = Checked(file.ReadLine(text, kMaxTextLength, read), names[i].site)) return s;
+    if (Stop s = Checked(file.ReadLine(text, kMaxTextLength, read), names[i].site, FileStep::kRead,
+                         name))
+      return s;
     // Counted without the end that DOS never saw, so that a blank after a name of 32 is no
     // mistake.
     if (read.cut || read.nameLength > kSettingMaxLength) {
@@ -113,13 +116,13 @@ Stop ReadSettings(Platform& platform, RunSettings& settings) {
     if (read.nameLength != 0)
       names[i].value = SettingFileName(text.First(static_cast<int>(read.nameLength)));
   }
-  if (Stop s = Checked(file.Close(), site::kSettingsClose)) return s;
+  if (Stop s = Checked(file.Close(), site::kSettingsClose, FileStep::kClose, name)) return s;
 
   if (settings.SettingsLineTooLong.line != 1) {
     if (Stop s = SayPrefixNotes(platform, prefix)) return s;
   }
   if (settings.SettingsLineTooLong.line != 0)
-    return Checked(kInvalidData, site::kSettingsLineTooLong);
+    return Checked(kInvalidData, site::kSettingsLineTooLong, FileStep::kUse, name);
   return {};
 }
 

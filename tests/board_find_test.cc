@@ -818,7 +818,7 @@ TEST_F(BoardFind, ADirectoryThatIsNotThereIsPathNotFound) {
         Quoted(ZORBELIN_USERS_BINARY) + " list --board " + Quoted(c.dir) + " 2>" + Quoted(err));
     EXPECT_EQ(list.status, 3 << 8);
     EXPECT_EQ(list.output, "");
-    EXPECT_EQ(run.Read("err"), "zorbelin-users: " + c.says + " (path not found)\n");
+    EXPECT_EQ(run.Read("err"), "zorbelin-users: " + c.says + " (path not found).\n");
   }
 }
 

@@ -129,7 +129,9 @@ TEST_F(BoardList, AFileZorbelinCannotReadIsReportedWithItsCode) {
   dir_.Write("users.dat", std::string(1536, '\xFF'));
   const RunResult r = Tool({"list", "--users", "mystic:users.dat"});
   EXPECT_EQ(r.status, 3);
-  EXPECT_NE(r.standardError.find("error 11 at 000A:0060"), std::string::npos) << r.standardError;
+  EXPECT_EQ(r.standardError,
+            "zorbelin-users: Cannot read users.dat: it is no Mystic users.dat (not of the format "
+            "named).\n");
   const RunResult bad = Tool({"list", "--users", "mystic"});
   EXPECT_EQ(bad.status, 64);
   EXPECT_EQ(bad.standardError,
@@ -139,6 +141,38 @@ TEST_F(BoardList, AFileZorbelinCannotReadIsReportedWithItsCode) {
   const RunResult dry = Tool({"list", "--dry-run", "--users", "mystic:users.dat"});
   EXPECT_EQ(dry.status, 64);
   EXPECT_EQ(dry.standardOutput, "");
+}
+
+// A database that cannot be read is told in zorbelin's words: its plain-words line, after the
+// tool's name.
+TEST_F(BoardList, AFailureIsToldAsZorbelinTellsIt) {
+  const struct {
+    const char* what;
+    const char* source;
+    const char* line;
+  } cases[] = {
+      {"no file", "mystic:users.dat", "Cannot open users.dat: file not found."},
+      {"a directory", "wwiv:DIR",
+       "Cannot open DIR: a directory stands there, no file (file not found)."},
+      {"a directory on the path missing", "enigma:db/user.sqlite3",
+       "Cannot open db/user.sqlite3: a directory on its path is missing (path not found)."},
+      {"another format", "mystic:bad.dat",
+       "Cannot read bad.dat: it is no Mystic users.dat (not of the format named)."},
+  };
+  dir_.Write("bad.dat", std::string(1536, '\xFF'));
+  std::filesystem::create_directories(dir_.Path() / "DIR");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions o;
+    o.now = now_;
+    o.args = {"--users", c.source};
+    const RunResult zorbelin = RunZorbelin(dir_.Path(), o);
+    EXPECT_NE(zorbelin.console.find(std::string(c.line) + "\r\n"), std::string::npos)
+        << zorbelin.console;
+    const RunResult users = Tool({"list", "--users", c.source});
+    EXPECT_EQ(users.status, 3);
+    EXPECT_EQ(users.standardError, "zorbelin-users: " + std::string(c.line) + "\n");
+  }
 }
 
 // The listing is a tool's run: Ctrl-C and a hang-up end it as they end any tool, and only a file

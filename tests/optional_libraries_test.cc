@@ -124,6 +124,33 @@ TEST(SqliteLoading, AnUnusableLibraryIsAFailureInPlainWords) {
   }
 }
 
+// zorbelin-users says it in zorbelin's words, where it once gave the code and the address.
+TEST(SqliteLoading, ZorbelinUsersSaysAnUnusableLibraryAsZorbelinDoes) {
+  const std::string library = SystemSqliteLibrary();
+  ASSERT_FALSE(library.empty()) << "the tests are linked to SQLite";
+  std::string why;
+  const std::vector<std::string> unusable = WithUnusable(library, why);
+  if (unusable.empty()) GTEST_SKIP() << why;
+  const std::string line =
+      "Cannot open db/user.sqlite3: the SQLite library is missing or unusable (module not "
+      "found).";
+  ScratchDirectory dir;
+  PutBoard(dir.Path());
+  RunOptions options;
+  options.args = kEnigma;
+  options.wrapper = unusable;
+  const RunResult zorbelin = RunZorbelin(dir.Path(), options);
+  EXPECT_EQ(zorbelin.status, 126);
+  EXPECT_NE(zorbelin.console.find(line + "\r\n"), std::string::npos) << zorbelin.console;
+  options.program = ZORBELIN_USERS_BINARY;
+  options.terminal = false;
+  options.args.insert(options.args.begin(), "list");
+  const RunResult users = RunZorbelin(dir.Path(), options);
+  EXPECT_EQ(users.signal, 0) << "never a crash";
+  EXPECT_EQ(users.status, 3);
+  EXPECT_EQ(users.standardError, "zorbelin-users: " + line + "\n");
+}
+
 // main.ini is read by the program's own reader: no library file is opened for it.
 TEST(IniReading, ASynchronetBoardIsReadWithoutALibrary) {
   ScratchDirectory dir;

@@ -674,20 +674,19 @@ INSTANTIATE_TEST_SUITE_P(
                    .setup = [](const Layout& l) { MysticBoard(l, l.root.string() + "/"); },
                    .args = {"--board", "."},
                    .status = 3,
-                   .report = "cannot use ./mystic.dat: its DataPath {root}/" +
-                             kOutsideBoard.substr(0, kOutsideBoard.size() - 1) + "\n",
+                   .report = "Cannot use ./mystic.dat: its DataPath {root}/" + kOutsideBoard + "\n",
                    .usersTool = true},
-         TrustCase{.what = "zorbelin-users listing a board whose main.ini names root's directory",
-                   .setup =
-                       [](const Layout& l) {
-                         SynchronetBoard(l, l.root.string());
-                         Put(l.root / "user/user.tab", SynchronetTab(kSecret), 0600);
-                       },
-                   .args = {"--board", "."},
-                   .status = 3,
-                   .report = "cannot use ./ctrl/main.ini: its [dir] data {root}" +
-                             kOutsideBoard.substr(0, kOutsideBoard.size() - 1) + "\n",
-                   .usersTool = true},
+         TrustCase{
+             .what = "zorbelin-users listing a board whose main.ini names root's directory",
+             .setup =
+                 [](const Layout& l) {
+                   SynchronetBoard(l, l.root.string());
+                   Put(l.root / "user/user.tab", SynchronetTab(kSecret), 0600);
+                 },
+             .args = {"--board", "."},
+             .status = 3,
+             .report = "Cannot use ./ctrl/main.ini: its [dir] data {root}" + kOutsideBoard + "\n",
+             .usersTool = true},
 
          // Links of the board user's to files only root may read.
          TrustCase{.what = "ZORBELIN.DAT a link to root's file",
@@ -776,7 +775,7 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                    .args = {"--users", "synchronet:sbbs/data/user/user.tab"},
                    .status = 3,
-                   .report = "cannot read sbbs/data/user/user.tab: error 5 at 0006:0010\n",
+                   .report = "Cannot open sbbs/data/user/user.tab: access denied.\n",
                    .usersTool = true},
          TrustCase{.what = "zorbelin-users listing a USERFILE.DAT linked to root's",
                    .setup =

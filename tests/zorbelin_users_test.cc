@@ -277,11 +277,13 @@ TEST_F(UsersTool, ReadAndWriteFailuresNameTheFileAndTheReason) {
       {{"make", "DIR", "OUT.DAT"}, {}, "cannot read DIR: Is a directory"},
       {{"list", "NO-SUCH"}, {}, "cannot open NO-SUCH: No such file or directory"},
       {{"make", "NO-SUCH", "OUT.DAT"}, {}, "cannot open NO-SUCH: No such file or directory"},
-      {{"make", "u.csv", "NODIR/OUT.DAT"}, {}, "cannot write NODIR/OUT.DAT: path not found"},
-      {{"make", "u.csv", "OUT.DAT"},
-       sizeLimit,
-       "cannot write OUT.DAT: disk full (or over a file size limit)"},
-      {{"make", "--force", "u.csv", "DIR"}, {}, "cannot write DIR: access denied"},
+      {{"make", "u.csv", "NODIR/OUT.DAT"},
+       {},
+       "cannot write NODIR/OUT.DAT: a directory on its path is missing (path not found)"},
+      {{"make", "u.csv", "OUT.DAT"}, sizeLimit, "cannot write OUT.DAT: the disk is full"},
+      {{"make", "--force", "u.csv", "DIR"},
+       {},
+       "cannot write DIR: a directory stands there (access denied)"},
       {{"list", "USERFILE.DAT"}, toFull, "cannot write standard output: No space left on device"},
       {{"list", "--csv", "USERFILE.DAT"},
        toFull,
@@ -317,8 +319,8 @@ TEST_F(UsersTool, FileSystemsThatRefuseTheNewFile) {
     std::string mount;
     std::string message;
   } cases[] = {
-      {"size=16k", "cannot write fs/OUT.DAT: disk full (or over a file size limit)"},
-      {"ro", "cannot write fs/OUT.DAT: write-protected"},
+      {"size=16k", "cannot write fs/OUT.DAT: the disk is full"},
+      {"ro", "cannot write fs/OUT.DAT: the disk is write-protected"},
   };
   for (const auto& c : cases) {
     RunOptions o = UsersToolOptions({"make", "u.csv", "fs/OUT.DAT"});

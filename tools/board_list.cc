@@ -13,6 +13,7 @@
 #include "boards/board_reader.h"
 #include "bulletin/command_line.h"
 #include "calendar/today.h"
+#include "dosutil/dos_queries.h"
 #include "dosutil/platform.h"
 #include "tools/csv.h"
 #include "tools/message_text.h"
@@ -185,21 +186,16 @@ int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::ostre
     // --users gives it.
     static BoardFinding found;
     const Stop s = FindBoard(host, line.source, found);
+    // As zorbelin says it. The words may quote the board's configuration, as any text from
+    // outside.
     if (s && (s.code == kNoBoardFound || s.site == site::kBoardNoDirectory)) {
-      // The words may quote the board's configuration, as any text from outside.
-      err << "zorbelin-users: " << EscapedPath(found.why.View()) << '\n';
+      err << "zorbelin-users: " << EscapedPath(found.why.View()) << ".\n";
       return kToolIoError;
     }
-    if (s && found.outsideBoard) {
-      err << "zorbelin-users: cannot use " << EscapedPath(found.failedFile) << ": "
-          << EscapedPath(found.why.View()) << kRunAsBoardUser << " (access denied)\n";
-      return kToolIoError;
-    }
-    if (s) {
-      err << "zorbelin-users: cannot read " << EscapedPath(found.failedFile) << ": error " << s.code
-          << '\n';
-      return kToolIoError;
-    }
+    if (s && found.outsideBoard)
+      return CannotStep(err, s.step, s.file,
+                        EscapedPath(found.why.View()) + kRunAsBoardUser + " (access denied)");
+    if (s) return CannotStop(host, err, s, nullptr);
     err << found.board.View() << " board: " << EscapedPath(found.shown) << " ("
         << found.setting.View() << ")\n";
   }
@@ -208,14 +204,18 @@ int ListBoardUsers(int argc, const char* const* argv, Platform& host, std::ostre
     return ListUsers(host, line.source.path, csv, terminal, today, out, err);
   line.source.runYear = DayNumberToDMY(today).year;
   Lister lister(out, csv, terminal, today);
+  // A database that is not there (a directory counts as none) is zorbelin's failure to open
+  // it, with the same code.
+  const char* path = line.source.path;
+  if (!FileExists(host, path))
+    return CannotStop(host, err,
+                      Checked(MissingFileError(host, path), RowOf(line.source.format).open,
+                              FileStep::kOpen, path),
+                      nullptr);
+  // The configuration's path kept with the source, for a stop to name it.
+  NameConfigBeside(line.source);
   const Stop s = ReadBoardUsers(host, line.source, lister);
-  if (s) {
-    char where[16];
-    std::snprintf(where, sizeof where, "%04X:%04X", s.site.segment, s.site.offset);
-    err << "zorbelin-users: cannot read " << Escaped(line.source.path) << ": error " << s.code
-        << " at " << where << "\n";
-    return kToolIoError;
-  }
+  if (s) return CannotStop(host, err, s, RowOf(line.source.format).formatName);
   lister.Summary();
   out.flush();
   if (!out) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dosutil/platform.h"
+#include "stop/failure_words.h"
 #include "tools/message_text.h"
 
 namespace zorbelin {
@@ -47,6 +48,18 @@ int CannotUse(FileRole& host, std::ostream& err, const char* what, const std::st
     return kToolIoError;
   }
   return Cannot(err, what, name, ErrnoOfDosError(code));
+}
+
+int CannotStep(std::ostream& err, FileStep step, std::string_view file, std::string_view reason) {
+  const char* verb = StepVerb(step);
+  err << "zorbelin-users: Cannot " << (verb != nullptr ? verb : "use") << ' ' << EscapedPath(file)
+      << ": " << reason << ".\n";
+  return kToolIoError;
+}
+
+int CannotStop(FileRole& host, std::ostream& err, const Stop& stop, const char* format) {
+  const char* file = stop.file != nullptr ? stop.file : "";
+  return CannotStep(err, stop.step, file, FailureReason(host, stop.code, file, format).View());
 }
 
 }  // namespace zorbelin

@@ -4,8 +4,10 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "dosutil/dos_error.h"
+#include "stop/stop.h"
 
 namespace zorbelin {
 
@@ -34,5 +36,15 @@ int Cannot(std::ostream& err, const char* what, const std::string& name, int err
 // Returns kToolIoError.
 int CannotUse(FileRole& host, std::ostream& err, const char* what, const std::string& name,
               DosError code);
+
+// zorbelin's plain-words line for a failed read of a board's files, after "zorbelin-users: ":
+// "Cannot open db/user.sqlite3: the SQLite library is missing or unusable (module not
+// found).", the file named as this tool names the host's files. A code 11 names format, the
+// format the file should have had. Returns kToolIoError.
+int CannotStop(FileRole& host, std::ostream& err, const Stop& stop, const char* format);
+
+// The same line with its reason given: "Cannot VERB FILE: REASON." (reason as it stands, the
+// file escaped). Returns kToolIoError.
+int CannotStep(std::ostream& err, FileStep step, std::string_view file, std::string_view reason);
 
 }  // namespace zorbelin

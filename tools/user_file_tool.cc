@@ -10,6 +10,7 @@
 
 #include "calendar/iso_date.h"
 #include "dosutil/platform.h"
+#include "stop/failure_words.h"
 #include "tools/cp437.h"
 #include "tools/message_text.h"
 
@@ -20,29 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-// What a DOS code from the host means, for a message: the user file is written through the
-// same host code as zorbelin's bulletins, which reports DOS codes.
-const char* DosErrorText(DosError code) {
-  switch (code) {
-    case kFileNotFound:
-      return "file not found";
-    case kPathNotFound:
-      return "path not found";
-    case kTooManyOpenFiles:
-      return "too many open files";
-    case kAccessDenied:
-      return "access denied";
-    case kDiskFull:
-      return "disk full (or over a file size limit)";
-    case kWriteProtected:
-      return "write-protected";
-    case kDriveNotReady:
-      return "not ready";
-    default:
-      return "input/output error";
-  }
-}
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -211,10 +189,13 @@ int WriteUserFile(const std::string& userFile, bool force, uint64_t size,
   // Through the host's replacement, as zorbelin's bulletins: the new file takes the name only
   // once complete and durable, with the old one's owner, group, mode and ACLs, and a symbolic
   // link's target is replaced under the same rules.
-  ReplacementRole& host = HostFilePlatform();
+  Platform& platform = HostFilePlatform();
+  ReplacementRole& host = platform;
+  // The user file is written through the same host code as zorbelin's bulletins, which
+  // reports DOS codes: in zorbelin's words.
   const auto failed = [&](const char* what, DosError code) {
     err << "zorbelin-users: cannot " << what << ' ' << Escaped(userFile) << ": "
-        << DosErrorText(code) << '\n';
+        << FailureReason(platform, code, userFile.c_str(), nullptr).View() << '\n';
     return kToolIoError;
   };
   FileHandle handle = kNoFile;

@@ -89,11 +89,12 @@ class Connection {
     Sqlite().finalize(statement);
     Sqlite().close(db);
   }
-  // The stop for the failure just reported by the connection; never an empty one.
+  // The stop for the failure just reported by the connection, a read of the database; never an
+  // empty one.
   [[nodiscard]] Stop Failure(OpSite site) const {
     const DosError code =
         db == nullptr ? kGeneralFailure : DosErrorFromSqlite(Sqlite().extended_errcode(db));
-    return Checked(code == kNoError ? kGeneralFailure : code, site);
+    return Checked(code == kNoError ? kGeneralFailure : code, site, FileStep::kRead, path);
   }
   // Finalizes the statement and closes, reporting the close's outcome.
   [[nodiscard]] DosError Close() {
@@ -106,6 +107,7 @@ class Connection {
 
   sqlite3* db = nullptr;
   sqlite3_stmt* statement = nullptr;
+  const char* path = nullptr;  // the database, as a stop names it
 };
 
 struct ColumnText {
@@ -182,9 +184,10 @@ void ReadRow(ClockRole& platform, sqlite3_stmt* statement, const BoardSource& so
 // SQLite opens the file, so that it cannot drop SQLite's locks.
 Stop ProbeFile(FileRole& platform, const char* path) {
   FileHandle file = kNoFile;
-  if (Stop s = Checked(platform.OpenRead(path, kOpenReadDenyNone, file), site::kEnigmaOpen))
+  if (Stop s = Checked(platform.OpenRead(path, kOpenReadDenyNone, file), site::kEnigmaOpen,
+                       FileStep::kOpen, path))
     return s;
-  return Checked(platform.Close(file), site::kEnigmaOpen);
+  return Checked(platform.Close(file), site::kEnigmaOpen, FileStep::kOpen, path);
 }
 
 // DB-wal and DB-shm beside the database's name, where they are there, are looked at by the
@@ -205,7 +208,7 @@ Stop ProbeSideFiles(FileRole& platform, const char* path) {
     uint16_t attributes = 0;
     const bool directory = platform.QueryFileAttributes(side, attributes) &&
                            (attributes & kAttrDirectory) != 0;  // SQLite's to refuse
-    if (!directory) return Checked(e, site::kEnigmaOpen);
+    if (!directory) return Checked(e, site::kEnigmaOpen, FileStep::kOpen, path);
   }
   return {};
 }
@@ -339,8 +342,8 @@ Stop CheckTables(Connection& c) {
           isTable = isTable && Sqlite().column_int(row, 0) != 0;
         }))
       return s;
-    if (!found) return Checked(kInvalidFormat, site::kEnigmaQuery);
-    if (!isTable) return Checked(kInvalidData, site::kEnigmaQuery);
+    if (!found) return Checked(kInvalidFormat, site::kEnigmaQuery, FileStep::kRead, c.path);
+    if (!isTable) return Checked(kInvalidData, site::kEnigmaQuery, FileStep::kRead, c.path);
 
     // table_xinfo's columns: cid, name, type, notnull, dflt_value, pk, hidden (0 for a plain
     // column, 2 and 3 for generated ones, 1 for a virtual table's hidden one).
@@ -356,10 +359,10 @@ Stop CheckTables(Connection& c) {
               has[i] = true;
         }))
       return s;
-    if (!plain) return Checked(kInvalidData, site::kEnigmaQuery);
+    if (!plain) return Checked(kInvalidData, site::kEnigmaQuery, FileStep::kRead, c.path);
     for (int i = 0; i < 3; ++i)
       if (table.columns[i] != nullptr && !has[i])
-        return Checked(kInvalidFormat, site::kEnigmaQuery);
+        return Checked(kInvalidFormat, site::kEnigmaQuery, FileStep::kRead, c.path);
   }
   return {};
 }
@@ -376,10 +379,12 @@ namespace {
 Stop OpenForReading(const char* path, const SqliteReadOnlyVfs& vfs, Budget& budget, Connection& c) {
   char uri[3 * kMaxPathLength + 32];
   if (vfs.Name() == nullptr || !UriOf(path, "?mode=ro&readonly_shm=1", uri, sizeof uri))
-    return Checked(kGeneralFailure, site::kEnigmaOpen);
+    return Checked(kGeneralFailure, site::kEnigmaOpen, FileStep::kOpen, path);
+  c.path = path;
   const int opened =
       Sqlite().open_v2(uri, &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs.Name());
-  if (opened != SQLITE_OK) return Checked(DosErrorFromSqlite(opened), site::kEnigmaOpen);
+  if (opened != SQLITE_OK)
+    return Checked(DosErrorFromSqlite(opened), site::kEnigmaOpen, FileStep::kOpen, path);
   // Nothing the database's own definitions name runs on reading it.
   Sqlite().db_config(c.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   budget.Watch(c.db);
@@ -393,7 +398,8 @@ Stop OpenForReading(const char* path, const SqliteReadOnlyVfs& vfs, Budget& budg
 Stop CheckEnigmaTables(FileRole& platform, const char* path) {
   if (Stop s = ProbeFile(platform, path)) return s;
   if (Stop s = ProbeSideFiles(platform, path)) return s;
-  if (!LoadSqlite()) return Checked(kModuleNotFound, site::kEnigmaLoad);
+  // Loading the library the reader needs is part of opening the database.
+  if (!LoadSqlite()) return Checked(kModuleNotFound, site::kEnigmaLoad, FileStep::kOpen, path);
   platform.NeverReplaceSideFiles(path);
   const SqliteReadOnlyVfs vfs(platform, EnigmaLimits().temporaryBytes);
   Budget budget(EnigmaLimits(), vfs);
@@ -402,14 +408,15 @@ Stop CheckEnigmaTables(FileRole& platform, const char* path) {
   if (Stop s = CheckTables(c)) return s;
   if (Sqlite().exec(c.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
     return c.Failure(site::kEnigmaEnd);
-  return Checked(c.Close(), site::kEnigmaClose);
+  return Checked(c.Close(), site::kEnigmaClose, FileStep::kClose, c.path);
 }
 
 Stop ReadEnigmaUsers(ReadingRole& platform, const BoardSource& source, BoardUserVisitor& visitor,
                      const EnigmaLimits& limits) {
   if (Stop s = ProbeFile(platform, source.path)) return s;
   if (Stop s = ProbeSideFiles(platform, source.path)) return s;
-  if (!LoadSqlite()) return Checked(kModuleNotFound, site::kEnigmaLoad);
+  if (!LoadSqlite())
+    return Checked(kModuleNotFound, site::kEnigmaLoad, FileStep::kOpen, source.path);
   // The WAL, the shared memory and the journal hold committed users too: no bulletin may
   // take their place.
   platform.NeverReplaceSideFiles(source.path);
@@ -442,7 +449,7 @@ Stop ReadEnigmaUsers(ReadingRole& platform, const BoardSource& source, BoardUser
   c.statement = nullptr;
   if (Sqlite().exec(c.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
     return c.Failure(site::kEnigmaEnd);
-  return Checked(c.Close(), site::kEnigmaClose);
+  return Checked(c.Close(), site::kEnigmaClose, FileStep::kClose, c.path);
 }
 
 }  // namespace zorbelin

@@ -65,9 +65,8 @@ BoardUser ParseMysticRecord(const unsigned char* record, uint32_t number, bool r
 Stop ReadMysticUsers(ReadingRole& platform, const BoardSource& source, BoardUserVisitor& visitor) {
   const BoardSites& sites = kMysticSites;
   BoardFile file(platform);
-  if (Stop s = Checked(file.Open(source.path), sites.open)) return s;
-  RecordWalk walk(platform, file.Handle(), kMysticRecordLength, MysticRecordSound, kRereads, false,
-                  sites);
+  if (Stop s = Checked(file.Open(source.path), sites.open, FileStep::kOpen, source.path)) return s;
+  RecordWalk walk(platform, file, kMysticRecordLength, MysticRecordSound, kRereads, false, sites);
   return VisitRecords(file, walk, false, sites, visitor,
                       [&](const unsigned char* record, uint32_t number) {
                         return ParseMysticRecord(record, number, source.realNames);

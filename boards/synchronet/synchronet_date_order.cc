@@ -49,7 +49,8 @@ Stop SynchronetDateOrder(FileRole& platform, const BoardSource& source, const Co
     return {};
   unsigned char text[kMainIniBytes];
   std::size_t length = 0;
-  if (Stop s = ReadBoardConfig(platform, path, text, sizeof text, length, sites)) return s;
+  const char* named = source.config[0] != '\0' ? source.config : nullptr;
+  if (Stop s = ReadBoardConfig(platform, path, named, text, sizeof text, length, sites)) return s;
   result = ParseSynchronetMainIni(text, length);
   return {};
 }

@@ -108,8 +108,8 @@ Stop ReadRecords(FileRole& platform, const BoardSource& source, BoardUserVisitor
   options.currentYear = source.runYear;
 
   BoardFile file(platform);
-  if (Stop s = Checked(file.Open(source.path), sites.open)) return s;
-  RecordWalk walk(platform, file.Handle(), recordSize, whole, kRereads, false, sites);
+  if (Stop s = Checked(file.Open(source.path), sites.open, FileStep::kOpen, source.path)) return s;
+  RecordWalk walk(platform, file, recordSize, whole, kRereads, false, sites);
   return VisitRecords(
       file, walk, false, sites, visitor,
       [&](const unsigned char* record, uint32_t number) { return parse(record, number, options); });

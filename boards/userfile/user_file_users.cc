@@ -11,23 +11,27 @@ Stop ReadUserFileRecords(ReadingRole& platform, const char* path, UserRecordVisi
   const uint8_t mode =
       DosVersion(platform) >= kSharingDosVersion ? kOpenReadDenyNone : kOpenReadCompatibility;
   RecordFileReader<kUserRecordSize, kRecordsReadAhead> file(platform);
-  if (Stop s = Checked(file.Open(path, mode), site::kUserFileOpen)) return s;
+  if (Stop s = Checked(file.Open(path, mode), site::kUserFileOpen, FileStep::kOpen, path)) return s;
 
   // Each record is handed on where it lies in the read-ahead buffer.
   const unsigned char* record = nullptr;
   bool atEnd = false;
-  if (Stop s = Checked(file.AtEnd(atEnd), site::kUserFileEndTest0)) return s;
-  if (named && atEnd) return Checked(kInvalidFormat, site::kUserFileFormat);
+  if (Stop s = Checked(file.AtEnd(atEnd), site::kUserFileEndTest0, FileStep::kRead, path)) return s;
+  if (named && atEnd) return Checked(kInvalidFormat, site::kUserFileFormat, FileStep::kRead, path);
   if (!atEnd) {
     // Record 0 belongs to the board, not to a user.
     const DosError e = file.Next(record);
-    if (named && e == kShortRead) return Checked(kInvalidFormat, site::kUserFileFormat);
-    if (Stop s = Checked(e, site::kUserFileReadRecord0)) return s;
+    if (named && e == kShortRead)
+      return Checked(kInvalidFormat, site::kUserFileFormat, FileStep::kRead, path);
+    if (Stop s = Checked(e, site::kUserFileReadRecord0, FileStep::kRead, path)) return s;
   }
+  // The stop is made only on a failure, so that the walk's loop carries none.
   for (;;) {
-    if (Stop s = Checked(file.AtEnd(atEnd), site::kUserFileEndTest)) return s;
+    if (const DosError e = file.AtEnd(atEnd))
+      return Checked(e, site::kUserFileEndTest, FileStep::kRead, path);
     if (atEnd) break;
-    if (Stop s = Checked(file.Next(record), site::kUserFileReadRecord)) return s;
+    if (const DosError e = file.Next(record))
+      return Checked(e, site::kUserFileReadRecord, FileStep::kRead, path);
     // The records behind it in the read-ahead buffer: for each of them the end test and the
     // read would answer at once, without the host, so they are handed on together with it.
     const unsigned char* buffered = nullptr;
@@ -35,7 +39,7 @@ Stop ReadUserFileRecords(ReadingRole& platform, const char* path, UserRecordVisi
     file.TakeBuffered(buffered, count);
     visitor.Visit(record, 1 + count);
   }
-  return Checked(file.Close(), site::kUserFileClose);
+  return Checked(file.Close(), site::kUserFileClose, FileStep::kClose, path);
 }
 
 }  // namespace zorbelin

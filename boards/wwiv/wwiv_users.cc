@@ -105,12 +105,16 @@ Stop ReadWwivUsers(ReadingRole& platform, const BoardSource& source, BoardUserVi
   const BoardSites& sites = kWwivSites;
   std::size_t recordLength = kWwivDefaultRecordLength;
   char config[kMaxPathLength];
-  // config.json where --board found it, else beside user.lst.
+  // config.json where --board found it (or the run named it beside user.lst), else beside
+  // user.lst.
+  const bool found = source.config[0] != '\0';
   if (ConfigPathOf(source.path, source.config, kWwivConfigJson, config) &&
       FileExists(platform, config)) {
     unsigned char text[kConfigBytes];
     std::size_t length = 0;
-    if (Stop s = ReadBoardConfig(platform, config, text, sizeof text, length, sites)) return s;
+    if (Stop s = ReadBoardConfig(platform, config, found ? source.config : nullptr, text,
+                                 sizeof text, length, sites))
+      return s;
     uint32_t fromConfig = 0;
     switch (ParseWwivRecordLength(text, length, fromConfig)) {
       case WwivRecordLength::kAbsent:
@@ -119,13 +123,13 @@ Stop ReadWwivUsers(ReadingRole& platform, const BoardSource& source, BoardUserVi
         recordLength = fromConfig;
         break;
       case WwivRecordLength::kInvalid:
-        return Checked(kInvalidFormat, sites.format);
+        return Checked(kInvalidFormat, sites.format, FileStep::kRead, source.path);
     }
   }
 
   BoardFile file(platform);
-  if (Stop s = Checked(file.Open(source.path), sites.open)) return s;
-  RecordWalk walk(platform, file.Handle(), recordLength, WwivRecordSound, kRereads, true, sites);
+  if (Stop s = Checked(file.Open(source.path), sites.open, FileStep::kOpen, source.path)) return s;
+  RecordWalk walk(platform, file, recordLength, WwivRecordSound, kRereads, true, sites);
   return VisitRecords(file, walk, true, sites, visitor,
                       [&](const unsigned char* record, uint32_t number) {
                         return ParseWwivRecord(record, number, source.realNames);
