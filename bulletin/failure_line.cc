@@ -4,13 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "boards/board_files.h"
 #include "boards/board_find.h"
 #include "boards/board_formats.h"
 #include "bulletin/confined_name.h"
 #include "bulletin/console_out.h"
 #include "bulletin/settings.h"
-#include "dosutil/file_name.h"
 #include "dosutil/platform.h"
 #include "stop/failure_words.h"
 
@@ -35,83 +33,12 @@ void SetName(Failed& f, const char* name) {
   f.name[n] = '\0';
 }
 
-void SetName(Failed& f, const SettingFileName& name) { SetName(f, name.CStr()); }
-
-const char* DatabasePath(const RunSettings& settings, const RunSource& source) {
-  return source.Source.Named() ? source.Source.path : settings.UserFileName.CStr();
-}
-
-FileStep BulletinStep(OpSite s, const BulletinSites& b) {
-  if (s == b.create) return FileStep::kCreate;
-  if (s == b.reserve) return FileStep::kMakeRoom;
-  // The bulletin made durable, or the name it took (its directory synced).
-  if (s == b.sync || s == b.syncDirectory) return FileStep::kSave;
-  if (s == b.close) return FileStep::kClose;
-  if (s == b.replace) return FileStep::kPutInPlace;
-  return FileStep::kWrite;  // the lines, the flush and the cut to length
-}
-
-// A file that is opened, read and closed: which of the three the site is.
-FileStep ReadStep(OpSite s, OpSite open, OpSite close) {
-  return s == open ? FileStep::kOpen : s == close ? FileStep::kClose : FileStep::kRead;
-}
-
-// A stop made by hand, without its file: which file and step its address stands for.
-Failed Describe(const RunSettings& settings, const RunSource& source, OpSite s) {
-  Failed f;
-  const uint16_t segment = s.segment;
-  if (s == site::kBoardConfigRead) {
-    SetName(f, source.Board.failedFile);
-    f.step = FileStep::kRead;
-  } else if (s == site::kBoardOutsideDirectory) {
-    SetName(f, source.Board.failedFile);
-    f.step = FileStep::kUse;
-    f.outsideBoard = true;
-  } else if (segment == site::kSettingsOpen.segment) {
-    SetName(f, settings.SettingsFileName);
-    f.step = s == site::kSettingsLineTooLong
-                 ? FileStep::kUse
-                 : ReadStep(s, site::kSettingsOpen, site::kSettingsClose);
-  } else if (segment == kMonthBulletinSites.create.segment ||
-             segment == kWeekBulletinSites.create.segment) {
-    const bool month = segment == kMonthBulletinSites.create.segment;
-    SetName(f, month ? settings.MonthFileName : settings.WeekFileName);
-    f.step = BulletinStep(s, month ? kMonthBulletinSites : kWeekBulletinSites);
-    // --dry-run: the bulletin shown instead of written.
-    if (s == (month ? kMonthBulletinSites : kWeekBulletinSites).shown)
-      SetName(f, "standard output");
-    f.confined = s == (month ? kMonthBulletinSites : kWeekBulletinSites).create &&
-                 settings.NamesConfined && !StaysInRunDirectory(f.name);
-  } else if (const BoardFormatRow* row = RowOfSegment(segment)) {
-    const char* database = DatabasePath(settings, source);
-    f.format = row->formatName;
-    const BoardSites* b = row->sites;
-    if (b != nullptr && (s == b->configOpen || s == b->configRead || s == b->configClose)) {
-      // The board's configuration: where --board found it, else beside the database.
-      char config[kMaxPathLength];
-      SetName(
-          f, ConfigPathOf(database, source.Source.config, row->config, config) ? config : database);
-      f.step = ReadStep(s, b->configOpen, b->configClose);
-    } else if (b != nullptr) {
-      SetName(f, database);
-      f.step = s == b->lock     ? FileStep::kLock
-               : s == b->unlock ? FileStep::kUnlock
-                                : ReadStep(s, b->open, b->close);
-    } else {
-      SetName(f, database);
-      // Loading the library the reader needs is part of opening the database.
-      f.step = s == row->load ? FileStep::kOpen : ReadStep(s, row->open, row->close);
-    }
-  }
-  // Otherwise the console, or an address of no file: no line.
-  return f;
-}
-
 // What the stop carries: the file and the step. The format a code 11 names is the reader's,
 // of the database the run reads.
 Failed FromStop(const RunSettings& settings, const RunSource& source, const Stop& stop) {
   Failed f;
-  if (stop.file == kConsoleName) return f;  // the console is what failed: no line
+  // The console is what failed (or a stop names no file): no line.
+  if (stop.file == nullptr || stop.file == kConsoleName) return f;
   SetName(f, stop.file);
   f.step = stop.step;
   f.format = RowOf(source.Source.format).formatName;
@@ -155,8 +82,7 @@ Line FailureLine(Platform& platform, const RunSettings& settings, const RunSourc
     line.Append('\n');
     return line;
   }
-  const Failed f = stop.file != nullptr ? FromStop(settings, source, stop)
-                                        : Describe(settings, source, stop.site);
+  const Failed f = FromStop(settings, source, stop);
   const char* verb = StepVerb(f.step);
   if (verb == nullptr) return {};
   Line reason;

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <memory>
 
+#include "boards/board_formats.h"
 #include "boards/enigma/enigma_users.h"
 #include "boards/mystic/mystic_users.h"
 #include "boards/synchronet/synchronet_users.h"
 #include "boards/wwiv/wwiv_users.h"
 #include "memory_platform.h"
+#include "site_stops.h"
 
 namespace zorbelin::testing {
 namespace {
@@ -21,9 +23,10 @@ struct LineInputs {
   RunSource source;
 };
 
+// The line of the stop the run makes at site.
 std::string LineFor(MemoryPlatform& p, const LineInputs& state, DosError code, OpSite site) {
-  const Text<kMaxTextLength> line =
-      FailureLine(p, state.settings, state.source, {Stop::Kind::kIoFailure, code, site});
+  const Text<kMaxTextLength> line = FailureLine(
+      p, state.settings, state.source, StopAtSite(state.settings, state.source, code, site));
   return std::string(line.View());
 }
 
@@ -81,6 +84,9 @@ TEST(FailureLine, NamesTheFileTheStepAndTheReason) {
   for (const auto& c : cases) {
     MemoryPlatform p;
     std::strcpy(state->source.Source.path, c.database);
+    // The run reads the format whose addresses these are.
+    const BoardFormatRow* row = RowOfSegment(c.site.segment);
+    state->source.Source.format = row != nullptr ? row->format : BoardFormat::kUserFile;
     EXPECT_EQ(LineFor(p, *state, c.code, c.site), c.line) << c.line;
   }
 }

@@ -28,6 +28,7 @@
 #include "dosutil/platform-posix.h"
 #include "dosutil/syscalls-posix.h"
 #include "scratch_directory.h"
+#include "site_stops.h"
 #include "tools/board_list.h"
 #include "user_file_builder.h"
 
@@ -191,7 +192,8 @@ TEST(FailureWords, EveryStopCarriesTheFileAndTheStepItsAddressStandsFor) {
       EXPECT_NE(stop.file, nullptr) << n;
       const std::string carried(FailureLine(p, state->settings, state->source, stop).View());
       const std::string described(
-          FailureLine(p, state->settings, state->source, Stop{stop.kind, stop.code, stop.site})
+          FailureLine(p, state->settings, state->source,
+                      StopAtSite(state->settings, state->source, stop.code, stop.site))
               .View());
       EXPECT_EQ(carried, described) << n;
       if (!carried.empty()) ++lines;
