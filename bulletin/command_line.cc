@@ -34,6 +34,36 @@ bool ParseSource(const char* value, BoardSource& source) {
   return true;
 }
 
+// Appends words to text at at as the lines below an option's first: each begun at the column
+// of the options' words, broken between words so that none is longer than the longest option
+// line (81 columns); returns where the text ended.
+std::size_t WrapAsOptionText(const char* words, char* text, std::size_t size, std::size_t at) {
+  constexpr std::size_t kIndent = 23;
+  constexpr std::size_t kWidth = 81;
+  std::size_t column = 0;
+  for (const char* w = words; *w != '\0' && at + kIndent + 2 < size;) {
+    std::size_t n = 0;
+    while (w[n] != '\0' && w[n] != ' ') ++n;
+    if (column != 0 && column + 1 + n > kWidth) {
+      text[at++] = '\n';
+      column = 0;
+    }
+    if (column == 0) {
+      for (; column < kIndent; ++column) text[at++] = ' ';
+    } else {
+      text[at++] = ' ';
+      ++column;
+    }
+    for (std::size_t i = 0; i < n && at + 2 < size; ++i) text[at++] = w[i];
+    column += n;
+    w += n;
+    while (*w == ' ') ++w;
+  }
+  text[at++] = '\n';
+  text[at] = '\0';
+  return at;
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -52,12 +82,12 @@ const char* UsageText() {
       "only its \"Runtime error\" report (with --dry-run, after the bulletins shown).\n"
       "\n"
       "  --users FORMAT:PATH  the user database to read; FORMAT is one of\n";
+  constexpr const char* kBoard =
+      "  --board DIR          the board in DIR: its own configuration names the database\n";
+  constexpr const char* kBoardEnd =
+      "); one console line says which, and a directory with no board, several or one that "
+      "cannot be followed stops with runtime error 018";
   constexpr const char* kTail =
-      "  --board DIR          the board in DIR: its own configuration names the database\n"
-      "                       (Synchronet ctrl/main.ini, WWIV config.json, ENiGMA 1/2\n"
-      "                       config/config.hjson, Mystic mystic.dat); one console line\n"
-      "                       says which, and a directory with no board, several or one\n"
-      "                       that cannot be followed stops with runtime error 018\n"
       "  --real-names         show real names instead of aliases where the board has both\n"
       "  --date-order ORDER   mdy, dmy or ymd: how to read an old two-digit birth date\n"
       "                       (Synchronet); without it the board's ctrl/main.ini decides\n"
@@ -85,6 +115,19 @@ const char* UsageText() {
       at += static_cast<std::size_t>(std::snprintf(text + at, sizeof text - at,
                                                    "                       %-15s %s\n",
                                                    rows[i].option, rows[i].usage));
+    // --board: the boards the rows recognise, each with the file it is known by.
+    char boards[512] = "(";
+    std::size_t length = 1;
+    for (std::size_t i = 0; i < count && length < sizeof boards; ++i)
+      if (rows[i].probe != nullptr)
+        length += static_cast<std::size_t>(std::snprintf(boards + length, sizeof boards - length,
+                                                         "%s%s %s", length > 1 ? ", " : "",
+                                                         rows[i].boardName, rows[i].probeFile));
+    if (length < sizeof boards)
+      std::snprintf(boards + length, sizeof boards - length, "%s", kBoardEnd);
+    if (at < sizeof text)
+      at += static_cast<std::size_t>(std::snprintf(text + at, sizeof text - at, "%s", kBoard));
+    at = WrapAsOptionText(boards, text, sizeof text, at);
     if (at < sizeof text) std::snprintf(text + at, sizeof text - at, "%s", kTail);
   }
   return text;

@@ -178,6 +178,9 @@ TEST(BoardFormatRows, HelpNamesEveryFormatAndEveryBoardItRecognises) {
   for (std::size_t i = 0; i < count; ++i)
     if (rows[i].probe != nullptr) probed.push_back(rows[i].boardName);
   ASSERT_EQ(boards.size(), probed.size()) << OneLine(help);
+  // In the table's order, as the console line that lists what was looked for.
+  for (std::size_t i = 0; i < boards.size(); ++i)
+    EXPECT_EQ(boards[i].rfind(probed[i] + " ", 0), 0u) << boards[i];
   for (const std::string& b : probed) {
     SCOPED_TRACE(b);
     bool named = false;
