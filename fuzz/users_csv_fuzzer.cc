@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/cp437.h"
+#include "tools/cp437_strings.h"
 #include "tools/csv.h"
 #include "tools/user_file_tool.h"
 #include "tools/user_listing.h"

@@ -20,7 +20,7 @@
 #include "bulletin/bulletin_writer.h"
 #include "memory_platform.h"
 #include "textutil/shown_fit.h"
-#include "tools/cp437.h"
+#include "tools/cp437_strings.h"
 
 namespace zorbelin::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include "calendar/iso_date.h"
 #include "dosutil/platform.h"
 #include "stop/failure_words.h"
-#include "tools/cp437.h"
+#include "tools/cp437_strings.h"
 #include "tools/message_text.h"
 
 namespace zorbelin {

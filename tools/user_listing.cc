@@ -15,7 +15,7 @@
 #include "calendar/today.h"
 #include "dosutil/console_bytes.h"
 #include "dosutil/platform.h"
-#include "tools/cp437.h"
+#include "tools/cp437_strings.h"
 #include "tools/csv.h"
 #include "tools/message_text.h"
 #include "tools/tool_status.h"

@@ -1,4 +1,4 @@
-#include "tools/cp437.h"
+#include "tools/cp437_strings.h"
 
 #include "textutil/cp437.h"
 

@@ -1,5 +1,5 @@
 // Code page 437, the character set of the user database and the bulletins, to and from UTF-8
-// for the terminal and for CSV files.
+// for the terminal and for CSV files: whole strings, the tools' form of textutil/cp437.h.
 #pragma once
 
 #include <cstddef>
