@@ -153,8 +153,9 @@ TEST_F(Show, AFileThatCannotBeReadIsNamedAndTheOthersAreShown) {
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.standardOutput, "first\nsecond\n");
   EXPECT_EQ(r.standardError,
-            "zorbelin-users: cannot open MISSING: No such file or directory\n"
-            "zorbelin-users: cannot read DIR: Is a directory\n");
+            "zorbelin-users: Cannot open MISSING: file not found.\n"
+            "zorbelin-users: Cannot open DIR: a directory stands there, no file (file not "
+            "found).\n");
 }
 
 TEST_F(Show, FailuresOfTheCommandItself) {

@@ -272,11 +272,15 @@ TEST_F(UsersTool, ReadAndWriteFailuresNameTheFileAndTheReason) {
     std::vector<std::string> wrapper;
     std::string message;
   } cases[] = {
-      {{"list", "DIR"}, {}, "cannot read DIR: Is a directory"},
-      {{"list", "--csv", "DIR"}, {}, "cannot read DIR: Is a directory"},
-      {{"make", "DIR", "OUT.DAT"}, {}, "cannot read DIR: Is a directory"},
-      {{"list", "NO-SUCH"}, {}, "cannot open NO-SUCH: No such file or directory"},
-      {{"make", "NO-SUCH", "OUT.DAT"}, {}, "cannot open NO-SUCH: No such file or directory"},
+      {{"list", "DIR"}, {}, "Cannot open DIR: a directory stands there, no file (file not found)."},
+      {{"list", "--csv", "DIR"},
+       {},
+       "Cannot open DIR: a directory stands there, no file (file not found)."},
+      {{"make", "DIR", "OUT.DAT"},
+       {},
+       "Cannot open DIR: a directory stands there, no file (file not found)."},
+      {{"list", "NO-SUCH"}, {}, "Cannot open NO-SUCH: file not found."},
+      {{"make", "NO-SUCH", "OUT.DAT"}, {}, "Cannot open NO-SUCH: file not found."},
       {{"make", "u.csv", "NODIR/OUT.DAT"},
        {},
        "cannot write NODIR/OUT.DAT: a directory on its path is missing (path not found)"},

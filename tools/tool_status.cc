@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dosutil/dos_queries.h"
 #include "dosutil/platform.h"
 #include "stop/failure_words.h"
 #include "tools/message_text.h"
@@ -39,15 +40,13 @@ int Cannot(std::ostream& err, const char* what, const std::string& name, int err
 
 int CannotUse(FileRole& host, std::ostream& err, const char* what, const std::string& name,
               DosError code) {
+  const FileStep step = std::strcmp(what, "read") == 0 ? FileStep::kRead : FileStep::kOpen;
+  // A directory where a file is to be opened is no file, as zorbelin finds a database there.
   uint16_t attributes = 0;
-  const bool known = host.QueryFileAttributes(name.c_str(), attributes);
-  if (known && (attributes & kAttrDirectory) != 0) return Cannot(err, "read", name, EISDIR);
-  if (known && (attributes & kAttrDevice) != 0 && code == kFileNotFound) {
-    err << "zorbelin-users: cannot " << what << ' ' << Escaped(name)
-        << ": no regular file (a FIFO, a device or a socket)\n";
-    return kToolIoError;
-  }
-  return Cannot(err, what, name, ErrnoOfDosError(code));
+  if (step == FileStep::kOpen && host.QueryFileAttributes(name.c_str(), attributes) &&
+      (attributes & kAttrDirectory) != 0)
+    code = MissingFileError(host, name.c_str());
+  return CannotStep(err, step, name, FailureReason(host, code, name.c_str(), nullptr).View());
 }
 
 int CannotStep(std::ostream& err, FileStep step, std::string_view file, std::string_view reason) {

@@ -30,10 +30,9 @@ int Cannot(std::ostream& err, const char* what, const std::string& name, int err
 // The C library's error number closest to a DOS code from the host, for its words.
 [[nodiscard]] int ErrnoOfDosError(DosError code);
 
-// The same line for a DOS code from the host (an open or read through Platform), in the C
-// library's words for the error behind it ("cannot read NAME: Is a directory" for a
-// directory, "no regular file" for a FIFO, a device or a socket that the host refused).
-// Returns kToolIoError.
+// The line of zorbelin's failure stop for a DOS code from the host (an open or a read, what,
+// through the host): "zorbelin-users: Cannot open NAME: a directory stands there, no file
+// (file not found).", in the words zorbelin gives the same failure. Returns kToolIoError.
 int CannotUse(FileRole& host, std::ostream& err, const char* what, const std::string& name,
               DosError code);
 
