@@ -1,8 +1,8 @@
 // Our code page 437 table against the C library's iconv(3).
-#include "tools/cp437_strings.h"
-
 #include <gtest/gtest.h>
 #include <iconv.h>
+
+#include "tools/cp437_strings.h"
 
 namespace zorbelin {
 namespace {
