@@ -165,21 +165,21 @@ void BirthdayTest(const RunWindows& windows, RunLists& lists, const NameText& na
 }
 
 void BirthdayVisitor::Finish() {
-  if (!counted_) return;
-  counted_ = false;
-  RunLists& lists = lists_;
-  const uint8_t* const match = windows_.DayMatch;
+  if (!counted) return;
+  counted = false;
+  RunLists& runLists = lists;
+  const uint8_t* const match = windows.DayMatch;
   for (int i = 0; i < kSpanEntries; ++i) {
-    const uint64_t n = lists.DaySeen[i];
+    const uint64_t n = runLists.DaySeen[i];
     if (n == 0) continue;
-    lists.DaySeen[i] = 0;
-    if ((match[i] & kDayInWeek) != 0) lists.WeekMissed += n;
-    if ((match[i] & kDayInMonth) != 0) lists.MonthMissed += n;
+    runLists.DaySeen[i] = 0;
+    if ((match[i] & kDayInWeek) != 0) runLists.WeekMissed += n;
+    if ((match[i] & kDayInMonth) != 0) runLists.MonthMissed += n;
   }
 }
 
 void BirthdayVisitor::Visit(const BoardUser& user) {
-  if (user.skip == SkipReason::kListed) BirthdayTest(windows_, lists_, user.name, user.birthDate);
+  if (user.skip == SkipReason::kListed) BirthdayTest(windows, lists, user.name, user.birthDate);
 }
 
 void detail::AddMatch(RunLists& lists, WindowMatch match, UserRecordView record) {

@@ -41,7 +41,8 @@ inline void BirthdayTest(const RunWindows& windows, RunLists& lists, UserRecordV
 // and the listed users of a board's own database.
 class BirthdayVisitor final : public UserRecordVisitor, public BoardUserVisitor {
  public:
-  BirthdayVisitor(const RunWindows& windows, RunLists& lists) : windows_(windows), lists_(lists) {}
+  BirthdayVisitor(const RunWindows& runWindows, RunLists& runLists)
+      : windows(runWindows), lists(runLists) {}
   ~BirthdayVisitor() override { Finish(); }
   BirthdayVisitor(const BirthdayVisitor&) = delete;
   BirthdayVisitor& operator=(const BirthdayVisitor&) = delete;
@@ -52,9 +53,9 @@ class BirthdayVisitor final : public UserRecordVisitor, public BoardUserVisitor 
   void Finish();
 
  private:
-  const RunWindows& windows_;
-  RunLists& lists_;
-  bool counted_ = false;  // DaySeen holds counts
+  const RunWindows& windows;
+  RunLists& lists;
+  bool counted = false;  // DaySeen holds counts
 };
 
 namespace detail {
@@ -84,19 +85,19 @@ void BirthdayTest(const RunWindows& windows, RunLists& lists, UserRecordView rec
 void BirthdayVisitor::Visit(const unsigned char* first, std::size_t count) {
   // The windows reached through the visitor until the lists are full: one register fewer, so
   // that the loop's values all stay in registers.
-  RunLists& lists = lists_;
-  const uint8_t* const match = windows_.DayMatch;
+  RunLists& runLists = lists;
+  const uint8_t* const match = windows.DayMatch;
   const unsigned char* at = first;
   const unsigned char* const end = first + count * kUserRecordSize;
   const auto full = [&] {
-    return lists.WeekCount >= kWeekSlots && lists.MonthCount >= kMonthSlots;
+    return runLists.WeekCount >= kWeekSlots && runLists.MonthCount >= kMonthSlots;
   };
   if (!full()) {
 #pragma GCC unroll 4
     for (; at != end; at += kUserRecordSize) {
       const auto dn = static_cast<uint32_t>(BirthDate(UserRecordView(at)));
       if (dn <= static_cast<uint32_t>(kLastValidDay) && match[SpanIndex(dn)] == 0) continue;
-      BirthdayTest(windows_, lists, UserRecordView(at));
+      BirthdayTest(windows, runLists, UserRecordView(at));
       if (full()) {
         at += kUserRecordSize;
         break;
@@ -104,16 +105,16 @@ void BirthdayVisitor::Visit(const unsigned char* first, std::size_t count) {
     }
   }
   if (at == end) return;
-  counted_ = true;
-  const RunWindows& windows = windows_;
-  uint64_t* const seen = lists.DaySeen;
+  counted = true;
+  const RunWindows& runWindows = windows;
+  uint64_t* const seen = runLists.DaySeen;
 #pragma GCC unroll 4
   for (; at != end; at += kUserRecordSize) {
     const auto dn = static_cast<uint32_t>(BirthDate(UserRecordView(at)));
     if (dn <= static_cast<uint32_t>(kLastValidDay)) {
       ++seen[SpanIndex(dn)];
     } else {
-      BirthdayTest(windows, lists, UserRecordView(at));
+      BirthdayTest(runWindows, runLists, UserRecordView(at));
     }
   }
 }

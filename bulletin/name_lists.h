@@ -31,17 +31,17 @@ class NameListView {
  public:
   template <int kSlots>
   NameListView(const NameList<kSlots>& list)  // NOLINT(google-explicit-constructor)
-      : slot_(list.slot), capacity_(kSlots) {}
+      : slot(list.slot), capacity(kSlots) {}
 
-  [[nodiscard]] int Capacity() const { return capacity_; }
+  [[nodiscard]] int Capacity() const { return capacity; }
   [[nodiscard]] const NameText& operator[](int i) const {
-    assert(i >= 1 && i <= capacity_ && "name slot out of range");
-    return slot_[i];
+    assert(i >= 1 && i <= capacity && "name slot out of range");
+    return slot[i];
   }
 
  private:
-  const NameText* slot_;
-  int capacity_;
+  const NameText* slot;
+  int capacity;
 };
 
 // The same with slots that may be written.
@@ -49,17 +49,17 @@ class MutableNameListView {
  public:
   template <int kSlots>
   MutableNameListView(NameList<kSlots>& list)  // NOLINT(google-explicit-constructor)
-      : slot_(list.slot), capacity_(kSlots) {}
+      : slot(list.slot), capacity(kSlots) {}
 
-  [[nodiscard]] int Capacity() const { return capacity_; }
+  [[nodiscard]] int Capacity() const { return capacity; }
   [[nodiscard]] NameText& operator[](int i) const {
-    assert(i >= 1 && i <= capacity_ && "name slot out of range");
-    return slot_[i];
+    assert(i >= 1 && i <= capacity && "name slot out of range");
+    return slot[i];
   }
 
  private:
-  NameText* slot_;
-  int capacity_;
+  NameText* slot;
+  int capacity;
 };
 
 inline constexpr int kWeekSlots = 500;

@@ -61,20 +61,20 @@ int FailOnUsersDat(sys::Call call, const sys::Subject& subject) {
 // signal handling is undone afterwards.
 class FaultyRun {
  public:
-  explicit FaultyRun(const fs::path& dir, Fault fault) : home_(fs::current_path()) {
-    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], nullptr, &saved_[i]);
-    sigprocmask(SIG_SETMASK, nullptr, &mask_);
-    null_ = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  explicit FaultyRun(const fs::path& dir, Fault fault) : home(fs::current_path()) {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], nullptr, &saved[i]);
+    sigprocmask(SIG_SETMASK, nullptr, &mask);
+    null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     fs::current_path(dir);
     g_fault = fault;
     sys::SetFaultHook(FailOnUsersDat);
   }
   ~FaultyRun() {
     sys::SetFaultHook(nullptr);
-    fs::current_path(home_);
-    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
-    sigprocmask(SIG_SETMASK, &mask_, nullptr);
-    ::close(null_);
+    fs::current_path(home);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &saved[i], nullptr);
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+    ::close(null);
   }
   FaultyRun(const FaultyRun&) = delete;
   FaultyRun& operator=(const FaultyRun&) = delete;
@@ -87,8 +87,8 @@ class FaultyRun {
     ParseCommandLine(3, argv, line, state->source.Source);
     PosixHostOptions options;
     options.terminal = nullptr;
-    options.standardError = null_;
-    options.standardOutput = null_;
+    options.standardError = null;
+    options.standardOutput = null;
     PosixPlatform host(options);
     const Stop stop = RunProgram(host, *state);
     return std::string(FailureLine(host, state->settings, state->source, stop).View());
@@ -108,10 +108,10 @@ class FaultyRun {
 
  private:
   static constexpr std::array<int, 4> kSignals = {SIGINT, SIGPIPE, SIGXFSZ, SIGHUP};
-  fs::path home_;
-  std::array<struct sigaction, kSignals.size()> saved_{};
-  sigset_t mask_{};
-  int null_ = -1;
+  fs::path home;
+  std::array<struct sigaction, kSignals.size()> saved{};
+  sigset_t mask{};
+  int null = -1;
 };
 
 TEST(FailureWords, ZorbelinUsersSaysABoardsFailureInZorbelinsWords) {
