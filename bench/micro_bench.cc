@@ -146,7 +146,7 @@ void BM_ComputeWindows(benchmark::State& state) {
   auto run = std::make_unique<RunWindows>();
   for (auto _ : state) {
     ComputeWindows(*run, DMYtoDayNumber(23, 12, 2026));
-    benchmark::DoNotOptimize(run->DayMatch[0]);
+    benchmark::DoNotOptimize(run->dayMatch[0]);
   }
 }
 BENCHMARK(BM_ComputeWindows);

@@ -38,7 +38,7 @@ void SetName(Failed& f, const char* name) {
 void SetName(Failed& f, const SettingFileName& name) { SetName(f, name.CStr()); }
 
 const char* DatabasePath(const RunSettings& settings, const RunSource& source) {
-  return source.Source.Named() ? source.Source.path : settings.UserFileName.CStr();
+  return source.database.Named() ? source.database.path : settings.UserFileName.CStr();
 }
 
 FileStep BulletinStep(OpSite s, const BulletinSites& b) {
@@ -61,10 +61,10 @@ Failed Describe(const RunSettings& settings, const RunSource& source, OpSite s) 
   Failed f;
   const uint16_t segment = s.segment;
   if (s == site::kBoardConfigRead) {
-    SetName(f, source.Board.failedFile);
+    SetName(f, source.finding.failedFile);
     f.step = FileStep::kRead;
   } else if (s == site::kBoardOutsideDirectory) {
-    SetName(f, source.Board.failedFile);
+    SetName(f, source.finding.failedFile);
     f.step = FileStep::kUse;
     f.outsideBoard = true;
   } else if (segment == site::kSettingsOpen.segment) {
@@ -81,7 +81,7 @@ Failed Describe(const RunSettings& settings, const RunSource& source, OpSite s) 
     if (s == (month ? kMonthBulletinSites : kWeekBulletinSites).shown)
       SetName(f, "standard output");
     f.confined = s == (month ? kMonthBulletinSites : kWeekBulletinSites).create &&
-                 settings.NamesConfined && !StaysInRunDirectory(f.name);
+                 settings.namesConfined && !StaysInRunDirectory(f.name);
   } else if (const BoardFormatRow* row = RowOfSegment(segment)) {
     const char* database = DatabasePath(settings, source);
     f.format = row->formatName;
@@ -89,8 +89,8 @@ Failed Describe(const RunSettings& settings, const RunSource& source, OpSite s) 
     if (b != nullptr && (s == b->configOpen || s == b->configRead || s == b->configClose)) {
       // The board's configuration: where --board found it, else beside the database.
       char config[kMaxPathLength];
-      SetName(
-          f, ConfigPathOf(database, source.Source.config, row->config, config) ? config : database);
+      SetName(f, ConfigPathOf(database, source.database.config, row->config, config) ? config
+                                                                                     : database);
       f.step = ReadStep(s, b->configOpen, b->configClose);
     } else if (b != nullptr) {
       SetName(f, database);
@@ -114,9 +114,9 @@ Failed FromStop(const RunSettings& settings, const RunSource& source, const Stop
   if (stop.file == kConsoleName) return f;  // the console is what failed: no line
   SetName(f, stop.file);
   f.step = stop.step;
-  f.format = RowOf(source.Source.format).formatName;
+  f.format = RowOf(source.database.format).formatName;
   f.confined =
-      stop.step == FileStep::kCreate && settings.NamesConfined && !StaysInRunDirectory(f.name);
+      stop.step == FileStep::kCreate && settings.namesConfined && !StaysInRunDirectory(f.name);
   f.outsideBoard = stop.site == site::kBoardOutsideDirectory;
   return f;
 }
@@ -124,7 +124,7 @@ Failed FromStop(const RunSettings& settings, const RunSource& source, const Stop
 // A settings line that does not fit: which line, and how long it is.
 void AppendSettingsLineReason(Line& line, const RunSettings& settings) {
   char text[120];
-  const auto& tooLong = settings.SettingsLineTooLong;
+  const auto& tooLong = settings.settingsLineTooLong;
   if (tooLong.length == 0)
     std::snprintf(text, sizeof text,
                   "line %u does not end within the file's first %d bytes (invalid data)",
@@ -148,7 +148,7 @@ Line FailureLine(Platform& platform, const RunSettings& settings, const RunSourc
     // --board's own line: what was looked for, which boards matched, why one is not read, or
     // that the directory is none.
     // The words may quote the board's configuration: shown as any name from a file.
-    Line line = ConsoleName(platform, source.Board.why);
+    Line line = ConsoleName(platform, source.finding.why);
     if (line.Length() > kMaxTextLength - 3) line = line.First(kMaxTextLength - 3);
     line.Append('.');
     line.Append('\r');
@@ -168,7 +168,7 @@ Line FailureLine(Platform& platform, const RunSettings& settings, const RunSourc
         "directory (access denied)";
   else if (f.outsideBoard && stop.code == kAccessDenied) {
     // The why quotes the board's configuration: shown as any name from a file.
-    reason = ConsoleName(platform, source.Board.why);
+    reason = ConsoleName(platform, source.finding.why);
     reason.Append(kRunAsBoardUser);
     reason.Append(" (access denied)");
   } else

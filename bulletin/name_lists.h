@@ -71,12 +71,12 @@ struct RunLists {
   NameList<kMonthSlots> MonthList;
   uint16_t MonthCount = 0;
   // Matches that found their list full; reported on the console, not listed.
-  uint64_t WeekMissed = 0;
-  uint64_t MonthMissed = 0;
+  uint64_t weekMissed = 0;
+  uint64_t monthMissed = 0;
   // Once both lists are full, the walk counts the records by their place in
-  // RunWindows::DayMatch here (BirthdayVisitor), all zeros again once summed into WeekMissed and
-  // MonthMissed.
-  uint64_t DaySeen[kSpanEntries] = {};
+  // RunWindows::dayMatch here (BirthdayVisitor), all zeros again once summed into weekMissed and
+  // monthMissed.
+  uint64_t daySeen[kSpanEntries] = {};
 };
 
 }  // namespace zorbelin

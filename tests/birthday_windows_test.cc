@@ -41,7 +41,7 @@ class BirthdayWindows : public ::testing::Test {
 TEST_F(BirthdayWindows, WorkedExampleWednesday7March1990) {
   Today(7, 3, 1990);
   EXPECT_EQ(windows->YearText.View(), "1990");
-  EXPECT_EQ(windows->TodayDate, (DMY{7, 3, 1990}));
+  EXPECT_EQ(windows->todayDate, (DMY{7, 3, 1990}));
   EXPECT_EQ(windows->WeekStart, Day(4, 3, 1990));
   EXPECT_EQ(windows->WeekEnd, Day(11, 3, 1990));
   EXPECT_EQ(windows->MonthStart, Day(1, 3, 1990));
@@ -164,8 +164,8 @@ TEST_F(BirthdayWindows, FullListsCountWhatTheyCannotHold) {
   for (int i = 0; i < 2100; ++i) Test(Day(8, 3, 1970), "U" + std::to_string(i));
   EXPECT_EQ(lists->WeekCount, kWeekSlots);
   EXPECT_EQ(lists->MonthCount, kMonthSlots);
-  EXPECT_EQ(lists->WeekMissed, 1600u);
-  EXPECT_EQ(lists->MonthMissed, 100u);
+  EXPECT_EQ(lists->weekMissed, 1600u);
+  EXPECT_EQ(lists->monthMissed, 100u);
   EXPECT_EQ(lists->WeekList.slot[500].View(), "U499");
   EXPECT_EQ(lists->MonthList.slot[2000].View(), "U1999");
 }

@@ -84,7 +84,7 @@ class FaultyRun {
     auto state = std::make_unique<RunState>();
     const char* argv[] = {"zorbelin", "--users", source};
     CommandLine line;
-    ParseCommandLine(3, argv, line, state->source.Source);
+    ParseCommandLine(3, argv, line, state->source.database);
     PosixHostOptions options;
     options.terminal = nullptr;
     options.standardError = null;
@@ -180,8 +180,8 @@ TEST(FailureWords, EveryStopCarriesTheFileAndTheStepItsAddressStandsFor) {
       std::vector<const char*> argv = {"zorbelin"};
       argv.insert(argv.end(), c.args.begin(), c.args.end());
       CommandLine line;
-      ParseCommandLine(static_cast<int>(argv.size()), argv.data(), line, state->source.Source);
-      state->source.DryRun = line.dryRun;
+      ParseCommandLine(static_cast<int>(argv.size()), argv.data(), line, state->source.database);
+      state->source.dryRun = line.dryRun;
       const Stop stop = RunProgram(p, *state);
       if (p.operations < n) {
         EXPECT_FALSE(stop) << n;

@@ -264,7 +264,7 @@ TEST(ProgramRunDate, ReadOnceOrGiven) {
     platform.files["USERFILE.DAT"] = UserFile(
         {{"Ann", Day(8, 3, 1970)}, {"Leap", Day(29, 2, 1996)}, {"Eve", Day(31, 12, 1980)}});
     auto state = std::make_unique<RunState>();
-    state->source.GivenDate = given;
+    state->source.givenDate = given;
     EXPECT_EQ(FinishRun(platform, state->settings, state->source, RunProgram(platform, *state)), 0);
     reads = platform.dateReads;
     defaultYear = DefaultYear;
