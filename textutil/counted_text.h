@@ -1,6 +1,10 @@
 // Counted texts: every text in Zorbelin has a declared maximum N (1 to 255) and holds 0 to N
 // one-byte characters. Characters are bytes (code page 437) and are never interpreted or
 // converted; a NUL byte is an ordinary character.
+//
+// Names, here as in every file: types and functions in mixed case with a capital first letter
+// (Text, Append), constants kName (kMax), data members camelCase with no trailing underscore,
+// public or private (length, chars), save the run's designed names (WeekList, TitlePrefix).
 #pragma once
 
 #include <cassert>
