@@ -146,7 +146,7 @@ void BM_ComputeWindows(benchmark::State& state) {
   auto run = std::make_unique<RunWindows>();
   for (auto _ : state) {
     ComputeWindows(*run, DMYtoDayNumber(23, 12, 2026));
-    benchmark::DoNotOptimize(run->DayMatch[0]);
+    benchmark::DoNotOptimize(run->dayMatch[0]);
   }
 }
 BENCHMARK(BM_ComputeWindows);
@@ -209,15 +209,15 @@ BENCHMARK(BM_WriteBulletin2000Names);
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) ns_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     const auto ratio = [&](const char* ours, const char* theirs) {
-      if (!ns_.count(ours) || !ns_.count(theirs)) return;
-      std::printf("%-22s %6.2f ns   %-30s %6.2f ns   ratio %.2f\n", ours, ns_[ours], theirs,
-                  ns_[theirs], ns_[ours] / ns_[theirs]);
+      if (!ns.count(ours) || !ns.count(theirs)) return;
+      std::printf("%-22s %6.2f ns   %-30s %6.2f ns   ratio %.2f\n", ours, ns[ours], theirs,
+                  ns[theirs], ns[ours] / ns[theirs]);
     };
     std::printf("\nAgainst the standard library's civil calendar:\n");
     ratio("BM_DMYtoDayNumber", "BM_StdYearMonthDayToSysDays");
@@ -227,7 +227,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  std::map<std::string, double> ns_;
+  std::map<std::string, double> ns;
 };
 
 }  // namespace

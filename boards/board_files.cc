@@ -53,45 +53,46 @@ Stop ReadBoardConfig(FileRole& platform, const char* path, const char* named, un
   return Checked(file.Close(), sites.configClose, FileStep::kClose, named);
 }
 
-RecordWalk::RecordWalk(FileRole& platform, const BoardFile& file, std::size_t recordSize,
-                       RecordCheck check, int rereads, bool locking, const BoardSites& sites)
-    : platform_(platform),
-      handle_(file.Handle()),
-      path_(file.Path()),
-      recordSize_(recordSize),
-      check_(check),
-      rereads_(rereads),
-      locking_(locking),
-      sites_(sites) {}
+RecordWalk::RecordWalk(FileRole& files, const BoardFile& file, std::size_t recordBytes,
+                       RecordCheck recordCheck, int rereadLimit, bool withLocks,
+                       const BoardSites& boardSites)
+    : platform(files),
+      handle(file.Handle()),
+      path(file.Path()),
+      recordSize(recordBytes),
+      check(recordCheck),
+      rereads(rereadLimit),
+      locking(withLocks),
+      sites(boardSites) {}
 
-Stop RecordWalk::ReadLocked(uint64_t offset, unsigned char* bytes, std::size_t count,
+Stop RecordWalk::ReadLocked(uint64_t from, unsigned char* bytes, std::size_t count,
                             std::size_t& got) {
-  if (locking_) {
+  if (locking) {
     DosError e = kLockViolation;
     for (int attempt = 0; attempt < kBusyRetries && e == kLockViolation; ++attempt) {
-      if (attempt > 0) platform_.Pause();
-      e = platform_.LockShared(handle_);
+      if (attempt > 0) platform.Pause();
+      e = platform.LockShared(handle);
     }
-    if (Stop s = Checked(e, sites_.lock, FileStep::kLock, path_)) return s;
+    if (Stop s = Checked(e, sites.lock, FileStep::kLock, path)) return s;
   }
-  if (Stop s = Checked(ReadFullAt(platform_, handle_, offset, bytes, count, got), sites_.read,
-                       FileStep::kRead, path_))
+  if (Stop s = Checked(ReadFullAt(platform, handle, from, bytes, count, got), sites.read,
+                       FileStep::kRead, path))
     return s;
-  if (locking_) return Checked(platform_.Unlock(handle_), sites_.unlock, FileStep::kUnlock, path_);
+  if (locking) return Checked(platform.Unlock(handle), sites.unlock, FileStep::kUnlock, path);
   return {};
 }
 
 Stop RecordWalk::MayBeWriting(bool& writing) {
-  const uint64_t at = offset_ + pos_;
+  const uint64_t at = offset + pos;
   // Appended since the walk first came to the end: the size is still changing.
-  writing = at + recordSize_ > firstEnd_;
-  if (writing || pos_ + 2 * recordSize_ <= filled_) return {};
+  writing = at + recordSize > firstEnd;
+  if (writing || pos + 2 * recordSize <= filled) return {};
   writing = true;
-  if (reachedEnd_) return {};  // the last whole record: the one being appended, maybe
+  if (reachedEnd) return {};  // the last whole record: the one being appended, maybe
   // The buffer ends with this record; one byte tells whether a whole record follows.
   unsigned char byte = 0;
   std::size_t got = 0;
-  if (Stop s = ReadLocked(at + 2 * recordSize_ - 1, &byte, 1, got)) return s;
+  if (Stop s = ReadLocked(at + 2 * recordSize - 1, &byte, 1, got)) return s;
   writing = got == 0;
   return {};
 }
@@ -100,51 +101,51 @@ Stop RecordWalk::Next(const unsigned char*& record, std::size_t& length, bool& s
   record = nullptr;
   length = 0;
   sound = false;
-  if (done_) return {};
-  if (filled_ - pos_ < recordSize_) {
-    offset_ += pos_;
-    pos_ = filled_ = 0;
-    const std::size_t chunk = kBufferSize / recordSize_ * recordSize_;
-    if (Stop s = ReadLocked(offset_, buffer_, chunk, filled_)) return s;
-    reachedEnd_ = filled_ < chunk;
-    if (reachedEnd_ && offset_ + filled_ < firstEnd_) firstEnd_ = offset_ + filled_;
+  if (done) return {};
+  if (filled - pos < recordSize) {
+    offset += pos;
+    pos = filled = 0;
+    const std::size_t chunk = kBufferSize / recordSize * recordSize;
+    if (Stop s = ReadLocked(offset, buffer, chunk, filled)) return s;
+    reachedEnd = filled < chunk;
+    if (reachedEnd && offset + filled < firstEnd) firstEnd = offset + filled;
     // A record being appended right now: asked for again before it counts as cut short.
-    for (int i = 0; i < rereads_ && filled_ > 0 && filled_ < recordSize_; ++i) {
-      platform_.Pause();
-      if (Stop s = ReadLocked(offset_, buffer_, recordSize_, filled_)) return s;
+    for (int i = 0; i < rereads && filled > 0 && filled < recordSize; ++i) {
+      platform.Pause();
+      if (Stop s = ReadLocked(offset, buffer, recordSize, filled)) return s;
     }
-    if (filled_ == 0) {
-      done_ = true;
+    if (filled == 0) {
+      done = true;
       return {};
     }
-    if (filled_ < recordSize_) {
-      done_ = true;
-      record = buffer_;
-      length = filled_;
+    if (filled < recordSize) {
+      done = true;
+      record = buffer;
+      length = filled;
       return {};
     }
   }
-  unsigned char* at = buffer_ + pos_;
-  sound = check_(at, recordSize_);
+  unsigned char* at = buffer + pos;
+  sound = check(at, recordSize);
   bool writing = false;
-  if (!sound && rereads_ > 0) {
+  if (!sound && rereads > 0) {
     if (Stop s = MayBeWriting(writing)) return s;
   }
-  for (int i = 0; i < rereads_ && !sound && writing; ++i) {
-    platform_.Pause();
+  for (int i = 0; i < rereads && !sound && writing; ++i) {
+    platform.Pause();
     std::size_t got = 0;
-    if (Stop s = ReadLocked(offset_ + pos_, at, recordSize_, got)) return s;
-    if (got < recordSize_) {  // the file was cut short meanwhile: this is its end
-      done_ = true;
+    if (Stop s = ReadLocked(offset + pos, at, recordSize, got)) return s;
+    if (got < recordSize) {  // the file was cut short meanwhile: this is its end
+      done = true;
       record = at;
       length = got;
       return {};
     }
-    sound = check_(at, recordSize_);
+    sound = check(at, recordSize);
   }
-  pos_ += recordSize_;
+  pos += recordSize;
   record = at;
-  length = recordSize_;
+  length = recordSize;
   return {};
 }
 

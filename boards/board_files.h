@@ -48,30 +48,30 @@ struct ConfigBeside {
 // A file that is closed when its holder goes out of scope, unless Close was called.
 class BoardFile {
  public:
-  explicit BoardFile(FileRole& platform) : platform_(platform) {}
+  explicit BoardFile(FileRole& files) : platform(files) {}
   BoardFile(const BoardFile&) = delete;
   BoardFile& operator=(const BoardFile&) = delete;
   ~BoardFile() {
-    if (handle_ != kNoFile) (void)platform_.Close(handle_);
+    if (handle != kNoFile) (void)platform.Close(handle);
   }
-  // Opens a board's file for reading only, shared; path must outlive the file's stops.
-  [[nodiscard]] DosError Open(const char* path) {
-    path_ = path;
-    return platform_.OpenRead(path, kOpenReadDenyNone, handle_);
+  // Opens a board's file for reading only, shared; name must outlive the file's stops.
+  [[nodiscard]] DosError Open(const char* name) {
+    path = name;
+    return platform.OpenRead(name, kOpenReadDenyNone, handle);
   }
   [[nodiscard]] DosError Close() {
-    const FileHandle h = handle_;
-    handle_ = kNoFile;
-    return platform_.Close(h);
+    const FileHandle h = handle;
+    handle = kNoFile;
+    return platform.Close(h);
   }
-  [[nodiscard]] FileHandle Handle() const { return handle_; }
+  [[nodiscard]] FileHandle Handle() const { return handle; }
   // The path opened, which its stops name.
-  [[nodiscard]] const char* Path() const { return path_; }
+  [[nodiscard]] const char* Path() const { return path; }
 
  private:
-  FileRole& platform_;
-  FileHandle handle_ = kNoFile;
-  const char* path_ = nullptr;
+  FileRole& platform;
+  FileHandle handle = kNoFile;
+  const char* path = nullptr;
 };
 
 // Tells whether a whole record is sound as the format defines it.
@@ -95,29 +95,29 @@ class RecordWalk {
   // The next record: length is the record size for a whole record, less for a partial one
   // at the end (the last one handed out), 0 at the end. sound is the check's verdict.
   [[nodiscard]] Stop Next(const unsigned char*& record, std::size_t& length, bool& sound);
-  [[nodiscard]] std::size_t RecordSize() const { return recordSize_; }
+  [[nodiscard]] std::size_t RecordSize() const { return recordSize; }
 
  private:
   [[nodiscard]] Stop ReadLocked(uint64_t offset, unsigned char* bytes, std::size_t count,
                                 std::size_t& got);
-  // Whether the board may be writing the damaged record at pos_ (see the class comment).
+  // Whether the board may be writing the damaged record at pos (see the class comment).
   [[nodiscard]] Stop MayBeWriting(bool& writing);
 
-  FileRole& platform_;
-  FileHandle handle_;
-  const char* path_;  // the file's, which its stops name
-  std::size_t recordSize_;
-  RecordCheck check_;
-  int rereads_;
-  bool locking_;
-  const BoardSites& sites_;
-  uint64_t offset_ = 0;  // file offset of buffer_[0]
-  std::size_t pos_ = 0;
-  std::size_t filled_ = 0;
-  bool done_ = false;
-  bool reachedEnd_ = false;         // the last fill stopped at the file's end
-  uint64_t firstEnd_ = UINT64_MAX;  // where the walk first found the end
-  unsigned char buffer_[kBufferSize];
+  FileRole& platform;
+  FileHandle handle;
+  const char* path;  // the file's, which its stops name
+  std::size_t recordSize;
+  RecordCheck check;
+  int rereads;
+  bool locking;
+  const BoardSites& sites;
+  uint64_t offset = 0;  // file offset of buffer[0]
+  std::size_t pos = 0;
+  std::size_t filled = 0;
+  bool done = false;
+  bool reachedEnd = false;         // the last fill stopped at the file's end
+  uint64_t firstEnd = UINT64_MAX;  // where the walk first found the end
+  unsigned char buffer[kBufferSize];
 };
 
 // Walks every record of an open board file and hands each to the visitor: a sound one as

@@ -16,15 +16,15 @@ BulletinNameAdvice AdviseBulletinName(BoardFormat format, TextView name) {
 }
 
 void PlainNameVisitor::Visit(const BoardUser& user) {
-  const PlainName plain = PlainOnBoard(format_, user.name);
+  const PlainName plain = PlainOnBoard(format, user.name);
   if (!plain.changed) {
-    next_.Visit(user);
+    next.Visit(user);
     return;
   }
   BoardUser shown = user;
   shown.name = plain.name;
   shown.nameMadePlain = true;
-  next_.Visit(shown);
+  next.Visit(shown);
 }
 
 }  // namespace zorbelin

@@ -40,15 +40,16 @@ struct PlainName {
 // nameMadePlain set when that changed it): what every board's reader is read through.
 class PlainNameVisitor final : public BoardUserVisitor {
  public:
-  PlainNameVisitor(BoardFormat format, BoardUserVisitor& next) : format_(format), next_(next) {}
+  PlainNameVisitor(BoardFormat boardFormat, BoardUserVisitor& forwardTo)
+      : format(boardFormat), next(forwardTo) {}
   void Visit(const BoardUser& user) override;
   void DateOrderUsed(DateOrder order, DateOrderFrom from) override {
-    next_.DateOrderUsed(order, from);
+    next.DateOrderUsed(order, from);
   }
 
  private:
-  BoardFormat format_;
-  BoardUserVisitor& next_;
+  BoardFormat format;
+  BoardUserVisitor& next;
 };
 
 }  // namespace zorbelin

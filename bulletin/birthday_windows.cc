@@ -28,8 +28,8 @@ void AddName(MutableNameListView list, uint16_t& count, uint64_t& missed, const 
 }
 
 void AddNames(RunLists& lists, WindowMatch match, const NameText& name) {
-  if (match.week) AddName(lists.WeekList, lists.WeekCount, lists.WeekMissed, name);
-  if (match.month) AddName(lists.MonthList, lists.MonthCount, lists.MonthMissed, name);
+  if (match.week) AddName(lists.WeekList, lists.WeekCount, lists.weekMissed, name);
+  if (match.month) AddName(lists.MonthList, lists.MonthCount, lists.monthMissed, name);
 }
 
 // The first and the last week, month and year of the calendar reach past it: the Sunday
@@ -43,7 +43,7 @@ void CutAtTheCalendarsEdges(RunWindows& w) {
   }
   if (w.WeekEnd > kPastTheEnd) w.WeekEnd = kPastTheEnd;
   if (w.MonthEnd == BadDate) w.MonthEnd = kPastTheEnd;
-  if (w.NextYearStart == BadDate) w.NextYearStart = kPastTheEnd;
+  if (w.nextYearStart == BadDate) w.nextYearStart = kPastTheEnd;
 }
 
 uint8_t Bits(WindowMatch m) {
@@ -57,10 +57,10 @@ uint8_t Bits(WindowMatch m) {
 uint8_t MatchDay(const RunWindows& w, DayNumber thisYear) {
   if (thisYear == BadDate) return 0;
   bool inWeek = InWindow(thisYear, w.WeekStart, w.WeekEnd);
-  if (!inWeek && w.WeekEnd > w.NextYearStart)
-    inWeek = InWindow(thisYear - w.YearStart + w.NextYearStart, w.WeekStart, w.WeekEnd);
-  if (!inWeek && w.WeekStart < w.YearStart)
-    inWeek = InWindow(w.YearStart - (w.NextYearStart - thisYear), w.WeekStart, w.WeekEnd);
+  if (!inWeek && w.WeekEnd > w.nextYearStart)
+    inWeek = InWindow(thisYear - w.yearStart + w.nextYearStart, w.WeekStart, w.WeekEnd);
+  if (!inWeek && w.WeekStart < w.yearStart)
+    inWeek = InWindow(w.yearStart - (w.nextYearStart - thisYear), w.WeekStart, w.WeekEnd);
   return Bits({inWeek, InWindow(thisYear, w.MonthStart, w.MonthEnd)});
 }
 
@@ -69,13 +69,13 @@ uint8_t MatchDay(const RunWindows& w, DayNumber thisYear) {
 void MatchDaysOfTheYear(const RunWindows& w, uint8_t (&common)[365],
                         uint8_t (&leap)[kLeapYearDays]) {
   constexpr int kFebruary29 = 59;  // its day of a leap year
-  const bool leapThisYear = w.NextYearStart - w.YearStart == kLeapYearDays;
+  const bool leapThisYear = w.nextYearStart - w.yearStart == kLeapYearDays;
   for (int day = 0; day < kLeapYearDays; ++day) {
     const int shift = day < kFebruary29 ? 0 : leapThisYear ? 1 : 0;
-    if (day < 365) common[day] = MatchDay(w, w.YearStart + day + shift);
-    const DayNumber fromLeap = leapThisYear || day < kFebruary29 ? w.YearStart + day
+    if (day < 365) common[day] = MatchDay(w, w.yearStart + day + shift);
+    const DayNumber fromLeap = leapThisYear || day < kFebruary29 ? w.yearStart + day
                                : day == kFebruary29              ? BadDate
-                                                                 : w.YearStart + day - 1;
+                                                                 : w.yearStart + day - 1;
     leap[day] = MatchDay(w, fromLeap);
   }
 }
@@ -84,15 +84,15 @@ void MatchDaysOfTheYear(const RunWindows& w, uint8_t (&common)[365],
 
 void ComputeWindows(RunWindows& w, DayNumber today) {
   w.YearText = DayNumberToText(kYearPicture, today);
-  w.TodayDate = DayNumberToDMY(today);
+  w.todayDate = DayNumberToDMY(today);
   w.WeekStart = today;
   // Remainder 1 marks the Sundays. The bound keeps a date outside the calendar from looping.
   for (int step = 0; step < 6 && w.WeekStart % 7 != kSundayRemainder; ++step) --w.WeekStart;
   w.WeekEnd = IncDate(w.WeekStart, 7, 0, 0);
-  w.MonthStart = DMYtoDayNumber(1, w.TodayDate.month, w.TodayDate.year);
+  w.MonthStart = DMYtoDayNumber(1, w.todayDate.month, w.todayDate.year);
   w.MonthEnd = IncDate(w.MonthStart, 0, 1, 0);
-  w.YearStart = DMYtoDayNumber(1, 1, w.TodayDate.year);
-  w.NextYearStart = IncDate(w.YearStart, 0, 0, 1);
+  w.yearStart = DMYtoDayNumber(1, 1, w.todayDate.year);
+  w.nextYearStart = IncDate(w.yearStart, 0, 0, 1);
   if (today >= kFirstValidDay && today <= kLastValidDay) CutAtTheCalendarsEdges(w);
   // Inside the calendar a birth date's match depends on its month and day alone, which its
   // day of the year and its year's leap flag give.
@@ -111,7 +111,7 @@ void ComputeWindows(RunWindows& w, DayNumber today) {
   // by the days past the calendar, which the conversion decides.
   constexpr int kFollowing = kSpanSegment - kLeapYearDays;
   for (int kind = 0; kind < kSpanKinds; ++kind) {
-    uint8_t* segment = w.DayMatch + kind * kSpanSegment;
+    uint8_t* segment = w.dayMatch + kind * kSpanSegment;
     const bool leapYear = kind != kSpanPastTheEnd && (kind & 2) != 0;
     const int length = leapYear ? kLeapYearDays : 365;
     std::memcpy(segment, leapYear ? leap : common, static_cast<std::size_t>(length));
@@ -139,7 +139,7 @@ DayNumber BirthdayThisYear(const RunWindows& w, DayNumber birthDate) {
   if (birthDate < kFirstValidDay || birthDate > kLastValidDay)
     return BirthdayThisYearByPicture(w, birthDate);
   const DMY d = DayNumberToDMY(birthDate);
-  return DMYtoDayNumber(d.day, d.month, w.TodayDate.year);
+  return DMYtoDayNumber(d.day, d.month, w.todayDate.year);
 }
 
 WindowMatch MatchWindowsByCalendar(const RunWindows& w, DayNumber birthDate) {
@@ -151,9 +151,9 @@ WindowMatch MatchWindowsByCalendar(const RunWindows& w, DayNumber birthDate) {
   // Next year's birthday finds, while today is still in December, the January days of a week
   // that runs into the new year; last year's finds, once today is in January, the December
   // days of a week that began in the old year. A week inside one year needs neither.
-  if (!inWeek && w.WeekEnd > w.NextYearStart)
+  if (!inWeek && w.WeekEnd > w.nextYearStart)
     inWeek = InWindow(IncDate(thisYear, 0, 0, 1), w.WeekStart, w.WeekEnd);
-  if (!inWeek && w.WeekStart < w.YearStart)
+  if (!inWeek && w.WeekStart < w.yearStart)
     inWeek = InWindow(IncDate(thisYear, 0, 0, -1), w.WeekStart, w.WeekEnd);
   return {inWeek, InWindow(thisYear, w.MonthStart, w.MonthEnd)};
 }
@@ -165,21 +165,21 @@ void BirthdayTest(const RunWindows& windows, RunLists& lists, const NameText& na
 }
 
 void BirthdayVisitor::Finish() {
-  if (!counted_) return;
-  counted_ = false;
-  RunLists& lists = lists_;
-  const uint8_t* const match = windows_.DayMatch;
+  if (!counted) return;
+  counted = false;
+  RunLists& runLists = lists;
+  const uint8_t* const match = windows.dayMatch;
   for (int i = 0; i < kSpanEntries; ++i) {
-    const uint64_t n = lists.DaySeen[i];
+    const uint64_t n = runLists.daySeen[i];
     if (n == 0) continue;
-    lists.DaySeen[i] = 0;
-    if ((match[i] & kDayInWeek) != 0) lists.WeekMissed += n;
-    if ((match[i] & kDayInMonth) != 0) lists.MonthMissed += n;
+    runLists.daySeen[i] = 0;
+    if ((match[i] & kDayInWeek) != 0) runLists.weekMissed += n;
+    if ((match[i] & kDayInMonth) != 0) runLists.monthMissed += n;
   }
 }
 
 void BirthdayVisitor::Visit(const BoardUser& user) {
-  if (user.skip == SkipReason::kListed) BirthdayTest(windows_, lists_, user.name, user.birthDate);
+  if (user.skip == SkipReason::kListed) BirthdayTest(windows, lists, user.name, user.birthDate);
 }
 
 void detail::AddMatch(RunLists& lists, WindowMatch match, UserRecordView record) {
@@ -187,8 +187,8 @@ void detail::AddMatch(RunLists& lists, WindowMatch match, UserRecordView record)
   const bool weekFull = !match.week || lists.WeekCount >= kWeekSlots;
   const bool monthFull = !match.month || lists.MonthCount >= kMonthSlots;
   if (weekFull && monthFull) {
-    lists.WeekMissed += match.week ? 1u : 0u;
-    lists.MonthMissed += match.month ? 1u : 0u;
+    lists.weekMissed += match.week ? 1u : 0u;
+    lists.monthMissed += match.month ? 1u : 0u;
     return;
   }
   AddNames(lists, match, UserName(record));

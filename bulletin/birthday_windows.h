@@ -11,8 +11,8 @@
 
 namespace zorbelin {
 
-// Sets YearText, TodayDate, WeekStart, WeekEnd, MonthStart and MonthEnd from today, and
-// DayMatch from those: the windows of a run on that day, whatever else the run holds. A window that
+// Sets YearText, todayDate, WeekStart, WeekEnd, MonthStart and MonthEnd from today, and
+// dayMatch from those: the windows of a run on that day, whatever else the run holds. A window that
 // reaches past the calendar (the week of 1 January 1600, December 3999 and its last week) ends at
 // the calendar's edge; a today outside the calendar gives windows that hold nothing.
 void ComputeWindows(RunWindows& windows, DayNumber today);
@@ -24,14 +24,14 @@ void ComputeWindows(RunWindows& windows, DayNumber today);
 [[nodiscard]] DayNumber BirthdayThisYearByPicture(const RunWindows& windows, DayNumber birthDate);
 
 // The windows that the birthday of birthDate falls in; none for BadDate. A birth date of the
-// calendar's range is looked up in DayMatch by its SpanIndex, without a division. ByCalendar
+// calendar's range is looked up in dayMatch by its SpanIndex, without a division. ByCalendar
 // converts every birth date through the calendar and tries each window's years in turn: the
 // meaning the lookup must keep.
 [[nodiscard]] inline WindowMatch MatchWindows(const RunWindows& windows, DayNumber birthDate);
 [[nodiscard]] WindowMatch MatchWindowsByCalendar(const RunWindows& windows, DayNumber birthDate);
 
 // Appends name to WeekList and/or MonthList when the birthday of birthDate is in their
-// window. A match that finds its list full is counted in WeekMissed or MonthMissed instead.
+// window. A match that finds its list full is counted in weekMissed or monthMissed instead.
 void BirthdayTest(const RunWindows& windows, RunLists& lists, const NameText& name,
                   DayNumber birthDate);
 // The same for the name and the birth date of a user record, read where it lies.
@@ -41,20 +41,21 @@ inline void BirthdayTest(const RunWindows& windows, RunLists& lists, UserRecordV
 // and the listed users of a board's own database.
 class BirthdayVisitor final : public UserRecordVisitor, public BoardUserVisitor {
  public:
-  BirthdayVisitor(const RunWindows& windows, RunLists& lists) : windows_(windows), lists_(lists) {}
+  BirthdayVisitor(const RunWindows& runWindows, RunLists& runLists)
+      : windows(runWindows), lists(runLists) {}
   ~BirthdayVisitor() override { Finish(); }
   BirthdayVisitor(const BirthdayVisitor&) = delete;
   BirthdayVisitor& operator=(const BirthdayVisitor&) = delete;
   inline void Visit(const unsigned char* first, std::size_t count) override;
   void Visit(const BoardUser& user) override;
-  // Adds the matches counted by their places to WeekMissed and MonthMissed; done when the
+  // Adds the matches counted by their places to weekMissed and monthMissed; done when the
   // visitor goes, and before if its counts are wanted sooner.
   void Finish();
 
  private:
-  const RunWindows& windows_;
-  RunLists& lists_;
-  bool counted_ = false;  // DaySeen holds counts
+  const RunWindows& windows;
+  RunLists& lists;
+  bool counted = false;  // daySeen holds counts
 };
 
 namespace detail {
@@ -66,7 +67,7 @@ void AddMatch(RunLists& lists, WindowMatch match, UserRecordView record);
 // calendar below it (marked kDayByCalendar) goes to the conversion.
 WindowMatch MatchWindows(const RunWindows& windows, DayNumber birthDate) {
   const auto dn = static_cast<uint32_t>(birthDate);
-  const uint8_t bits = dn < kSpanDays ? windows.DayMatch[SpanIndex(dn)] : kDayByCalendar;
+  const uint8_t bits = dn < kSpanDays ? windows.dayMatch[SpanIndex(dn)] : kDayByCalendar;
   if ((bits & kDayByCalendar) != 0) return MatchWindowsByCalendar(windows, birthDate);
   return {(bits & kDayInWeek) != 0, (bits & kDayInMonth) != 0};
 }
@@ -78,25 +79,25 @@ void BirthdayTest(const RunWindows& windows, RunLists& lists, UserRecordView rec
 
 // While a list has room: one load of the birth date, one of its bits and one test of them for
 // a record in no window; a match takes the test of one record. Once both lists are full every
-// match is only counted, and the records' places in DayMatch are counted instead, without a
+// match is only counted, and the records' places in dayMatch are counted instead, without a
 // test, summed into the counts of the windows' bits when the visitor is done (Finish). A
 // number past the calendar takes the test of one record either way.
 void BirthdayVisitor::Visit(const unsigned char* first, std::size_t count) {
   // The windows reached through the visitor until the lists are full: one register fewer, so
   // that the loop's values all stay in registers.
-  RunLists& lists = lists_;
-  const uint8_t* const match = windows_.DayMatch;
+  RunLists& runLists = lists;
+  const uint8_t* const match = windows.dayMatch;
   const unsigned char* at = first;
   const unsigned char* const end = first + count * kUserRecordSize;
   const auto full = [&] {
-    return lists.WeekCount >= kWeekSlots && lists.MonthCount >= kMonthSlots;
+    return runLists.WeekCount >= kWeekSlots && runLists.MonthCount >= kMonthSlots;
   };
   if (!full()) {
 #pragma GCC unroll 4
     for (; at != end; at += kUserRecordSize) {
       const auto dn = static_cast<uint32_t>(BirthDate(UserRecordView(at)));
       if (dn <= static_cast<uint32_t>(kLastValidDay) && match[SpanIndex(dn)] == 0) continue;
-      BirthdayTest(windows_, lists, UserRecordView(at));
+      BirthdayTest(windows, runLists, UserRecordView(at));
       if (full()) {
         at += kUserRecordSize;
         break;
@@ -104,16 +105,16 @@ void BirthdayVisitor::Visit(const unsigned char* first, std::size_t count) {
     }
   }
   if (at == end) return;
-  counted_ = true;
-  const RunWindows& windows = windows_;
-  uint64_t* const seen = lists.DaySeen;
+  counted = true;
+  const RunWindows& runWindows = windows;
+  uint64_t* const seen = runLists.daySeen;
 #pragma GCC unroll 4
   for (; at != end; at += kUserRecordSize) {
     const auto dn = static_cast<uint32_t>(BirthDate(UserRecordView(at)));
     if (dn <= static_cast<uint32_t>(kLastValidDay)) {
       ++seen[SpanIndex(dn)];
     } else {
-      BirthdayTest(windows, lists, UserRecordView(at));
+      BirthdayTest(runWindows, runLists, UserRecordView(at));
     }
   }
 }

@@ -197,12 +197,12 @@ Stop WriteBulletinFile(ReplacementRole& platform, OutputRole& output, const RunS
                             week ? NameListView(lists.WeekList) : NameListView(lists.MonthList),
                             week ? lists.WeekCount : lists.MonthCount,
                             week ? kWeekBulletinSites : kMonthBulletinSites,
-                            TextView(RowOf(source.Source.format).oneColumn)};
+                            TextView(RowOf(source.database.format).oneColumn)};
   const BulletinSites& sites = parts.sites;
 
   unsigned char buffer[kBulletinBufferSize];
   TextFileWriter file(platform, output, buffer, sizeof buffer);
-  if (source.DryRun) return ShowBulletin(platform, output, file, settings, parts);
+  if (source.dryRun) return ShowBulletin(platform, output, file, settings, parts);
   // The new bulletin takes the old one's name only once it is complete: a failure leaves
   // callers yesterday's bulletin, never half of today's (but see the host on a bulletin it
   // writes in place).

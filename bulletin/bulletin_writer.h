@@ -52,7 +52,7 @@ void FitNameInto(TextView name, int width, unsigned char* cell);
 
 // Writes the bulletin of that kind, of the names in lists under the settings' title prefix, to
 // its file (created, or an existing one replaced) and closes it, the cells fitted to the board
-// of source; in a dry run (RunSource::DryRun) creates nothing and shows the bulletin on
+// of source; in a dry run (RunSource::dryRun) creates nothing and shows the bulletin on
 // standard output instead, after the name is judged as its creation would judge it. With
 // nameLater its name is made durable with the next bulletin's, where they share a directory,
 // or by the platform's SyncDeferredNames. The file goes through replacements, the dry run's

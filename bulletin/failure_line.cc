@@ -41,9 +41,9 @@ Failed FromStop(const RunSettings& settings, const RunSource& source, const Stop
   if (stop.file == nullptr || stop.file == kConsoleName) return f;
   SetName(f, stop.file);
   f.step = stop.step;
-  f.format = RowOf(source.Source.format).formatName;
+  f.format = RowOf(source.database.format).formatName;
   f.confined =
-      stop.step == FileStep::kCreate && settings.NamesConfined && !StaysInRunDirectory(f.name);
+      stop.step == FileStep::kCreate && settings.namesConfined && !StaysInRunDirectory(f.name);
   f.outsideBoard = stop.site == site::kBoardOutsideDirectory;
   return f;
 }
@@ -51,7 +51,7 @@ Failed FromStop(const RunSettings& settings, const RunSource& source, const Stop
 // A settings line that does not fit: which line, and how long it is.
 void AppendSettingsLineReason(Line& line, const RunSettings& settings) {
   char text[120];
-  const auto& tooLong = settings.SettingsLineTooLong;
+  const auto& tooLong = settings.settingsLineTooLong;
   if (tooLong.length == 0)
     std::snprintf(text, sizeof text,
                   "line %u does not end within the file's first %d bytes (invalid data)",
@@ -75,7 +75,7 @@ Line FailureLine(Platform& platform, const RunSettings& settings, const RunSourc
     // --board's own line: what was looked for, which boards matched, why one is not read, or
     // that the directory is none.
     // The words may quote the board's configuration: shown as any name from a file.
-    Line line = ConsoleName(platform, source.Board.why);
+    Line line = ConsoleName(platform, source.finding.why);
     if (line.Length() > kMaxTextLength - 3) line = line.First(kMaxTextLength - 3);
     line.Append('.');
     line.Append('\r');
@@ -94,7 +94,7 @@ Line FailureLine(Platform& platform, const RunSettings& settings, const RunSourc
         "directory (access denied)";
   else if (f.outsideBoard && stop.code == kAccessDenied) {
     // The why quotes the board's configuration: shown as any name from a file.
-    reason = ConsoleName(platform, source.Board.why);
+    reason = ConsoleName(platform, source.finding.why);
     reason.Append(kRunAsBoardUser);
     reason.Append(" (access denied)");
   } else

@@ -38,7 +38,7 @@ void Complain(const char* text) {
 
 int main(int argc, char** argv) {
   // The command line is judged before anything is touched: no console, no file.
-  zorbelin::ParseCommandLine(argc, argv, g_line, g_state.source.Source);
+  zorbelin::ParseCommandLine(argc, argv, g_line, g_state.source.database);
   const zorbelin::CommandLine& line = g_line;
   using Action = zorbelin::CommandLine::Action;
   switch (line.action) {
@@ -59,12 +59,12 @@ int main(int argc, char** argv) {
     case Action::kRun:
       break;
   }
-  g_state.source.GivenDate = line.date;
-  g_state.source.DryRun = line.dryRun;
+  g_state.source.givenDate = line.date;
+  g_state.source.dryRun = line.dryRun;
 
   zorbelin::Platform& platform = zorbelin::HostPlatform();  // makes the console ready
   // The bulletins shown on standard output: what that needs is read now, not during the run.
-  if (g_state.source.DryRun) platform.PrepareStandardOutputText();
+  if (g_state.source.dryRun) platform.PrepareStandardOutputText();
   const zorbelin::Stop stop = zorbelin::RunProgram(platform, g_state);
   return zorbelin::FinishRun(platform, g_state.settings, g_state.source, stop);
 }

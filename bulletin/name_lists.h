@@ -31,17 +31,17 @@ class NameListView {
  public:
   template <int kSlots>
   NameListView(const NameList<kSlots>& list)  // NOLINT(google-explicit-constructor)
-      : slot_(list.slot), capacity_(kSlots) {}
+      : slot(list.slot), capacity(kSlots) {}
 
-  [[nodiscard]] int Capacity() const { return capacity_; }
+  [[nodiscard]] int Capacity() const { return capacity; }
   [[nodiscard]] const NameText& operator[](int i) const {
-    assert(i >= 1 && i <= capacity_ && "name slot out of range");
-    return slot_[i];
+    assert(i >= 1 && i <= capacity && "name slot out of range");
+    return slot[i];
   }
 
  private:
-  const NameText* slot_;
-  int capacity_;
+  const NameText* slot;
+  int capacity;
 };
 
 // The same with slots that may be written.
@@ -49,17 +49,17 @@ class MutableNameListView {
  public:
   template <int kSlots>
   MutableNameListView(NameList<kSlots>& list)  // NOLINT(google-explicit-constructor)
-      : slot_(list.slot), capacity_(kSlots) {}
+      : slot(list.slot), capacity(kSlots) {}
 
-  [[nodiscard]] int Capacity() const { return capacity_; }
+  [[nodiscard]] int Capacity() const { return capacity; }
   [[nodiscard]] NameText& operator[](int i) const {
-    assert(i >= 1 && i <= capacity_ && "name slot out of range");
-    return slot_[i];
+    assert(i >= 1 && i <= capacity && "name slot out of range");
+    return slot[i];
   }
 
  private:
-  NameText* slot_;
-  int capacity_;
+  NameText* slot;
+  int capacity;
 };
 
 inline constexpr int kWeekSlots = 500;
@@ -71,12 +71,12 @@ struct RunLists {
   NameList<kMonthSlots> MonthList;
   uint16_t MonthCount = 0;
   // Matches that found their list full; reported on the console, not listed.
-  uint64_t WeekMissed = 0;
-  uint64_t MonthMissed = 0;
+  uint64_t weekMissed = 0;
+  uint64_t monthMissed = 0;
   // Once both lists are full, the walk counts the records by their place in
-  // RunWindows::DayMatch here (BirthdayVisitor), all zeros again once summed into WeekMissed and
-  // MonthMissed.
-  uint64_t DaySeen[kSpanEntries] = {};
+  // RunWindows::dayMatch here (BirthdayVisitor), all zeros again once summed into weekMissed and
+  // monthMissed.
+  uint64_t daySeen[kSpanEntries] = {};
 };
 
 }  // namespace zorbelin

@@ -48,25 +48,25 @@ void AppendListFull(Message& m, const char* which, uint64_t missed) {
 // stops the run at the first line's site.
 Stop SayListsFull(Platform& platform, const RunLists& lists) {
   Message m;
-  AppendListFull(m, "Week", lists.WeekMissed);
-  AppendListFull(m, "Month", lists.MonthMissed);
+  AppendListFull(m, "Week", lists.weekMissed);
+  AppendListFull(m, "Month", lists.monthMissed);
   if (m.Empty()) return {};
-  return Say(platform, m, lists.WeekMissed != 0 ? site::kWeekListFull : site::kMonthListFull);
+  return Say(platform, m, lists.weekMissed != 0 ? site::kWeekListFull : site::kMonthListFull);
 }
 
 Stop ReadUsers(Platform& platform, const RunWindows& windows, RunLists& lists, RunSource& source,
                const char* path) {
   BirthdayVisitor visitor(windows, lists);
-  const BoardFormatRow& row = RowOf(source.Source.format);
+  const BoardFormatRow& row = RowOf(source.database.format);
   if (row.readRecords != nullptr)
-    return row.readRecords(platform, path, visitor, source.Source.Named());
+    return row.readRecords(platform, path, visitor, source.database.Named());
   // Two-digit years are read against the date the windows were computed from.
-  source.Source.runYear = windows.TodayDate.year;
-  const bool found = source.Source.config[0] != '\0';
-  NameConfigBeside(source.Source);
-  const Stop s = ReadBoardUsers(platform, source.Source, visitor);
+  source.database.runYear = windows.todayDate.year;
+  const bool found = source.database.config[0] != '\0';
+  NameConfigBeside(source.database);
+  const Stop s = ReadBoardUsers(platform, source.database, visitor);
   // The source stays as the command line gave it, but for the path its stop names.
-  if (!found && s.file != source.Source.config) source.Source.config[0] = '\0';
+  if (!found && s.file != source.database.config) source.database.config[0] = '\0';
   return s;
 }
 
@@ -74,16 +74,16 @@ Stop ReadUsers(Platform& platform, const RunWindows& windows, RunLists& lists, R
 // They may allocate (nlohmann's lexer keeps the text of one JSON token), bounded by their
 // inputs: each configuration file is read whole into a fixed buffer of kBoardConfigBytes.
 Stop FindNamedBoard(Platform& platform, RunSource& source) {
-  if (source.Source.boardDir[0] == '\0') return {};
-  if (Stop s = FindBoard(platform, source.Source, source.Board)) return s;
-  Message m = Text<kMaxTextLength>(source.Board.board);
+  if (source.database.boardDir[0] == '\0') return {};
+  if (Stop s = FindBoard(platform, source.database, source.finding)) return s;
+  Message m = Text<kMaxTextLength>(source.finding.board);
   m.Append(" board: ");
   // The database's path comes from the board's configuration: shown as any name from a file.
   m.Append(ConsoleName(platform, Text<kMaxTextLength>::FromBytes(
-                                     reinterpret_cast<const unsigned char*>(source.Board.shown),
-                                     std::strlen(source.Board.shown))));
+                                     reinterpret_cast<const unsigned char*>(source.finding.shown),
+                                     std::strlen(source.finding.shown))));
   m.Append(" (");
-  m.Append(source.Board.setting);
+  m.Append(source.finding.setting);
   m.Append(')');
   // The line end always fits: the name is cut first.
   if (m.Length() > kMaxTextLength - 2) m = m.First(kMaxTextLength - 2);
@@ -96,7 +96,7 @@ Stop FindNamedBoard(Platform& platform, RunSource& source) {
 // user could go: both are judged before the database is read or a bulletin created, the month's
 // first, as the bulletins are written.
 Stop RefuseNamesBeyondTheirWriter(const RunSettings& settings) {
-  if (!settings.NamesConfined) return {};
+  if (!settings.namesConfined) return {};
   for (const auto& [name, sites] : {std::pair{&settings.MonthFileName, &kMonthBulletinSites},
                                     std::pair{&settings.WeekFileName, &kWeekBulletinSites}}) {
     if (!StaysInRunDirectory(name->CStr()))
@@ -108,12 +108,12 @@ Stop RefuseNamesBeyondTheirWriter(const RunSettings& settings) {
 // --board: a bulletin name the board found would not show as code page 437 gets a note naming
 // one it would, so that the sysop need not learn each board's rules by a garbled box.
 Stop AdviseBulletinNames(Platform& platform, const RunSettings& settings, const RunSource& source) {
-  if (source.Source.boardDir[0] == '\0') return {};
+  if (source.database.boardDir[0] == '\0') return {};
   for (const SettingFileName* name : {&settings.WeekFileName, &settings.MonthFileName}) {
-    const BulletinNameAdvice advice = AdviseBulletinName(source.Source.format, name->View());
+    const BulletinNameAdvice advice = AdviseBulletinName(source.database.format, name->View());
     if (advice.showsAsCp437) continue;
     Message m = "Note: ";
-    m.Append(source.Board.board);
+    m.Append(source.finding.board);
     m.Append(" would not show ");
     m.Append(Text<40>(ConsoleName(platform, name->View())));
     m.Append(" as code page 437; a name such as ");
@@ -128,7 +128,7 @@ Stop AdviseBulletinNames(Platform& platform, const RunSettings& settings, const 
 Message WrittenLine(Platform& platform, const RunSource& source, const char* which,
                     const SettingFileName& name) {
   Message m = which;
-  m.Append(TextView(source.DryRun ? " would be written to " : " written to "));
+  m.Append(TextView(source.dryRun ? " would be written to " : " written to "));
   m.Append(Line("", ConsoleName(platform, name.View())));
   return m;
 }
@@ -156,7 +156,7 @@ Stop RunProgram(Platform& platform, RunState& state) {
   // One reading of the date for the whole run, the date defaults and every window alike, so
   // that a run across midnight cannot mix two days. A date given on the command line stands
   // in for the system's, which is then not read at all.
-  const SystemDate now = source.GivenDate.year != 0 ? source.GivenDate : platform.GetSystemDate();
+  const SystemDate now = source.givenDate.year != 0 ? source.givenDate : platform.GetSystemDate();
   InitDateDefaults(now);
 
   if (Stop s = ClearScreen(platform)) return s;
@@ -166,7 +166,7 @@ Stop RunProgram(Platform& platform, RunState& state) {
   banner.Append(Line("Written by the Zorbelin developers; free to use and to share."));
   banner.Append(Line(""));
   if (Stop s = Say(platform, banner, site::kBanner)) return s;
-  if (source.DryRun) {
+  if (source.dryRun) {
     if (Stop s =
             Say(platform, Line("Dry run: no file is written; the bulletins go to standard output."),
                 site::kDryRunNote))
@@ -178,7 +178,7 @@ Stop RunProgram(Platform& platform, RunState& state) {
   lists.WeekList.Clear(lists.WeekCount);
   lists.MonthList.Clear(lists.MonthCount);
   lists.WeekCount = lists.MonthCount = 0;
-  lists.WeekMissed = lists.MonthMissed = 0;
+  lists.weekMissed = lists.monthMissed = 0;
   settings.SettingsFileName = SettingFileName("ZORBELIN.DAT");
   settings.UserFileName = SettingFileName("USERFILE.DAT");
   // The bulletins' defaults, which a line of the settings file that names no file leaves.
@@ -198,7 +198,7 @@ Stop RunProgram(Platform& platform, RunState& state) {
   ComputeWindows(state.windows, DayOfSystemDate(now));
 
   // A database named on the command line keeps its whole path; the default name is a text.
-  const char* path = source.Source.Named() ? source.Source.path : settings.UserFileName.CStr();
+  const char* path = source.database.Named() ? source.database.path : settings.UserFileName.CStr();
   if (!FileExists(platform, path)) {
     Message m = Line("");
     m.Append(kBell);
@@ -209,8 +209,8 @@ Stop RunProgram(Platform& platform, RunState& state) {
     if (Stop s = Say(platform, m, site::kUserFileMissing)) return s;
     // Only the default database may be absent: one named on the command line is a mistake
     // that a nightly job must not report as success.
-    if (!source.Source.Named()) return {};
-    return Checked(MissingFileError(platform, path), RowOf(source.Source.format).open,
+    if (!source.database.Named()) return {};
+    return Checked(MissingFileError(platform, path), RowOf(source.database.format).open,
                    FileStep::kOpen, path);
   }
 

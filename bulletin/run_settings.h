@@ -29,11 +29,11 @@ struct RunSettings {
   struct {
     uint8_t line = 0;
     uint32_t length = 0;
-  } SettingsLineTooLong;
+  } settingsLineTooLong;
 
   // The bulletins' names come from a settings file whose writer the host does not trust with
   // the run's reach: they must stay inside the run's directory (see StaysInRunDirectory).
-  bool NamesConfined = false;
+  bool namesConfined = false;
 };
 
 }  // namespace zorbelin

@@ -11,15 +11,15 @@ namespace zorbelin {
 
 struct RunSource {
   // The user database named on the command line; an empty path is RunSettings::UserFileName.
-  BoardSource Source;
-  // What --board found in Source.boardDir, or why it found nothing to read.
-  BoardFinding Board;
+  BoardSource database;
+  // What --board found in database.boardDir, or why it found nothing to read.
+  BoardFinding finding;
   // The date the run takes for today, given on the command line; year 0 when the run reads
   // the system date instead.
-  SystemDate GivenDate;
+  SystemDate givenDate;
   // --dry-run: every step as in a run, but no bulletin is created; each is shown on standard
   // output instead, as zorbelin-users show shows it.
-  bool DryRun = false;
+  bool dryRun = false;
 };
 
 }  // namespace zorbelin

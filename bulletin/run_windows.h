@@ -19,7 +19,7 @@ struct WindowMatch {
   constexpr bool operator==(const WindowMatch&) const = default;
 };
 
-// The bits of RunWindows::DayMatch.
+// The bits of RunWindows::dayMatch.
 inline constexpr uint8_t kDayInWeek = 1;
 inline constexpr uint8_t kDayInMonth = 2;
 inline constexpr uint8_t kDayByCalendar = 4;  // outside the calendar: the conversion decides
@@ -28,16 +28,16 @@ inline constexpr uint8_t kDayByCalendar = 4;  // outside the calendar: the conve
 // MonthStart <= d < MonthEnd; empty until computed.
 struct RunWindows {
   Text<4> YearText;
-  DMY TodayDate;
+  DMY todayDate;
   DayNumber WeekStart = 0;
   DayNumber WeekEnd = 0;
   DayNumber MonthStart = 0;
   DayNumber MonthEnd = 0;
-  DayNumber YearStart = 0;      // 1 January of the current year
-  DayNumber NextYearStart = 0;  // 1 January of the next (in 3999: the calendar's end)
+  DayNumber yearStart = 0;      // 1 January of the current year
+  DayNumber nextYearStart = 0;  // 1 January of the next (in 3999: the calendar's end)
   // The windows a birth date's month and day fall in, by SpanIndex of the birth date: the
   // kDayIn bits, or kDayByCalendar for a number past the calendar; computed with the windows.
-  uint8_t DayMatch[kSpanEntries] = {};
+  uint8_t dayMatch[kSpanEntries] = {};
 };
 
 }  // namespace zorbelin

@@ -73,7 +73,7 @@ Stop SayPrefixNotes(Platform& platform, const Prefix& prefix) {
 }  // namespace
 
 Stop ReadSettings(Platform& platform, RunSettings& settings) {
-  settings.SettingsLineTooLong = {};
+  settings.settingsLineTooLong = {};
   unsigned char buffer[kSettingsBufferSize];
   TextFileReader file(platform, buffer, sizeof buffer, kSettingsReadLimit);
   const char* name = settings.SettingsFileName.CStr();
@@ -84,7 +84,7 @@ Stop ReadSettings(Platform& platform, RunSettings& settings) {
   if (Stop s = Checked(platform.NamesOfFileTrusted(name, file.Handle(), trusted),
                        site::kSettingsOpen, FileStep::kOpen, name))
     return s;
-  settings.NamesConfined = !trusted;
+  settings.namesConfined = !trusted;
 
   Line text;
   LineRead read;
@@ -93,7 +93,7 @@ Stop ReadSettings(Platform& platform, RunSettings& settings) {
     return s;
   const Prefix prefix = TakePrefix(text, read);
   settings.TitlePrefix = prefix.text;
-  if (read.cut) settings.SettingsLineTooLong = {1, 0};
+  if (read.cut) settings.settingsLineTooLong = {1, 0};
 
   struct NameLine {
     SettingFileName& value;
@@ -101,14 +101,14 @@ Stop ReadSettings(Platform& platform, RunSettings& settings) {
   };
   const NameLine names[] = {{settings.WeekFileName, site::kSettingsReadWeekName},
                             {settings.MonthFileName, site::kSettingsReadMonthName}};
-  for (int i = 0; i < 2 && settings.SettingsLineTooLong.line == 0; ++i) {
+  for (int i = 0; i < 2 && settings.settingsLineTooLong.line == 0; ++i) {
     if (Stop s = Checked(file.ReadLine(text, kMaxTextLength, read), names[i].site, FileStep::kRead,
                          name))
       return s;
     // Counted without the end that DOS never saw, so that a blank after a name of 32 is no
     // mistake.
     if (read.cut || read.nameLength > kSettingMaxLength) {
-      settings.SettingsLineTooLong = {static_cast<uint8_t>(i + 2), read.cut ? 0 : read.nameLength};
+      settings.settingsLineTooLong = {static_cast<uint8_t>(i + 2), read.cut ? 0 : read.nameLength};
       break;
     }
     // A line that names no file leaves the default; any other is taken as the host takes it,
@@ -118,10 +118,10 @@ Stop ReadSettings(Platform& platform, RunSettings& settings) {
   }
   if (Stop s = Checked(file.Close(), site::kSettingsClose, FileStep::kClose, name)) return s;
 
-  if (settings.SettingsLineTooLong.line != 1) {
+  if (settings.settingsLineTooLong.line != 1) {
     if (Stop s = SayPrefixNotes(platform, prefix)) return s;
   }
-  if (settings.SettingsLineTooLong.line != 0)
+  if (settings.settingsLineTooLong.line != 0)
     return Checked(kInvalidData, site::kSettingsLineTooLong, FileStep::kUse, name);
   return {};
 }

@@ -27,9 +27,9 @@ inline constexpr int kSettingsReadLimit = 4 * kSettingsBufferSize;
 
 // Reads the three lines of SettingsFileName into TitlePrefix, WeekFileName and MonthFileName
 // (the names as the host takes them; an empty line leaves the name as it was), says on the
-// console what became of a prefix that did not fit as it stood, and sets NamesConfined when the
+// console what became of a prefix that did not fit as it stood, and sets namesConfined when the
 // host does not trust the file's writer with the run's reach. A line that does not fit is the
-// stop at site::kSettingsLineTooLong, with SettingsLineTooLong set.
+// stop at site::kSettingsLineTooLong, with settingsLineTooLong set.
 [[nodiscard]] Stop ReadSettings(Platform& platform, RunSettings& settings);
 
 }  // namespace zorbelin

@@ -50,39 +50,39 @@ struct Component {
 // from, and the rest of the name, into which the links' texts are spliced.
 class Walk {
  public:
-  Walk(uid_t euid, Use use) : euid_(euid), use_(use) {}
+  Walk(uid_t userId, Use purpose) : euid(userId), use(purpose) {}
   ~Walk() {
-    if (dir_ >= 0) (void)sys::Close(dir_);
+    if (dir >= 0) (void)sys::Close(dir);
   }
   Walk(const Walk&) = delete;
   Walk& operator=(const Walk&) = delete;
 
   int Run(const char* name, Chased& out);
   // Whether a user other than root may have chosen a step of the walk (see RootsAloneStep).
-  [[nodiscard]] bool OthersChose() const { return othersChose_; }
+  [[nodiscard]] bool OthersChose() const { return othersChose; }
 
  private:
   int Steps(Chased& out);
   // The walk's own refusal, told apart from what the system says (Chased::refused).
   int Refuse() {
-    refused_ = true;
+    refused = true;
     return EACCES;
   }
-  void Step(const struct stat& dir, const struct stat& entry) {
-    if (!RootsAloneStep(dir, entry)) othersChose_ = true;
+  void Step(const struct stat& parent, const struct stat& entry) {
+    if (!RootsAloneStep(parent, entry)) othersChose = true;
   }
   int Start(bool root) {
     if (int e = Enter(sys::Openat(AT_FDCWD, root ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC)))
       return e;
-    previous_ = dirSt_;
+    previous = dirSt;
     return 0;
   }
   // Makes fd (a directory, or -1 with errno set) the current directory.
   int Enter(int fd) {
     if (fd < 0) return errno;
-    if (dir_ >= 0) (void)sys::Close(dir_);
-    dir_ = fd;
-    return sys::Fstat(dir_, &dirSt_) == 0 ? 0 : errno;
+    if (dir >= 0) (void)sys::Close(dir);
+    dir = fd;
+    return sys::Fstat(dir, &dirSt) == 0 ? 0 : errno;
   }
   int ReadComponent(Component& c);
   int EnterParent(const Component& c);
@@ -93,140 +93,140 @@ class Walk {
   // With a second name it may be a hard link that user made to it (fs.protected_hardlinks off,
   // or unreadable), and is not followed whatever the rule says.
   [[nodiscard]] bool RootsLinkRead(const struct stat& st) const {
-    return use_ != Use::kWrite && use_ != Use::kWriteCheck && S_ISLNK(st.st_mode) &&
-           st.st_uid == 0 && st.st_nlink == 1;
+    return use != Use::kWrite && use != Use::kWriteCheck && S_ISLNK(st.st_mode) && st.st_uid == 0 &&
+           st.st_nlink == 1;
   }
   // A directory walk ends where a file's would find a directory at its end (EISDIR): in it.
   int Ended(int e, Chased& out) {
-    if (e != EISDIR || use_ != Use::kDirectory) return e;
+    if (e != EISDIR || use != Use::kDirectory) return e;
     out.exists = true;
-    out.st = dirSt_;
-    out.dir = dir_;
-    dir_ = -1;
+    out.st = dirSt;
+    out.dir = dir;
+    dir = -1;
     return 0;
   }
   void Found(const Component& c, Chased& out) {
-    out.dirSt = dirSt_;
+    out.dirSt = dirSt;
     std::memcpy(out.base, c.name, sizeof c.name);
-    out.dir = dir_;
-    dir_ = -1;
+    out.dir = dir;
+    dir = -1;
   }
 
-  const uid_t euid_;
-  const Use use_;
-  int dir_ = -1;
-  struct stat dirSt_ {};
-  struct stat previous_ {};  // the directory or link the next step starts from
-  char todo_[kMaxPathLength] = {};
-  std::size_t pos_ = 0;
-  int links_ = 0;
-  bool refused_ = false;
-  bool othersChose_ = false;
+  const uid_t euid;
+  const Use use;
+  int dir = -1;
+  struct stat dirSt {};
+  struct stat previous {};  // the directory or link the next step starts from
+  char todo[kMaxPathLength] = {};
+  std::size_t pos = 0;
+  int links = 0;
+  bool refused = false;
+  bool othersChose = false;
 };
 
 // Cuts the next component off the name; EISDIR when the name ends in a directory.
 int Walk::ReadComponent(Component& c) {
-  while (todo_[pos_] == '/') ++pos_;
-  if (todo_[pos_] == '\0') return EISDIR;
-  std::size_t end = pos_;
-  while (todo_[end] != '\0' && todo_[end] != '/') ++end;
-  if (end - pos_ > NAME_MAX) return ENAMETOOLONG;
-  std::memcpy(c.name, todo_ + pos_, end - pos_);
-  c.name[end - pos_] = '\0';
-  c.slashAfter = todo_[end] == '/';
-  pos_ = end;
-  while (todo_[pos_] == '/') ++pos_;
-  c.last = todo_[pos_] == '\0';
+  while (todo[pos] == '/') ++pos;
+  if (todo[pos] == '\0') return EISDIR;
+  std::size_t end = pos;
+  while (todo[end] != '\0' && todo[end] != '/') ++end;
+  if (end - pos > NAME_MAX) return ENAMETOOLONG;
+  std::memcpy(c.name, todo + pos, end - pos);
+  c.name[end - pos] = '\0';
+  c.slashAfter = todo[end] == '/';
+  pos = end;
+  while (todo[pos] == '/') ++pos;
+  c.last = todo[pos] == '\0';
   return 0;
 }
 
 int Walk::EnterParent(const Component& c) {
-  const struct stat child = dirSt_;
-  if (int e = Enter(sys::Openat(dir_, "..", O_PATH | O_DIRECTORY | O_CLOEXEC))) return e;
-  Step(dirSt_, child);
-  if (Unsafe(previous_, dirSt_, euid_)) return Refuse();
+  const struct stat child = dirSt;
+  if (int e = Enter(sys::Openat(dir, "..", O_PATH | O_DIRECTORY | O_CLOEXEC))) return e;
+  Step(dirSt, child);
+  if (Unsafe(previous, dirSt, euid)) return Refuse();
   if (c.last) return EISDIR;
-  previous_ = dirSt_;
+  previous = dirSt;
   return 0;
 }
 
 int Walk::EnterDirectory(const Component& c, const struct stat& st) {
-  if (c.last && use_ != Use::kDirectory) return EISDIR;
-  if (int e = Enter(sys::Openat(dir_, c.name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)))
+  if (c.last && use != Use::kDirectory) return EISDIR;
+  if (int e = Enter(sys::Openat(dir, c.name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)))
     return e;
   // Changed since it was looked at: refuse rather than trust what was checked.
-  if (dirSt_.st_ino != st.st_ino || dirSt_.st_dev != st.st_dev) return Refuse();
-  previous_ = st;
+  if (dirSt.st_ino != st.st_ino || dirSt.st_dev != st.st_dev) return Refuse();
+  previous = st;
   return c.last ? EISDIR : 0;
 }
 
 // /proc's links name open files and processes, not paths: the kernel follows them.
 int Walk::FollowProcLink(const Component& c, const struct stat& st, Chased& out) {
-  othersChose_ = true;  // what the kernel makes of it is not the walk's to tell
-  if (c.last && use_ == Use::kQuery) {
-    if (sys::Fstatat(dir_, c.name, &out.st, 0) != 0) return errno;
+  othersChose = true;  // what the kernel makes of it is not the walk's to tell
+  if (c.last && use == Use::kQuery) {
+    if (sys::Fstatat(dir, c.name, &out.st, 0) != 0) return errno;
     out.exists = true;
     Found(c, out);
     return 0;
   }
-  if (c.last && use_ != Use::kDirectory) {
-    const int access = use_ == Use::kRead         ? O_RDONLY | O_NONBLOCK | O_NOCTTY
-                       : use_ == Use::kWriteCheck ? O_PATH
-                                                  : O_WRONLY | O_NONBLOCK | O_NOCTTY;
-    const int fd = sys::Openat(dir_, c.name, access | O_CLOEXEC);
+  if (c.last && use != Use::kDirectory) {
+    const int access = use == Use::kRead         ? O_RDONLY | O_NONBLOCK | O_NOCTTY
+                       : use == Use::kWriteCheck ? O_PATH
+                                                 : O_WRONLY | O_NONBLOCK | O_NOCTTY;
+    const int fd = sys::Openat(dir, c.name, access | O_CLOEXEC);
     if (fd < 0) return errno;
     out.opened = fd;
     return 0;
   }
-  if (int e = Enter(sys::Openat(dir_, c.name, O_PATH | O_DIRECTORY | O_CLOEXEC))) return e;
-  if (Unsafe(st, dirSt_, euid_)) return Refuse();
-  previous_ = dirSt_;
+  if (int e = Enter(sys::Openat(dir, c.name, O_PATH | O_DIRECTORY | O_CLOEXEC))) return e;
+  if (Unsafe(st, dirSt, euid)) return Refuse();
+  previous = dirSt;
   return c.last ? EISDIR : 0;
 }
 
 // What is left of the name becomes the link's text followed by the rest.
 int Walk::FollowLink(const Component& c, const struct stat& st, Chased& out) {
-  if (++links_ > kMaxLinks) return ELOOP;
-  if (RefusedByProtectedSymlinks(dirSt_, st, euid_)) return Refuse();
+  if (++links > kMaxLinks) return ELOOP;
+  if (RefusedByProtectedSymlinks(dirSt, st, euid)) return Refuse();
   struct statfs fs;
-  if (sys::Fstatfs(dir_, &fs) != 0) return errno;
+  if (sys::Fstatfs(dir, &fs) != 0) return errno;
   if (fs.f_type == PROC_SUPER_MAGIC) return FollowProcLink(c, st, out);
   char target[kMaxPathLength];
-  const ssize_t n = sys::Readlinkat(dir_, c.name, target, sizeof target - 1);
+  const ssize_t n = sys::Readlinkat(dir, c.name, target, sizeof target - 1);
   if (n < 0) return errno;
   if (n == 0) return ENOENT;
   const std::size_t t = static_cast<std::size_t>(n);
-  const std::size_t rest = std::strlen(todo_ + pos_);
-  if (t + 1 + rest >= sizeof todo_) return ENAMETOOLONG;
-  std::memmove(todo_ + t + 1, todo_ + pos_, rest + 1);
-  std::memcpy(todo_, target, t);
-  todo_[t] = c.FinalName() ? '\0' : '/';
-  pos_ = 0;
+  const std::size_t rest = std::strlen(todo + pos);
+  if (t + 1 + rest >= sizeof todo) return ENAMETOOLONG;
+  std::memmove(todo + t + 1, todo + pos, rest + 1);
+  std::memcpy(todo, target, t);
+  todo[t] = c.FinalName() ? '\0' : '/';
+  pos = 0;
   if (target[0] == '/') {
     if (int e = Enter(sys::Openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY | O_CLOEXEC))) return e;
-    if (Unsafe(st, dirSt_, euid_)) return Refuse();
+    if (Unsafe(st, dirSt, euid)) return Refuse();
   }
-  previous_ = st;
+  previous = st;
   return 0;
 }
 
 int Walk::Run(const char* name, Chased& out) {
   const std::size_t length = std::strlen(name);
   if (length == 0) return ENOENT;
-  if (length >= sizeof todo_) return ENAMETOOLONG;
-  std::memcpy(todo_, name, length + 1);
-  if (int e = Start(todo_[0] == '/')) return e;
+  if (length >= sizeof todo) return ENAMETOOLONG;
+  std::memcpy(todo, name, length + 1);
+  if (int e = Start(todo[0] == '/')) return e;
   const int e = Steps(out);
-  out.refused = refused_;
+  out.refused = refused;
   // A directory walk hands on where it stood when it stopped short (Chased::dir).
-  if (e != 0 && use_ == Use::kDirectory && out.dir < 0 && dir_ >= 0) {
-    out.dir = dir_;
-    dir_ = -1;
+  if (e != 0 && use == Use::kDirectory && out.dir < 0 && dir >= 0) {
+    out.dir = dir;
+    dir = -1;
   }
   // A query of a name that ends in a directory ("/", "a/.", "..") gives that directory.
-  if (e == EISDIR && use_ == Use::kQuery && out.dir < 0 && dir_ >= 0) {
+  if (e == EISDIR && use == Use::kQuery && out.dir < 0 && dir >= 0) {
     out.exists = true;
-    out.st = dirSt_;
+    out.st = dirSt;
     Found(Component{}, out);
     return 0;
   }
@@ -246,23 +246,22 @@ int Walk::Steps(Chased& out) {
       continue;
     }
     struct stat st;
-    if (sys::Fstatat(dir_, c.name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (sys::Fstatat(dir, c.name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
       const int e = errno;
       if (e != ENOENT || !c.FinalName()) return e;
       Found(c, out);  // a new file: its directory is where the walk stands
       return 0;
     }
-    Step(dirSt_, st);
-    const bool unsafe = Unsafe(previous_, st, euid_);
+    Step(dirSt, st);
+    const bool unsafe = Unsafe(previous, st, euid);
     const bool finalFile = c.FinalName() && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode);
-    if (unsafe && (S_ISLNK(previous_.st_mode) || !(finalFile || RootsLinkRead(st))))
-      return Refuse();
+    if (unsafe && (S_ISLNK(previous.st_mode) || !(finalFile || RootsLinkRead(st)))) return Refuse();
     if (S_ISLNK(st.st_mode)) {
       if (int e = FollowLink(c, st, out)) return Ended(e, out);
       if (out.opened >= 0 || out.dir >= 0) return 0;
       continue;
     }
-    if (S_ISDIR(st.st_mode) && c.last && use_ == Use::kQuery) {
+    if (S_ISDIR(st.st_mode) && c.last && use == Use::kQuery) {
       out.exists = true;
       out.st = st;
       Found(c, out);
@@ -272,7 +271,7 @@ int Walk::Steps(Chased& out) {
       if (int e = EnterDirectory(c, st)) return Ended(e, out);
       continue;
     }
-    if (!c.FinalName() || use_ == Use::kDirectory) return ENOTDIR;
+    if (!c.FinalName() || use == Use::kDirectory) return ENOTDIR;
     out.exists = true;
     out.foreign = unsafe;
     out.st = st;

@@ -49,13 +49,13 @@ enum class PathStyle : unsigned char { kPosix, kWindows };
 class ZeroTerminatedName {
  public:
   explicit ZeroTerminatedName(TextView name) {
-    for (int i = 0; i < name.Length(); ++i) chars_[i] = static_cast<char>(name[i]);
-    chars_[name.Length()] = '\0';
+    for (int i = 0; i < name.Length(); ++i) chars[i] = static_cast<char>(name[i]);
+    chars[name.Length()] = '\0';
   }
-  [[nodiscard]] const char* CStr() const { return chars_; }
+  [[nodiscard]] const char* CStr() const { return chars; }
 
  private:
-  char chars_[kMaxTextLength + 1];
+  char chars[kMaxTextLength + 1];
 };
 
 // The one conversion of a file name of the run's state (a bulletin's above all) to the name
@@ -71,19 +71,19 @@ class HostFileNameOf {
   explicit HostFileNameOf(TextView name) {
     const int nul = name.Find('\0');
     const TextView seen = (nul < 0 ? name : name.First(nul)).First(kMax);
-    length_ = static_cast<uint8_t>(LengthWithoutDroppedEnd(seen));
-    for (int i = 0; i < length_; ++i) chars_[i] = static_cast<char>(seen[i]);
-    chars_[length_] = '\0';
+    length = static_cast<uint8_t>(LengthWithoutDroppedEnd(seen));
+    for (int i = 0; i < length; ++i) chars[i] = static_cast<char>(seen[i]);
+    chars[length] = '\0';
   }
-  [[nodiscard]] const char* CStr() const { return chars_; }
+  [[nodiscard]] const char* CStr() const { return chars; }
   [[nodiscard]] TextView View() const {
-    return {reinterpret_cast<const unsigned char*>(chars_), length_};
+    return {reinterpret_cast<const unsigned char*>(chars), length};
   }
 
  private:
   static_assert(kMax >= 1 && kMax <= kMaxTextLength, "a name holds 1 to 255 characters at most");
-  char chars_[kMax + 1] = {};
-  uint8_t length_ = 0;
+  char chars[kMax + 1] = {};
+  uint8_t length = 0;
 };
 
 using HostFileName = HostFileNameOf<kMaxTextLength>;

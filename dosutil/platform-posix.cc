@@ -103,12 +103,12 @@ void InstallSignalHandling() {
 
 }  // namespace
 
-PosixPlatform::PosixPlatform(const PosixHostOptions& options) : options_(options) {
-  if (!options.console) {
-    consoleError_ = kInvalidHandle;
+PosixPlatform::PosixPlatform(const PosixHostOptions& hostOptions) : options(hostOptions) {
+  if (!hostOptions.console) {
+    consoleError = kInvalidHandle;
     // A tool's file over its size limit must be a write error that the tool reports, not
     // the end of the program.
-    if (options.fileSizeLimitIsError) sys::Signal(SIGXFSZ, SIG_IGN);
+    if (hostOptions.fileSizeLimitIsError) sys::Signal(SIGXFSZ, SIG_IGN);
     return;
   }
   g_breakRequested = 0;
@@ -128,38 +128,38 @@ PosixPlatform::PosixPlatform(const PosixHostOptions& options) : options_(options
 }
 
 PosixPlatform::~PosixPlatform() {
-  if (consoleFd_ >= 0) sys::Close(consoleFd_);
+  if (consoleFd >= 0) sys::Close(consoleFd);
 }
 
 DosError PosixPlatform::ConsoleClear() {
-  if (consoleError_ != kNoError) return consoleError_;
-  if (!consoleIsTerminal_) return kNoError;
+  if (consoleError != kNoError) return consoleError;
+  if (!consoleIsTerminal) return kNoError;
   return ConsoleWrite(kClearAndHome, sizeof kClearAndHome - 1);
 }
 
 DosError PosixPlatform::ConsoleWrite(const unsigned char* bytes, std::size_t count) {
-  if (consoleError_ != kNoError) return consoleError_;
+  if (consoleError != kNoError) return consoleError;
   // After a break request the console may be a pipe nobody drains: the "^C" waits for it
   // a moment, never for ever.
-  if (g_breakRequested != 0 && !WritableSoon(consoleFd_)) return kWriteFault;
+  if (g_breakRequested != 0 && !WritableSoon(consoleFd)) return kWriteFault;
   const auto write = [this](const unsigned char* b, std::size_t n) -> DosError {
-    if (WriteAll(consoleFd_, b, n)) return kNoError;
+    if (WriteAll(consoleFd, b, n)) return kNoError;
     return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
   };
-  if (consoleIsTerminal_) return write(bytes, count);
-  return WriteLogLines(bytes, count, consoleIsJournal_ ? kJournalInfo : nullptr);
+  if (consoleIsTerminal) return write(bytes, count);
+  return WriteLogLines(bytes, count, consoleIsJournal ? kJournalInfo : nullptr);
 }
 
 DosError PosixPlatform::ConsoleWriteError(const unsigned char* bytes, std::size_t count) {
-  if (consoleError_ != kNoError || consoleIsTerminal_) return ConsoleWrite(bytes, count);
-  if (g_breakRequested != 0 && !WritableSoon(consoleFd_)) return kWriteFault;
+  if (consoleError != kNoError || consoleIsTerminal) return ConsoleWrite(bytes, count);
+  if (g_breakRequested != 0 && !WritableSoon(consoleFd)) return kWriteFault;
   // On a line of its own, so that its priority holds for all of it.
-  if (!atLineStart_ || heldReturn_) {
-    heldReturn_ = false;
+  if (!atLineStart || heldReturn) {
+    heldReturn = false;
     static constexpr unsigned char kLineEnd[] = {'\n'};
     if (DosError e = WriteLogLines(kLineEnd, 1, nullptr)) return e;
   }
-  return WriteLogLines(bytes, count, consoleIsJournal_ ? kJournalError : nullptr);
+  return WriteLogLines(bytes, count, consoleIsJournal ? kJournalError : nullptr);
 }
 
 DosError PosixPlatform::WriteLogLines(const unsigned char* bytes, std::size_t count,
@@ -169,16 +169,16 @@ DosError PosixPlatform::WriteLogLines(const unsigned char* bytes, std::size_t co
   const auto flush = [&]() -> DosError {
     const std::size_t size = n;
     n = 0;
-    if (size == 0 || WriteAll(consoleFd_, out, size)) return kNoError;
+    if (size == 0 || WriteAll(consoleFd, out, size)) return kNoError;
     return DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
   };
   const auto put = [&](unsigned char c) -> DosError {
     if (n + 8 > sizeof out) {  // room for the byte and a prefix before it
       if (DosError e = flush()) return e;
     }
-    if (atLineStart_ && prefix != nullptr)
+    if (atLineStart && prefix != nullptr)
       for (const char* p = prefix; *p != '\0'; ++p) out[n++] = static_cast<unsigned char>(*p);
-    atLineStart_ = c == '\n';
+    atLineStart = c == '\n';
     out[n++] = c;
     return kNoError;
   };
@@ -186,14 +186,14 @@ DosError PosixPlatform::WriteLogLines(const unsigned char* bytes, std::size_t co
     const unsigned char c = bytes[i];
     if (c == kBellByte) continue;
     // A CR is a line end's only with the LF after it, which may come with the next write.
-    if (heldReturn_) {
-      heldReturn_ = false;
+    if (heldReturn) {
+      heldReturn = false;
       if (c != '\n') {
         if (DosError e = put('\r')) return e;
       }
     }
     if (c == '\r') {
-      heldReturn_ = true;
+      heldReturn = true;
       continue;
     }
     if (DosError e = put(c)) return e;
@@ -202,7 +202,7 @@ DosError PosixPlatform::WriteLogLines(const unsigned char* bytes, std::size_t co
 }
 
 bool PosixPlatform::IsJournalStream(int fd) {
-  const char* named = options_.journalStream;
+  const char* named = options.journalStream;
   if (named == nullptr) return false;
   const char* end = named + std::strlen(named);
   unsigned long long device = 0, inode = 0;
@@ -215,16 +215,16 @@ bool PosixPlatform::IsJournalStream(int fd) {
          static_cast<unsigned long long>(st.st_ino) == inode;
 }
 
-bool PosixPlatform::RunAsServiceUnit() { return options_.serviceUnit; }
+bool PosixPlatform::RunAsServiceUnit() { return options.serviceUnit; }
 
 void PosixPlatform::ConsoleClose() {
   // A CR held back at the very end is written as it came.
   static constexpr unsigned char kReturn[] = {'\r'};
-  if (consoleFd_ >= 0 && heldReturn_) (void)WriteAll(consoleFd_, kReturn, 1);
-  heldReturn_ = false;
-  if (consoleFd_ >= 0) sys::Close(consoleFd_);
-  consoleFd_ = -1;
-  consoleError_ = kInvalidHandle;
+  if (consoleFd >= 0 && heldReturn) (void)WriteAll(consoleFd, kReturn, 1);
+  heldReturn = false;
+  if (consoleFd >= 0) sys::Close(consoleFd);
+  consoleFd = -1;
+  consoleError = kInvalidHandle;
 }
 
 bool PosixPlatform::BreakRequested() { return g_breakRequested != 0; }
@@ -233,8 +233,8 @@ void PosixPlatform::StandardOutputWrite(const char* bytes, std::size_t count) {
   // Nothing more can be reported if the report itself cannot be written.
   const auto* text = reinterpret_cast<const unsigned char*>(bytes);
   unsigned char line[96];
-  if (count + 3 > sizeof line || !IsJournalStream(options_.standardOutput)) {
-    (void)WriteAll(options_.standardOutput, text, count);
+  if (count + 3 > sizeof line || !IsJournalStream(options.standardOutput)) {
+    (void)WriteAll(options.standardOutput, text, count);
     return;
   }
   // On the journal's stream the report is an error's line, ended by LF alone.
@@ -244,15 +244,15 @@ void PosixPlatform::StandardOutputWrite(const char* bytes, std::size_t count) {
     if (text[i] == '\r' && i + 1 < count && text[i + 1] == '\n') continue;
     line[n++] = text[i];
   }
-  (void)WriteAll(options_.standardOutput, line, n);
+  (void)WriteAll(options.standardOutput, line, n);
 }
 
 bool PosixPlatform::StandardOutputWriteBytes(const char* bytes, std::size_t count) {
-  return WriteAll(options_.standardOutput, reinterpret_cast<const unsigned char*>(bytes), count);
+  return WriteAll(options.standardOutput, reinterpret_cast<const unsigned char*>(bytes), count);
 }
 
 bool PosixPlatform::StandardErrorWriteBytes(const char* bytes, std::size_t count) {
-  return WriteAll(options_.standardError, reinterpret_cast<const unsigned char*>(bytes), count);
+  return WriteAll(options.standardError, reinterpret_cast<const unsigned char*>(bytes), count);
 }
 
 DosError PosixPlatform::OpenRead(const char* name, uint8_t /*mode*/, FileHandle& handle) {
@@ -284,32 +284,32 @@ DosError PosixPlatform::OpenRead(const char* name, uint8_t /*mode*/, FileHandle&
     sys::Close(fd);
     return e;
   }
-  replacer_.NeverReplace(st);
+  replacer.NeverReplace(st);
   handle = fd;
   return kNoError;
 }
 
 void PosixPlatform::NeverReplaceSideFiles(const char* name) {
-  replacer_.NeverReplaceSideFiles(name);
+  replacer.NeverReplaceSideFiles(name);
 }
 
 DosError PosixPlatform::CreateReplacement(const char* name, FileHandle& handle) {
-  return replacer_.Create(name, handle);
+  return replacer.Create(name, handle);
 }
 
 DosError PosixPlatform::Reserve(FileHandle handle, uint64_t size) {
-  return replacer_.Reserve(handle, size);
+  return replacer.Reserve(handle, size);
 }
 
 DosError PosixPlatform::Commit(FileHandle handle, CommitStep& failed) {
-  return replacer_.Commit(handle, failed);
+  return replacer.Commit(handle, failed);
 }
 
 DosError PosixPlatform::CommitSyncingNameLater(FileHandle handle, CommitStep& failed) {
-  return replacer_.Commit(handle, failed, true);
+  return replacer.Commit(handle, failed, true);
 }
 
-DosError PosixPlatform::SyncDeferredNames() { return replacer_.SyncDeferredNames(); }
+DosError PosixPlatform::SyncDeferredNames() { return replacer.SyncDeferredNames(); }
 
 void PosixPlatform::Pause() {
   const timespec ms{0, 1000000};
@@ -356,7 +356,7 @@ DosError PosixPlatform::Write(FileHandle handle, const unsigned char* bytes, std
 }
 
 DosError PosixPlatform::Close(FileHandle handle) {
-  if (replacer_.Owns(handle)) return replacer_.Abandon(handle);
+  if (replacer.Owns(handle)) return replacer.Abandon(handle);
   // Linux releases the descriptor even when close reports EINTR; retrying could close
   // another file, so EINTR counts as done.
   if (sys::Close(handle) == 0 || errno == EINTR) return kNoError;
@@ -450,7 +450,7 @@ bool PosixPlatform::QueryFileAttributes(const char* name, uint16_t& attributes) 
 uint16_t PosixPlatform::GetDosVersion() { return kReportedDosVersion; }
 
 SystemDate PosixPlatform::GetSystemDate() {
-  const std::time_t now = options_.pinnedNow != -1 ? options_.pinnedNow : sys::Time();
+  const std::time_t now = options.pinnedNow != -1 ? options.pinnedNow : sys::Time();
   if (now == static_cast<std::time_t>(-1)) return {};  // no valid date: BadDate downstream
   std::tm local{};
   if (sys::Localtime(&now, &local) == nullptr) return {};
@@ -462,7 +462,7 @@ bool PosixPlatform::LocalDateOfInstant(int64_t secondsSince1970, SystemDate& dat
   return HostLocalDate(secondsSince1970, date);
 }
 
-bool PosixPlatform::StandardOutputIsTerminal() { return sys::Isatty(options_.standardOutput) == 1; }
+bool PosixPlatform::StandardOutputIsTerminal() { return sys::Isatty(options.standardOutput) == 1; }
 
 Terminal PosixPlatform::StandardOutputTerminal() {
   if (!StandardOutputIsTerminal()) return Terminal::kNone;
@@ -470,7 +470,7 @@ Terminal PosixPlatform::StandardOutputTerminal() {
 }
 
 Terminal PosixPlatform::ConsoleTerminal() {
-  if (consoleError_ != kNoError || !consoleIsTerminal_) return Terminal::kNone;
+  if (consoleError != kNoError || !consoleIsTerminal) return Terminal::kNone;
   return HostLocaleCharset() == LocaleCharset::kEightBit ? Terminal::kEightBit : Terminal::kUtf8;
 }
 
@@ -481,7 +481,7 @@ bool PosixPlatform::StandardOutputWriteText(const unsigned char* cp437, std::siz
   const LocaleCharset charset = HostLocaleCharset();
   const bool utf8 = charset == LocaleCharset::kUtf8 ||
                     (charset == LocaleCharset::kUnnamed && StandardOutputIsTerminal());
-  if (!utf8) return WriteAll(options_.standardOutput, cp437, count);
+  if (!utf8) return WriteAll(options.standardOutput, cp437, count);
   // Converted a block at a time, with no allocation: zorbelin --dry-run writes through here.
   unsigned char converted[3 * 1024];
   for (std::size_t i = 0; i < count;) {
@@ -491,7 +491,7 @@ bool PosixPlatform::StandardOutputWriteText(const unsigned char* cp437, std::siz
       const std::size_t length = EncodeUtf8(CodePointOfCp437(cp437[i]), encoded);
       for (std::size_t k = 0; k < length; ++k) converted[n++] = encoded[k];
     }
-    if (!WriteAll(options_.standardOutput, converted, n)) return false;
+    if (!WriteAll(options.standardOutput, converted, n)) return false;
   }
   return true;
 }
@@ -504,7 +504,7 @@ DosError PosixPlatform::StandardOutputShow(const unsigned char* cp437, std::size
   return DosErrorFromErrno(errno != 0 ? errno : EIO, nullptr, IoContext::kWrite);
 }
 
-DosError PosixPlatform::CheckReplacement(const char* name) { return replacer_.Check(name); }
+DosError PosixPlatform::CheckReplacement(const char* name) { return replacer.Check(name); }
 
 DosError PosixPlatform::OpenReadStream(const char* name, FileHandle& handle) {
   // Opened without waiting for a FIFO's writer; the reads then wait for bytes as a pipe's do,
@@ -523,7 +523,7 @@ DosError PosixPlatform::OpenReadStream(const char* name, FileHandle& handle) {
     sys::Close(fd);
     return e;
   }
-  if (S_ISREG(st.st_mode)) replacer_.NeverReplace(st);
+  if (S_ISREG(st.st_mode)) replacer.NeverReplace(st);
   handle = fd;
   return kNoError;
 }
@@ -545,18 +545,18 @@ void PosixPlatform::OpenConsole() {
   // Standard error first: redirected (a file, a pipe, the journal's socket) it is the log the
   // sysop asked for, also with a terminal attached; a terminal is that terminal. Only where
   // there is none the controlling terminal is the console.
-  consoleFd_ = sys::Fcntl(options_.standardError, F_DUPFD_CLOEXEC, 3);
-  if (consoleFd_ < 0 && errno == EBADF) {
-    if (options_.terminal != nullptr)
-      consoleFd_ = sys::Open(options_.terminal, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (consoleFd_ < 0) errno = EBADF;  // no console at all: invalid handle
+  consoleFd = sys::Fcntl(options.standardError, F_DUPFD_CLOEXEC, 3);
+  if (consoleFd < 0 && errno == EBADF) {
+    if (options.terminal != nullptr)
+      consoleFd = sys::Open(options.terminal, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (consoleFd < 0) errno = EBADF;  // no console at all: invalid handle
   }
-  if (consoleFd_ < 0) {
-    consoleError_ = DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
+  if (consoleFd < 0) {
+    consoleError = DosErrorFromErrno(errno, nullptr, IoContext::kWrite);
     return;
   }
-  consoleIsTerminal_ = sys::Isatty(consoleFd_) == 1;
-  consoleIsJournal_ = !consoleIsTerminal_ && IsJournalStream(consoleFd_);
+  consoleIsTerminal = sys::Isatty(consoleFd) == 1;
+  consoleIsJournal = !consoleIsTerminal && IsJournalStream(consoleFd);
 }
 
 Platform& HostPlatform() {

@@ -95,22 +95,22 @@ class PosixPlatform final : public Platform {
 
  private:
   void OpenConsole();
-  // Whether fd is the journal's stream that options_.journalStream names.
+  // Whether fd is the journal's stream that options.journalStream names.
   bool IsJournalStream(int fd);
   // Writes console text as a log's lines: no bell, LF for CR LF, and the journal's priority
   // (prefix) at the start of each line where the console is the journal.
   DosError WriteLogLines(const unsigned char* bytes, std::size_t count, const char* prefix);
 
-  PosixHostOptions options_;
-  replace::Replacer replacer_;
-  int consoleFd_ = -1;
-  bool consoleIsTerminal_ = false;
-  bool consoleIsJournal_ = false;
+  PosixHostOptions options;
+  replace::Replacer replacer;
+  int consoleFd = -1;
+  bool consoleIsTerminal = false;
+  bool consoleIsJournal = false;
   // Of the log's lines: the next byte starts a line; a CR was held back to see whether LF
   // follows.
-  bool atLineStart_ = true;
-  bool heldReturn_ = false;
-  DosError consoleError_ = kNoError;
+  bool atLineStart = true;
+  bool heldReturn = false;
+  DosError consoleError = kNoError;
 };
 
 }  // namespace zorbelin

@@ -70,12 +70,12 @@ DosError ReadSome(HANDLE h, OVERLAPPED* at, unsigned char* bytes, std::size_t co
 
 class Win32Platform final : public Platform {
  public:
-  explicit Win32Platform(bool console) {
+  explicit Win32Platform(bool withConsole) {
     // A drive with no disk or a failing device is a plain failure, never a dialog box.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    for (HANDLE& h : handles_) h = INVALID_HANDLE_VALUE;
-    if (!console) {
-      consoleError_ = kInvalidHandle;
+    for (HANDLE& h : handles) h = INVALID_HANDLE_VALUE;
+    if (!withConsole) {
+      consoleError = kInvalidHandle;
       return;
     }
     SetConsoleCtrlHandler(OnControl, TRUE);
@@ -87,47 +87,47 @@ class Win32Platform final : public Platform {
                             GetFileType(standardError) != FILE_TYPE_UNKNOWN &&
                             !GetConsoleMode(standardError, &mode);
     if (redirected) {
-      console_ = standardError;
+      console = standardError;
     } else {
-      console_ = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
-      ownConsole_ = console_ != INVALID_HANDLE_VALUE;
-      if (!ownConsole_) console_ = standardError;
+      console = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+      ownConsole = console != INVALID_HANDLE_VALUE;
+      if (!ownConsole) console = standardError;
     }
-    if (console_ == INVALID_HANDLE_VALUE || console_ == nullptr) consoleError_ = kInvalidHandle;
+    if (console == INVALID_HANDLE_VALUE || console == nullptr) consoleError = kInvalidHandle;
     CONSOLE_SCREEN_BUFFER_INFO info;
-    realConsole_ = consoleError_ == kNoError && GetConsoleScreenBufferInfo(console_, &info);
+    realConsole = consoleError == kNoError && GetConsoleScreenBufferInfo(console, &info);
   }
 
   DosError ConsoleClear() override {
-    if (consoleError_ != kNoError) return consoleError_;
-    if (!realConsole_) return kNoError;
+    if (consoleError != kNoError) return consoleError;
+    if (!realConsole) return kNoError;
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(console_, &info)) return LastError();
+    if (!GetConsoleScreenBufferInfo(console, &info)) return LastError();
     const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
     const COORD home{0, 0};
     DWORD done = 0;
-    if (!FillConsoleOutputCharacterA(console_, ' ', cells, home, &done) ||
-        !FillConsoleOutputAttribute(console_, info.wAttributes, cells, home, &done) ||
-        !SetConsoleCursorPosition(console_, home))
+    if (!FillConsoleOutputCharacterA(console, ' ', cells, home, &done) ||
+        !FillConsoleOutputAttribute(console, info.wAttributes, cells, home, &done) ||
+        !SetConsoleCursorPosition(console, home))
       return LastError();
     return kNoError;
   }
 
   DosError ConsoleWrite(const unsigned char* bytes, std::size_t count) override {
-    if (consoleError_ != kNoError) return consoleError_;
+    if (consoleError != kNoError) return consoleError;
     const auto write = [this](const unsigned char* b, std::size_t n) {
       DosError error = kNoError;
-      return WriteAll(console_, b, n, error) ? kNoError : error;
+      return WriteAll(console, b, n, error) ? kNoError : error;
     };
-    if (realConsole_) return write(bytes, count);
+    if (realConsole) return write(bytes, count);
     return WriteWithoutBells(bytes, count, write);
   }
 
   void ConsoleClose() override {
-    if (ownConsole_) CloseHandle(console_);
-    ownConsole_ = false;
-    consoleError_ = kInvalidHandle;
+    if (ownConsole) CloseHandle(console);
+    ownConsole = false;
+    consoleError = kInvalidHandle;
   }
 
   bool BreakRequested() override {
@@ -163,17 +163,17 @@ class Win32Platform final : public Platform {
     }
     if (DosError e = Adopt(h, handle)) return e;
     BY_HANDLE_FILE_INFORMATION info;
-    if (neverCount_ < kMaxNeverReplaced && GetFileInformationByHandle(handles_[handle], &info))
-      never_[neverCount_++] = info;
+    if (neverCount < kMaxNeverReplaced && GetFileInformationByHandle(handles[handle], &info))
+      never[neverCount++] = info;
     return kNoError;
   }
 
   // SQLite names the side files after the database's final path, links resolved; they are
   // refused by that name (case aside) and, where they exist, by their file index.
   void NeverReplaceSideFiles(const char* name) override {
-    if (databaseCount_ == kMaxDatabases) return;
-    if (!FinalName(name, databases_[databaseCount_])) return;
-    ++databaseCount_;
+    if (databaseCount == kMaxDatabases) return;
+    if (!FinalName(name, databases[databaseCount])) return;
+    ++databaseCount;
   }
 
   // A regular file is replaced by a new one written beside it (GetTempFileName's name) and
@@ -230,7 +230,7 @@ class Win32Platform final : public Platform {
       DeleteFileA(temporary);
       return e;
     }
-    Pending& p = pending_[handle];
+    Pending& p = pending[handle];
     p = Pending{};
     p.replacement = true;
     p.exists = exists;
@@ -269,30 +269,30 @@ class Win32Platform final : public Platform {
   }
 
   DosError Reserve(FileHandle handle, uint64_t size) override {
-    const Pending& p = pending_[handle];
+    const Pending& p = pending[handle];
     if (!p.inPlace || !p.disk) return kNoError;
     LARGE_INTEGER current;
-    if (!GetFileSizeEx(handles_[handle], &current)) return LastError();
-    pending_[handle].oldSize = current;
+    if (!GetFileSizeEx(handles[handle], &current)) return LastError();
+    pending[handle].oldSize = current;
     if (static_cast<uint64_t>(current.QuadPart) >= size) return kNoError;
     // Growing the file takes its space before a byte of the old content changes.
     LARGE_INTEGER end;
     end.QuadPart = static_cast<LONGLONG>(size);
-    if (!SetFilePointerEx(handles_[handle], end, nullptr, FILE_BEGIN) ||
-        !SetEndOfFile(handles_[handle])) {
+    if (!SetFilePointerEx(handles[handle], end, nullptr, FILE_BEGIN) ||
+        !SetEndOfFile(handles[handle])) {
       const DosError e = LastError();
-      CutTo(handles_[handle], current);
+      CutTo(handles[handle], current);
       return e;
     }
     const LARGE_INTEGER start{};
-    return SetFilePointerEx(handles_[handle], start, nullptr, FILE_BEGIN) ? kNoError : LastError();
+    return SetFilePointerEx(handles[handle], start, nullptr, FILE_BEGIN) ? kNoError : LastError();
   }
 
   DosError Commit(FileHandle handle, CommitStep& failed) override {
-    Pending p = pending_[handle];
-    pending_[handle] = Pending{};
-    const HANDLE h = handles_[handle];
-    handles_[handle] = INVALID_HANDLE_VALUE;
+    Pending p = pending[handle];
+    pending[handle] = Pending{};
+    const HANDLE h = handles[handle];
+    handles[handle] = INVALID_HANDLE_VALUE;
     const auto fail = [&](CommitStep step, DosError e) {
       failed = step;
       if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
@@ -321,14 +321,14 @@ class Win32Platform final : public Platform {
 
   DosError Write(FileHandle handle, const unsigned char* bytes, std::size_t count) override {
     DosError error = kNoError;
-    return WriteAll(handles_[handle], bytes, count, error) ? kNoError : error;
+    return WriteAll(handles[handle], bytes, count, error) ? kNoError : error;
   }
 
   DosError Close(FileHandle handle) override {
-    const HANDLE h = handles_[handle];
-    handles_[handle] = INVALID_HANDLE_VALUE;
-    const Pending p = pending_[handle];
-    pending_[handle] = Pending{};
+    const HANDLE h = handles[handle];
+    handles[handle] = INVALID_HANDLE_VALUE;
+    const Pending p = pending[handle];
+    pending[handle] = Pending{};
     // Given up before its first byte was written, a file written in place gets its old length
     // back, so that the reservation leaves no trace.
     LARGE_INTEGER at{};
@@ -345,7 +345,7 @@ class Win32Platform final : public Platform {
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    return ReadSome(handles_[handle], &at, bytes, count, got);
+    return ReadSome(handles[handle], &at, bytes, count, got);
   }
 
   // The boards that lock on POSIX hosts rely on sharing modes here; a lock of ours would make
@@ -397,7 +397,7 @@ class Win32Platform final : public Platform {
 
   // A console does not act on the C1 codes: its code page has characters there.
   Terminal ConsoleTerminal() override {
-    return consoleError_ == kNoError && realConsole_ ? Terminal::kConsole : Terminal::kNone;
+    return consoleError == kNoError && realConsole ? Terminal::kConsole : Terminal::kNone;
   }
   Terminal StandardOutputTerminal() override {
     return StandardOutputIsTerminal() ? Terminal::kConsole : Terminal::kNone;
@@ -466,13 +466,13 @@ class Win32Platform final : public Platform {
   }
 
   bool SideFileName(const char* target) const {
-    if (databaseCount_ == 0) return false;
+    if (databaseCount == 0) return false;
     char final[kMaxPathLength];
     if (!FinalName(target, final)) return false;
-    for (int i = 0; i < databaseCount_; ++i) {
+    for (int i = 0; i < databaseCount; ++i) {
       for (const char* suffix : kSideSuffixes) {
         char side[kMaxPathLength + 16];
-        std::snprintf(side, sizeof side, "%s%s", databases_[i], suffix);
+        std::snprintf(side, sizeof side, "%s%s", databases[i], suffix);
         if (_stricmp(side, final) == 0) return true;
       }
     }
@@ -480,10 +480,10 @@ class Win32Platform final : public Platform {
   }
 
   bool SideFileIndex(const BY_HANDLE_FILE_INFORMATION& info) const {
-    for (int i = 0; i < databaseCount_; ++i) {
+    for (int i = 0; i < databaseCount; ++i) {
       for (const char* suffix : kSideSuffixes) {
         char side[kMaxPathLength + 16];
-        std::snprintf(side, sizeof side, "%s%s", databases_[i], suffix);
+        std::snprintf(side, sizeof side, "%s%s", databases[i], suffix);
         BY_HANDLE_FILE_INFORMATION s;
         if (Identify(side, s) && s.dwVolumeSerialNumber == info.dwVolumeSerialNumber &&
             s.nFileIndexHigh == info.nFileIndexHigh && s.nFileIndexLow == info.nFileIndexLow)
@@ -500,9 +500,9 @@ class Win32Platform final : public Platform {
                                        FILE_ATTRIBUTE_NORMAL, nullptr),
                            handle))
       return e;
-    pending_[handle] = Pending{};
-    pending_[handle].inPlace = true;
-    pending_[handle].disk = disk;
+    pending[handle] = Pending{};
+    pending[handle].inPlace = true;
+    pending[handle].disk = disk;
     return kNoError;
   }
 
@@ -521,10 +521,10 @@ class Win32Platform final : public Platform {
 
   // The same file as one the run reads: the same volume and file index (any of its names).
   bool NeverReplaced(const BY_HANDLE_FILE_INFORMATION& info) const {
-    for (int i = 0; i < neverCount_; ++i) {
-      if (never_[i].dwVolumeSerialNumber == info.dwVolumeSerialNumber &&
-          never_[i].nFileIndexHigh == info.nFileIndexHigh &&
-          never_[i].nFileIndexLow == info.nFileIndexLow)
+    for (int i = 0; i < neverCount; ++i) {
+      if (never[i].dwVolumeSerialNumber == info.dwVolumeSerialNumber &&
+          never[i].nFileIndexHigh == info.nFileIndexHigh &&
+          never[i].nFileIndexLow == info.nFileIndexLow)
         return true;
     }
     return false;
@@ -533,8 +533,8 @@ class Win32Platform final : public Platform {
   DosError Adopt(HANDLE h, FileHandle& handle) {
     if (h == INVALID_HANDLE_VALUE) return LastError();
     for (int i = 0; i < kMaxHandles; ++i) {
-      if (handles_[i] == INVALID_HANDLE_VALUE) {
-        handles_[i] = h;
+      if (handles[i] == INVALID_HANDLE_VALUE) {
+        handles[i] = h;
         handle = i;
         return kNoError;
       }
@@ -565,16 +565,16 @@ class Win32Platform final : public Platform {
     if (n > 0 && n < sizeof final) std::strcpy(path, final);
   }
 
-  HANDLE console_ = INVALID_HANDLE_VALUE;
-  bool ownConsole_ = false;
-  bool realConsole_ = false;
-  DosError consoleError_ = kNoError;
-  HANDLE handles_[kMaxHandles];
-  Pending pending_[kMaxHandles];
-  BY_HANDLE_FILE_INFORMATION never_[kMaxNeverReplaced] = {};
-  int neverCount_ = 0;
-  char databases_[kMaxDatabases][kMaxPathLength] = {};
-  int databaseCount_ = 0;
+  HANDLE console = INVALID_HANDLE_VALUE;
+  bool ownConsole = false;
+  bool realConsole = false;
+  DosError consoleError = kNoError;
+  HANDLE handles[kMaxHandles];
+  Pending pending[kMaxHandles];
+  BY_HANDLE_FILE_INFORMATION never[kMaxNeverReplaced] = {};
+  int neverCount = 0;
+  char databases[kMaxDatabases][kMaxPathLength] = {};
+  int databaseCount = 0;
 };
 
 }  // namespace

@@ -23,26 +23,26 @@ class RecordFileReader {
   static_assert(kRecordSize > 0 && kRecordsAhead > 0);
 
  public:
-  explicit RecordFileReader(FileRole& platform) : platform_(platform) {}
+  explicit RecordFileReader(FileRole& files) : platform(files) {}
   RecordFileReader(const RecordFileReader&) = delete;
   RecordFileReader& operator=(const RecordFileReader&) = delete;
   ~RecordFileReader() {
-    if (handle_ != kNoFile) (void)platform_.Close(handle_);
+    if (handle != kNoFile) (void)platform.Close(handle);
   }
 
   // Opens an existing file for reading only, with a DOS open-mode byte.
   [[nodiscard]] DosError Open(const char* name, uint8_t mode) {
-    pos_ = filled_ = 0;
-    offset_ = 0;
-    return platform_.OpenRead(name, mode, handle_);
+    pos = filled = 0;
+    offset = 0;
+    return platform.OpenRead(name, mode, handle);
   }
 
   // atEnd is true when no byte is left to read.
   [[nodiscard]] DosError AtEnd(bool& atEnd) {
-    if (pos_ == filled_) {
+    if (pos == filled) {
       if (DosError e = Fill()) return e;
     }
-    atEnd = pos_ == filled_;
+    atEnd = pos == filled;
     return kNoError;
   }
 
@@ -53,16 +53,16 @@ class RecordFileReader {
   // error.
   [[nodiscard]] DosError Next(const unsigned char*& record) {
     int retries = 0;
-    while (filled_ - pos_ < kRecordSize) {
-      const std::size_t before = filled_ - pos_;
+    while (filled - pos < kRecordSize) {
+      const std::size_t before = filled - pos;
       if (DosError e = Fill()) return e;
-      if (filled_ - pos_ == before) {
+      if (filled - pos == before) {
         if (retries++ == kPartialRecordRetries) return kShortRead;
-        platform_.Pause();
+        platform.Pause();
       }
     }
-    record = buffer_ + pos_;
-    pos_ += kRecordSize;
+    record = buffer + pos;
+    pos += kRecordSize;
     return kNoError;
   }
 
@@ -70,38 +70,38 @@ class RecordFileReader {
   // none), taken at once without asking the host: what Next would hand out one by one before
   // it next has to read. Valid until the next call of AtEnd, Next or TakeBuffered.
   void TakeBuffered(const unsigned char*& first, std::size_t& count) {
-    first = buffer_ + pos_;
-    count = (filled_ - pos_) / kRecordSize;
-    pos_ += count * kRecordSize;
+    first = buffer + pos;
+    count = (filled - pos) / kRecordSize;
+    pos += count * kRecordSize;
   }
 
   [[nodiscard]] DosError Close() {
-    const FileHandle h = handle_;
-    handle_ = kNoFile;
-    return platform_.Close(h);
+    const FileHandle h = handle;
+    handle = kNoFile;
+    return platform.Close(h);
   }
 
  private:
   // Moves what is left to the front of the buffer and reads more behind it.
   [[nodiscard]] DosError Fill() {
-    const std::size_t left = filled_ - pos_;
-    std::memmove(buffer_, buffer_ + pos_, left);
-    pos_ = 0;
-    filled_ = left;
+    const std::size_t left = filled - pos;
+    std::memmove(buffer, buffer + pos, left);
+    pos = 0;
+    filled = left;
     std::size_t got = 0;
-    if (DosError e = platform_.ReadAt(handle_, offset_, buffer_ + left, sizeof buffer_ - left, got))
+    if (DosError e = platform.ReadAt(handle, offset, buffer + left, sizeof buffer - left, got))
       return e;
-    filled_ += got;
-    offset_ += got;
+    filled += got;
+    offset += got;
     return kNoError;
   }
 
-  FileRole& platform_;
-  FileHandle handle_ = kNoFile;
-  uint64_t offset_ = 0;  // of the first byte not yet read from the file
-  std::size_t pos_ = 0;
-  std::size_t filled_ = 0;
-  unsigned char buffer_[kRecordSize * kRecordsAhead];
+  FileRole& platform;
+  FileHandle handle = kNoFile;
+  uint64_t offset = 0;  // of the first byte not yet read from the file
+  std::size_t pos = 0;
+  std::size_t filled = 0;
+  unsigned char buffer[kRecordSize * kRecordsAhead];
 };
 
 }  // namespace zorbelin

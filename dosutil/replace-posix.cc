@@ -129,7 +129,7 @@ struct Replacer::Steps {
   Replacement& r;
   Replacer& host;
 
-  unsigned Seed() const { return host.Pid() * 2654435761u + ++host.seedCounter_ * 97u; }
+  unsigned Seed() const { return host.Pid() * 2654435761u + ++host.seedCounter * 97u; }
 
   // The one loop over temporary names: attempt(name) makes something under the name, true
   // when it did; it is tried again only while the name was taken (EEXIST). 0 or the errno.
@@ -150,12 +150,12 @@ struct Replacer::Steps {
   // -1 and errno on failure. Whether /proc can is asked once, of the first unnamed file: the
   // answer holds for every file of the process.
   int NewFile(mode_t mode) {
-    if (host.procNames_ != ProcNames::kNo) {
+    if (host.procNames != ProcNames::kNo) {
       const int fd = sys::Openat(r.dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
       if (fd >= 0) {
-        if (host.procNames_ == ProcNames::kUnknown)
-          host.procNames_ = Nameable(fd) ? ProcNames::kYes : ProcNames::kNo;
-        if (host.procNames_ == ProcNames::kYes) return fd;
+        if (host.procNames == ProcNames::kUnknown)
+          host.procNames = Nameable(fd) ? ProcNames::kYes : ProcNames::kNo;
+        if (host.procNames == ProcNames::kYes) return fd;
         (void)sys::Close(fd);
       } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         return -1;
@@ -259,10 +259,10 @@ Replacer::Replacer() {
 }
 
 Replacer::~Replacer() {
-  for (Replacement& r : slots_) {
+  for (Replacement& r : slots) {
     if (r.fd >= 0) (void)Abandon(r.fd);
   }
-  for (int i = 0; i < databaseCount_; ++i) (void)sys::Close(databases_[i].dir);
+  for (int i = 0; i < databaseCount; ++i) (void)sys::Close(databases[i].dir);
   // A name given is made durable whatever else went wrong; the program had its chance to hear.
   (void)SyncWaiting();
   for (std::atomic<Replacer*>& live : g_live) {
@@ -272,26 +272,26 @@ Replacer::~Replacer() {
 }
 
 void Replacer::RemoveTemporariesForSignal() {
-  for (Replacement& r : slots_) {
+  for (Replacement& r : slots) {
     if (r.named != 0) (void)sys::Unlinkat(r.dir, r.temporary, 0);
   }
 }
 
 uid_t Replacer::EffectiveUser() {
-  if (!euidRead_) euid_ = sys::Geteuid();
-  euidRead_ = true;
-  return euid_;
+  if (!euidRead) euid = sys::Geteuid();
+  euidRead = true;
+  return euid;
 }
 
 unsigned Replacer::Pid() {
-  if (pid_ == 0) pid_ = sys::Getpid();
-  return static_cast<unsigned>(pid_);
+  if (pid == 0) pid = sys::Getpid();
+  return static_cast<unsigned>(pid);
 }
 
 // SIGTERM removes the new file before the run ends as killed by it, unless it was ignored.
 void Replacer::HandleTerminate() {
-  if (terminateHandled_) return;
-  terminateHandled_ = true;
+  if (terminateHandled) return;
+  terminateHandled = true;
   struct sigaction old {};
   if (sys::Sigaction(SIGTERM, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
   struct sigaction sa {};
@@ -302,22 +302,22 @@ void Replacer::HandleTerminate() {
 
 Replacer::Replacement* Replacer::Find(int fd) {
   if (fd < 0) return nullptr;
-  for (Replacement& r : slots_)
+  for (Replacement& r : slots)
     if (r.fd == fd) return &r;
   return nullptr;
 }
 
 bool Replacer::NeverReplaced(const struct stat& st) const {
-  for (int i = 0; i < neverCount_; ++i)
-    if (never_[i].dev == st.st_dev && never_[i].ino == st.st_ino) return true;
+  for (int i = 0; i < neverCount; ++i)
+    if (never[i].dev == st.st_dev && never[i].ino == st.st_ino) return true;
   return false;
 }
 
 // Whether the chased name is a side file of a database read: by its directory and name, or
 // (file, where it exists) by its inode.
 bool Replacer::SideFile(const chase::Chased& c, const struct stat* file) const {
-  for (int i = 0; i < databaseCount_; ++i) {
-    const Database& d = databases_[i];
+  for (int i = 0; i < databaseCount; ++i) {
+    const Database& d = databases[i];
     for (const char* suffix : kSideSuffixes) {
       char side[NAME_MAX + 16];
       std::snprintf(side, sizeof side, "%s%s", d.base, suffix);
@@ -381,24 +381,24 @@ bool Replacer::CarryOver(int old, const struct stat& st, int fresh) {
   // A change of owner may clear set-id bits, a change of ACLs the group's: the mode is set
   // again after either.
   bool changed = now.st_uid != st.st_uid || now.st_gid != st.st_gid;
-  ssize_t oldSize = sys::Flistxattr(old, oldNames_, sizeof oldNames_);
+  ssize_t oldSize = sys::Flistxattr(old, oldNames, sizeof oldNames);
   if (oldSize < 0 && errno != ENOTSUP) return false;
   if (oldSize < 0) oldSize = 0;
   const std::size_t oldCount = static_cast<std::size_t>(oldSize);
-  for (std::size_t at = 0; at < oldCount; at += std::strlen(oldNames_ + at) + 1) {
-    const ssize_t n = sys::Fgetxattr(old, oldNames_ + at, value_, sizeof value_);
+  for (std::size_t at = 0; at < oldCount; at += std::strlen(oldNames + at) + 1) {
+    const ssize_t n = sys::Fgetxattr(old, oldNames + at, value, sizeof value);
     if (n < 0) return false;
-    if (sys::Fsetxattr(fresh, oldNames_ + at, value_, static_cast<std::size_t>(n), 0) != 0)
+    if (sys::Fsetxattr(fresh, oldNames + at, value, static_cast<std::size_t>(n), 0) != 0)
       return false;
     changed = true;
   }
   // What the new file got on its own (a directory's default ACL) and the old one lacks.
-  const ssize_t newSize = sys::Flistxattr(fresh, newNames_, sizeof newNames_);
+  const ssize_t newSize = sys::Flistxattr(fresh, newNames, sizeof newNames);
   if (newSize < 0 && errno != ENOTSUP) return false;
   for (std::size_t at = 0; newSize > 0 && at < static_cast<std::size_t>(newSize);
-       at += std::strlen(newNames_ + at) + 1) {
-    if (Listed(oldNames_, oldCount, newNames_ + at)) continue;
-    if (sys::Fremovexattr(fresh, newNames_ + at) != 0) return false;
+       at += std::strlen(newNames + at) + 1) {
+    if (Listed(oldNames, oldCount, newNames + at)) continue;
+    if (sys::Fremovexattr(fresh, newNames + at) != 0) return false;
     changed = true;
   }
   if (!changed && (now.st_mode & 07777) == (st.st_mode & 07777)) return true;
@@ -420,12 +420,12 @@ DosError Replacer::InPlace(Replacement& r, const chase::Chased& c, int old, cons
 }
 
 void Replacer::NeverReplace(const struct stat& st) {
-  if (!S_ISREG(st.st_mode) || NeverReplaced(st) || neverCount_ == kMaxNeverReplaced) return;
-  never_[neverCount_++] = {st.st_dev, st.st_ino};
+  if (!S_ISREG(st.st_mode) || NeverReplaced(st) || neverCount == kMaxNeverReplaced) return;
+  never[neverCount++] = {st.st_dev, st.st_ino};
 }
 
 void Replacer::NeverReplaceSideFiles(const char* path) {
-  if (databaseCount_ == kMaxDatabases) return;
+  if (databaseCount == kMaxDatabases) return;
   // The name SQLite gives the side files: the database's own, every link on the way followed
   // (as /proc shows the file opened through them).
   char real[kMaxPathLength];
@@ -445,7 +445,7 @@ void Replacer::NeverReplaceSideFiles(const char* path) {
   }
   char* slash = std::strrchr(real, '/');
   const char* base = slash != nullptr ? slash + 1 : real;
-  Database& d = databases_[databaseCount_];
+  Database& d = databases[databaseCount];
   if (*base == '\0' || std::strlen(base) > NAME_MAX) return;
   std::memcpy(d.base, base, std::strlen(base) + 1);
   const char* dir = ".";
@@ -465,13 +465,13 @@ void Replacer::NeverReplaceSideFiles(const char* path) {
   }
   d.dev = st.st_dev;
   d.ino = st.st_ino;
-  ++databaseCount_;
+  ++databaseCount;
 }
 
 DosError Replacer::Create(const char* name, int& fd) {
   HandleTerminate();
   Replacement* slot = nullptr;
-  for (Replacement& free : slots_) {
+  for (Replacement& free : slots) {
     if (free.fd < 0 && slot == nullptr) slot = &free;
   }
   if (slot == nullptr) return kTooManyOpenFiles;
@@ -594,7 +594,7 @@ DosError Replacer::Check(const char* name) {
 
 bool Replacer::Owns(int fd) const {
   if (fd < 0) return false;
-  for (const Replacement& r : slots_)
+  for (const Replacement& r : slots)
     if (r.fd == fd) return true;
   return false;
 }
@@ -611,10 +611,10 @@ DosError Replacer::Reserve(int fd, uint64_t size) {
 
 // Syncs the directory whose sync waits and lets it go; 0 or the errno.
 int Replacer::SyncWaiting() {
-  if (waiting_.dir < 0) return 0;
-  const int err = SyncDirectory(waiting_.dir);
-  (void)sys::Close(waiting_.dir);
-  waiting_ = WaitingSync{};
+  if (waiting.dir < 0) return 0;
+  const int err = SyncDirectory(waiting.dir);
+  (void)sys::Close(waiting.dir);
+  waiting = WaitingSync{};
   return err;
 }
 
@@ -653,13 +653,12 @@ DosError Replacer::Commit(int fd, CommitStep& failed, bool later) {
   CommitStep step = CommitStep::kName;
   if (int err = steps.Link(step)) return fail(step, err, IoContext::kOther);
   // The name is given; a power cut keeps it only once the directory is durable too.
-  const bool sameDirectory =
-      waiting_.dir >= 0 && waiting_.dev == r.dirDev && waiting_.ino == r.dirIno;
+  const bool sameDirectory = waiting.dir >= 0 && waiting.dev == r.dirDev && waiting.ino == r.dirIno;
   if (later) {
     // One name waits at a time: another directory's is synced first.
     if (!sameDirectory) {
       if (int err = SyncWaiting()) return fail(CommitStep::kSyncDirectory, err, IoContext::kWrite);
-      waiting_ = {r.dir, r.dirDev, r.dirIno};
+      waiting = {r.dir, r.dirDev, r.dirIno};
       r.dir = -1;
     }
     steps.Release();
@@ -669,8 +668,8 @@ DosError Replacer::Commit(int fd, CommitStep& failed, bool later) {
     return fail(CommitStep::kSyncDirectory, err, IoContext::kWrite);
   // The same sync made the waiting name durable too.
   if (sameDirectory) {
-    (void)sys::Close(waiting_.dir);
-    waiting_ = WaitingSync{};
+    (void)sys::Close(waiting.dir);
+    waiting = WaitingSync{};
   }
   steps.Release();
   return kNoError;

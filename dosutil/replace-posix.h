@@ -131,23 +131,23 @@ class Replacer {
   };
   int SyncWaiting();
 
-  Replacement slots_[kMaxReplacements];
-  WaitingSync waiting_;
-  FileId never_[kMaxNeverReplaced] = {};
-  int neverCount_ = 0;
-  Database databases_[kMaxDatabases];
-  int databaseCount_ = 0;
-  uid_t euid_ = 0;
-  bool euidRead_ = false;
-  bool terminateHandled_ = false;
-  unsigned seedCounter_ = 0;
-  pid_t pid_ = 0;  // read once; 0 until then
-  ProcNames procNames_ = ProcNames::kUnknown;
+  Replacement slots[kMaxReplacements];
+  WaitingSync waiting;
+  FileId never[kMaxNeverReplaced] = {};
+  int neverCount = 0;
+  Database databases[kMaxDatabases];
+  int databaseCount = 0;
+  uid_t euid = 0;
+  bool euidRead = false;
+  bool terminateHandled = false;
+  unsigned seedCounter = 0;
+  pid_t pid = 0;  // read once; 0 until then
+  ProcNames procNames = ProcNames::kUnknown;
   // What the attributes are copied through; fixed in size, so a file with more is written in
   // place.
-  char oldNames_[16384];
-  char newNames_[16384];
-  unsigned char value_[65536];
+  char oldNames[16384];
+  char newNames[16384];
+  unsigned char value[65536];
 };
 
 }  // namespace zorbelin::replace

@@ -6,26 +6,26 @@ std::size_t ShownBytes::Next(const unsigned char* cp437, std::size_t count, unsi
   std::size_t n = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned char b = cp437[i];
-    if (pendingCr_) {
-      pendingCr_ = false;
+    if (pendingCr) {
+      pendingCr = false;
       if (b == '\n') {
         out[n++] = '\n';
-        lineOpen_ = false;
+        lineOpen = false;
         continue;
       }
       out[n++] = Control('\r');
     }
     if (b == '\r') {
-      pendingCr_ = true;
-      lineOpen_ = true;
+      pendingCr = true;
+      lineOpen = true;
     } else if (b == '\n') {
       out[n++] = '\n';
-      lineOpen_ = false;
+      lineOpen = false;
     } else {
       const bool control =
-          b < 0x20 || b == 0x7F || (terminal_ == Terminal::kEightBit && b >= 0x80 && b <= 0x9F);
+          b < 0x20 || b == 0x7F || (terminal == Terminal::kEightBit && b >= 0x80 && b <= 0x9F);
       out[n++] = control ? Control(b) : b;
-      lineOpen_ = true;
+      lineOpen = true;
     }
   }
   return n;
@@ -33,9 +33,9 @@ std::size_t ShownBytes::Next(const unsigned char* cp437, std::size_t count, unsi
 
 std::size_t ShownBytes::Finish(unsigned char (&out)[2]) {
   std::size_t n = 0;
-  if (pendingCr_) out[n++] = Control('\r');
-  if (lineOpen_) out[n++] = '\n';
-  pendingCr_ = lineOpen_ = false;
+  if (pendingCr) out[n++] = Control('\r');
+  if (lineOpen) out[n++] = '\n';
+  pendingCr = lineOpen = false;
   return n;
 }
 

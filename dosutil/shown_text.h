@@ -15,7 +15,7 @@ namespace zorbelin {
 
 class ShownBytes {
  public:
-  explicit ShownBytes(Terminal terminal) : terminal_(terminal) {}
+  explicit ShownBytes(Terminal forTerminal) : terminal(forTerminal) {}
   // The shown form of the next count bytes of the text, written to out, which has room for
   // count + 1 bytes; returns how many it wrote.
   std::size_t Next(const unsigned char* cp437, std::size_t count, unsigned char* out);
@@ -25,11 +25,11 @@ class ShownBytes {
 
  private:
   [[nodiscard]] unsigned char Control(unsigned char c) const {
-    return terminal_ != Terminal::kNone ? '?' : c;
+    return terminal != Terminal::kNone ? '?' : c;
   }
-  Terminal terminal_;
-  bool pendingCr_ = false;  // the last byte was a CR whose line feed may still come
-  bool lineOpen_ = false;   // bytes were shown since the last line end
+  Terminal terminal;
+  bool pendingCr = false;  // the last byte was a CR whose line feed may still come
+  bool lineOpen = false;   // bytes were shown since the last line end
 };
 
 }  // namespace zorbelin

@@ -54,22 +54,22 @@ int OpenRegularFile(const char* path, int flags, int mode) {
 
 }  // namespace
 
-bool SqliteRegularOpens::Install(sqlite3_vfs* real) {
-  if (real_ != nullptr || real == nullptr || real->iVersion < 3 ||
-      real->xSetSystemCall == nullptr || real->xGetSystemCall == nullptr)
+bool SqliteRegularOpens::Install(sqlite3_vfs* realVfs) {
+  if (real != nullptr || realVfs == nullptr || realVfs->iVersion < 3 ||
+      realVfs->xSetSystemCall == nullptr || realVfs->xGetSystemCall == nullptr)
     return false;
-  sqlite3_syscall_ptr previous = real->xGetSystemCall(real, "open");
-  if (previous == nullptr ||
-      real->xSetSystemCall(real, "open", reinterpret_cast<sqlite3_syscall_ptr>(OpenRegularFile)) !=
-          SQLITE_OK)
+  sqlite3_syscall_ptr realOpen = realVfs->xGetSystemCall(realVfs, "open");
+  if (realOpen == nullptr ||
+      realVfs->xSetSystemCall(realVfs, "open",
+                              reinterpret_cast<sqlite3_syscall_ptr>(OpenRegularFile)) != SQLITE_OK)
     return false;
-  real_ = real;
-  previous_ = previous;
+  real = realVfs;
+  previous = realOpen;
   return true;
 }
 
 SqliteRegularOpens::~SqliteRegularOpens() {
-  if (real_ != nullptr) real_->xSetSystemCall(real_, "open", previous_);
+  if (real != nullptr) real->xSetSystemCall(real, "open", previous);
   g_lastBytesHeld = -1;
 }
 

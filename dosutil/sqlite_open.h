@@ -30,8 +30,8 @@ class SqliteRegularOpens {
   [[nodiscard]] static int64_t TakeBytesHeld();
 
  private:
-  sqlite3_vfs* real_ = nullptr;
-  sqlite3_syscall_ptr previous_ = nullptr;
+  sqlite3_vfs* real = nullptr;
+  sqlite3_syscall_ptr previous = nullptr;
 };
 
 }  // namespace zorbelin

@@ -363,36 +363,36 @@ int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now) {
 }  // namespace
 
 SqliteReadOnlyVfs::SqliteReadOnlyVfs(FileRole& host, int64_t temporaryBytes) {
-  shared_.host = &host;
-  shared_.temporaryBase = temporaryBytes;
+  shared.host = &host;
+  shared.temporaryBase = temporaryBytes;
   if (Sqlite().initialize() != SQLITE_OK) return;
-  shared_.real = Sqlite().vfs_find(nullptr);
-  if (shared_.real == nullptr) return;
-  shared_.lookFirst = !opens_.Install(shared_.real);
-  std::snprintf(name_, sizeof name_, "zorbelin-read-only-%p", static_cast<void*>(this));
-  vfs_.iVersion = 2;
-  vfs_.szOsFile = static_cast<int>(kFileBytes) + shared_.real->szOsFile;
-  vfs_.mxPathname = shared_.real->mxPathname;
-  vfs_.zName = name_;
-  vfs_.pAppData = &shared_;
-  vfs_.xOpen = Open;
-  vfs_.xDelete = Delete;
-  vfs_.xAccess = Access;
-  vfs_.xFullPathname = FullPathname;
-  vfs_.xDlOpen = DlOpen;
-  vfs_.xDlError = DlError;
-  vfs_.xDlSym = DlSym;
-  vfs_.xDlClose = DlClose;
-  vfs_.xRandomness = Randomness;
-  vfs_.xSleep = Sleep;
-  vfs_.xCurrentTime = CurrentTime;
-  vfs_.xGetLastError = GetLastError;
-  vfs_.xCurrentTimeInt64 = CurrentTimeInt64;
-  registered_ = Sqlite().vfs_register(&vfs_, 0) == SQLITE_OK;
+  shared.real = Sqlite().vfs_find(nullptr);
+  if (shared.real == nullptr) return;
+  shared.lookFirst = !opens.Install(shared.real);
+  std::snprintf(name, sizeof name, "zorbelin-read-only-%p", static_cast<void*>(this));
+  vfs.iVersion = 2;
+  vfs.szOsFile = static_cast<int>(kFileBytes) + shared.real->szOsFile;
+  vfs.mxPathname = shared.real->mxPathname;
+  vfs.zName = name;
+  vfs.pAppData = &shared;
+  vfs.xOpen = Open;
+  vfs.xDelete = Delete;
+  vfs.xAccess = Access;
+  vfs.xFullPathname = FullPathname;
+  vfs.xDlOpen = DlOpen;
+  vfs.xDlError = DlError;
+  vfs.xDlSym = DlSym;
+  vfs.xDlClose = DlClose;
+  vfs.xRandomness = Randomness;
+  vfs.xSleep = Sleep;
+  vfs.xCurrentTime = CurrentTime;
+  vfs.xGetLastError = GetLastError;
+  vfs.xCurrentTimeInt64 = CurrentTimeInt64;
+  registered = Sqlite().vfs_register(&vfs, 0) == SQLITE_OK;
 }
 
 SqliteReadOnlyVfs::~SqliteReadOnlyVfs() {
-  if (registered_) Sqlite().vfs_unregister(&vfs_);
+  if (registered) Sqlite().vfs_unregister(&vfs);
 }
 
 }  // namespace zorbelin

@@ -43,10 +43,10 @@ class SqliteReadOnlyVfs {
   ~SqliteReadOnlyVfs();
 
   // The name to open the database with; nullptr when the host has no SQLite file layer.
-  [[nodiscard]] const char* Name() const { return registered_ ? name_ : nullptr; }
+  [[nodiscard]] const char* Name() const { return registered ? name : nullptr; }
   // The bytes the database and its DB-wal hold on their disk (a sparse file's holes left out),
   // as they were when SQLite opened them.
-  [[nodiscard]] int64_t BytesOpened() const { return shared_.bytesOpened; }
+  [[nodiscard]] int64_t BytesOpened() const { return shared.bytesOpened; }
 
   // What the files opened through this VFS share.
   struct Shared {
@@ -61,11 +61,11 @@ class SqliteReadOnlyVfs {
   };
 
  private:
-  SqliteRegularOpens opens_;
-  Shared shared_;
-  sqlite3_vfs vfs_{};
-  char name_[40] = {};
-  bool registered_ = false;
+  SqliteRegularOpens opens;
+  Shared shared;
+  sqlite3_vfs vfs{};
+  char name[40] = {};
+  bool registered = false;
 };
 
 }  // namespace zorbelin

@@ -13,50 +13,50 @@ constexpr int kEndOfText = 26;
 }  // namespace
 
 TextFileReader::~TextFileReader() {
-  if (handle_ != kNoFile) (void)platform_.Close(handle_);
+  if (handle != kNoFile) (void)platform.Close(handle);
 }
 
 DosError TextFileReader::Open(const char* name) {
-  pos_ = filled_ = 0;
-  offset_ = 0;
-  ended_ = cut_ = false;
-  return platform_.OpenRead(name, kOpenReadCompatibility, handle_);
+  pos = filled = 0;
+  offset = 0;
+  ended = cut = false;
+  return platform.OpenRead(name, kOpenReadCompatibility, handle);
 }
 
 DosError TextFileReader::Peek(int& c) {
   c = -1;
-  if (ended_) return kNoError;
-  if (pos_ == filled_) {
-    pos_ = filled_ = 0;
-    if (offset_ >= limit_) {
+  if (ended) return kNoError;
+  if (pos == filled) {
+    pos = filled = 0;
+    if (offset >= limit) {
       // One byte more tells a file that ends at the limit from one that goes on.
       unsigned char next = 0;
       std::size_t got = 0;
-      if (DosError e = platform_.ReadAt(handle_, offset_, &next, 1, got)) return e;
-      ended_ = true;
-      cut_ = got == 1 && next != kEndOfText;
+      if (DosError e = platform.ReadAt(handle, offset, &next, 1, got)) return e;
+      ended = true;
+      cut = got == 1 && next != kEndOfText;
       return kNoError;
     }
-    const uint64_t room = limit_ - offset_;
-    const std::size_t count = room < size_ ? static_cast<std::size_t>(room) : size_;
-    if (DosError e = platform_.ReadAt(handle_, offset_, buffer_, count, filled_)) return e;
-    offset_ += filled_;
-    if (filled_ == 0) {
-      ended_ = true;
+    const uint64_t room = limit - offset;
+    const std::size_t count = room < size ? static_cast<std::size_t>(room) : size;
+    if (DosError e = platform.ReadAt(handle, offset, buffer, count, filled)) return e;
+    offset += filled;
+    if (filled == 0) {
+      ended = true;
       return kNoError;
     }
   }
-  if (buffer_[pos_] == kEndOfText) {
-    ended_ = true;  // never passed, however often the text is read on
+  if (buffer[pos] == kEndOfText) {
+    ended = true;  // never passed, however often the text is read on
     return kNoError;
   }
-  c = buffer_[pos_];
+  c = buffer[pos];
   return kNoError;
 }
 
 DosError TextFileReader::Next(int& c) {
   if (DosError e = Peek(c)) return e;
-  if (c >= 0) ++pos_;
+  if (c >= 0) ++pos;
   return kNoError;
 }
 
@@ -67,12 +67,12 @@ DosError TextFileReader::ReadLine(Text<kMaxTextLength>& line, int max, LineRead&
     int c;
     if (DosError e = Next(c)) return e;
     if (c < 0) {
-      read.cut = cut_;
+      read.cut = cut;
       return kNoError;
     }
     if (c == kCarriageReturn) {
       if (DosError e = Peek(c)) return e;
-      if (c == kLineFeed) ++pos_;
+      if (c == kLineFeed) ++pos;
       return kNoError;
     }
     // A file written on Linux ends its lines with a lone LF; a LF inside a setting could
@@ -85,50 +85,50 @@ DosError TextFileReader::ReadLine(Text<kMaxTextLength>& line, int max, LineRead&
 }
 
 DosError TextFileReader::Close() {
-  const FileHandle h = handle_;
-  handle_ = kNoFile;
-  return platform_.Close(h);
+  const FileHandle h = handle;
+  handle = kNoFile;
+  return platform.Close(h);
 }
 
 TextFileWriter::~TextFileWriter() {
-  if (handle_ != kNoFile) (void)platform_.Close(handle_);
+  if (handle != kNoFile) (void)platform.Close(handle);
 }
 
 DosError TextFileWriter::CreateReplacement(const char* name) {
-  used_ = 0;
-  return platform_.CreateReplacement(name, handle_);
+  used = 0;
+  return platform.CreateReplacement(name, handle);
 }
 
-DosError TextFileWriter::Reserve(uint64_t size) { return platform_.Reserve(handle_, size); }
+DosError TextFileWriter::Reserve(uint64_t bytes) { return platform.Reserve(handle, bytes); }
 
 DosError TextFileWriter::Commit(CommitStep& failed, bool nameLater) {
-  const FileHandle h = handle_;
-  handle_ = kNoFile;
-  return nameLater ? platform_.CommitSyncingNameLater(h, failed) : platform_.Commit(h, failed);
+  const FileHandle h = handle;
+  handle = kNoFile;
+  return nameLater ? platform.CommitSyncingNameLater(h, failed) : platform.Commit(h, failed);
 }
 
 DosError TextFileWriter::Flush() {
-  const std::size_t n = used_;
-  used_ = 0;
-  if (showing_) return Show(buffer_, n);
-  return n == 0 ? kNoError : platform_.Write(handle_, buffer_, n);
+  const std::size_t n = used;
+  used = 0;
+  if (showing) return Show(buffer, n);
+  return n == 0 ? kNoError : platform.Write(handle, buffer, n);
 }
 
 void TextFileWriter::ShowOnStandardOutput(Terminal terminal) {
-  used_ = 0;
-  showing_ = true;
-  shown_ = ShownBytes(terminal);
-  showError_ = kNoError;
+  used = 0;
+  showing = true;
+  shown = ShownBytes(terminal);
+  showError = kNoError;
 }
 
 DosError TextFileWriter::Show(const unsigned char* bytes, std::size_t count) {
   // A block at a time through a buffer of the call: no allocation.
   constexpr std::size_t kBlock = 1024;
   unsigned char out[kBlock + 1];
-  for (std::size_t at = 0; at < count && showError_ == kNoError; at += kBlock) {
+  for (std::size_t at = 0; at < count && showError == kNoError; at += kBlock) {
     const std::size_t n = count - at < kBlock ? count - at : kBlock;
-    const std::size_t shown = shown_.Next(bytes + at, n, out);
-    if (shown > 0) showError_ = output_.StandardOutputShow(out, shown);
+    const std::size_t written = shown.Next(bytes + at, n, out);
+    if (written > 0) showError = output.StandardOutputShow(out, written);
   }
   return kNoError;
 }
@@ -136,20 +136,20 @@ DosError TextFileWriter::Show(const unsigned char* bytes, std::size_t count) {
 DosError TextFileWriter::EndShown() {
   (void)Flush();
   unsigned char owed[2];
-  const std::size_t n = shown_.Finish(owed);
-  if (n > 0 && showError_ == kNoError) showError_ = output_.StandardOutputShow(owed, n);
-  showing_ = false;
-  return showError_;
+  const std::size_t n = shown.Finish(owed);
+  if (n > 0 && showError == kNoError) showError = output.StandardOutputShow(owed, n);
+  showing = false;
+  return showError;
 }
 
 DosError TextFileWriter::Write(const unsigned char* bytes, std::size_t count) {
   while (count > 0) {
-    if (used_ == size_) {
+    if (used == size) {
       if (DosError e = Flush()) return e;
     }
-    const std::size_t n = count < size_ - used_ ? count : size_ - used_;
-    std::memcpy(buffer_ + used_, bytes, n);
-    used_ += n;
+    const std::size_t n = count < size - used ? count : size - used;
+    std::memcpy(buffer + used, bytes, n);
+    used += n;
     bytes += n;
     count -= n;
   }

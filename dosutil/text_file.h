@@ -24,10 +24,10 @@ struct LineRead {
 
 class TextFileReader {
  public:
-  // No byte at or past limit is read: the text ends there, and a line it cuts says so.
-  TextFileReader(FileRole& platform, unsigned char* buffer, std::size_t size,
-                 uint64_t limit = UINT64_MAX)
-      : platform_(platform), buffer_(buffer), size_(size), limit_(limit) {}
+  // No byte at or past readLimit is read: the text ends there, and a line it cuts says so.
+  TextFileReader(FileRole& files, unsigned char* block, std::size_t capacity,
+                 uint64_t readLimit = UINT64_MAX)
+      : platform(files), buffer(block), size(capacity), limit(readLimit) {}
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
   ~TextFileReader();
@@ -42,33 +42,33 @@ class TextFileReader {
   }
   [[nodiscard]] DosError Close();
   // The open file's handle (kNoFile when none is open).
-  [[nodiscard]] FileHandle Handle() const { return handle_; }
+  [[nodiscard]] FileHandle Handle() const { return handle; }
 
  private:
   // The next byte of the text, or -1 at its end; Peek leaves it to be read again.
   [[nodiscard]] DosError Next(int& c);
   [[nodiscard]] DosError Peek(int& c);
 
-  FileRole& platform_;
-  unsigned char* buffer_;
-  std::size_t size_;
-  uint64_t limit_;
-  std::size_t pos_ = 0;
-  std::size_t filled_ = 0;
-  uint64_t offset_ = 0;  // of the first byte not yet read from the file
-  bool ended_ = false;
-  bool cut_ = false;  // ended at the limit, with more text behind it
-  FileHandle handle_ = kNoFile;
+  FileRole& platform;
+  unsigned char* buffer;
+  std::size_t size;
+  uint64_t limit;
+  std::size_t pos = 0;
+  std::size_t filled = 0;
+  uint64_t offset = 0;  // of the first byte not yet read from the file
+  bool ended = false;
+  bool cut = false;  // ended at the limit, with more text behind it
+  FileHandle handle = kNoFile;
 };
 
 class TextFileWriter {
  public:
-  // The file through replacements; the shown text (ShowOnStandardOutput) through output.
-  TextFileWriter(ReplacementRole& platform, OutputRole& output, unsigned char* buffer,
-                 std::size_t size)
-      : platform_(platform), output_(output), buffer_(buffer), size_(size) {}
-  TextFileWriter(Platform& platform, unsigned char* buffer, std::size_t size)
-      : TextFileWriter(platform, platform, buffer, size) {}
+  // The file through replacements; the shown text (ShowOnStandardOutput) through standardOutput.
+  TextFileWriter(ReplacementRole& host, OutputRole& standardOutput, unsigned char* block,
+                 std::size_t capacity)
+      : platform(host), output(standardOutput), buffer(block), size(capacity) {}
+  TextFileWriter(Platform& host, unsigned char* block, std::size_t capacity)
+      : TextFileWriter(host, host, block, capacity) {}
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
   // A writer abandoned while open closes its file without writing out the buffer, as the
@@ -103,15 +103,15 @@ class TextFileWriter {
  private:
   [[nodiscard]] DosError Show(const unsigned char* bytes, std::size_t count);
 
-  ReplacementRole& platform_;
-  OutputRole& output_;
-  unsigned char* buffer_;
-  std::size_t size_;
-  std::size_t used_ = 0;
-  FileHandle handle_ = kNoFile;
-  bool showing_ = false;
-  ShownBytes shown_{Terminal::kNone};
-  DosError showError_ = kNoError;
+  ReplacementRole& platform;
+  OutputRole& output;
+  unsigned char* buffer;
+  std::size_t size;
+  std::size_t used = 0;
+  FileHandle handle = kNoFile;
+  bool showing = false;
+  ShownBytes shown{Terminal::kNone};
+  DosError showError = kNoError;
 };
 
 }  // namespace zorbelin

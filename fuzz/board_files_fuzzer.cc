@@ -14,9 +14,9 @@ namespace {
 
 class Checker final : public zorbelin::BoardUserVisitor {
  public:
-  explicit Checker(uint32_t first) : next_(first) {}
+  explicit Checker(uint32_t first) : next(first) {}
   void Visit(const zorbelin::BoardUser& u) override {
-    if (u.number != next_++) std::abort();
+    if (u.number != next++) std::abort();
     if (u.name.Length() > 24) std::abort();
     if (u.skip == zorbelin::SkipReason::kListed &&
         (u.birthDate < zorbelin::kFirstValidDay || u.birthDate > zorbelin::kLastValidDay))
@@ -24,7 +24,7 @@ class Checker final : public zorbelin::BoardUserVisitor {
   }
 
  private:
-  uint32_t next_;
+  uint32_t next;
 };
 
 }  // namespace

@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (x.tooLongLine == 0 ? bool(stop)
                          : stop.code != kInvalidData || !(stop.site == site::kSettingsLineTooLong))
     std::abort();
-  if (settings->SettingsLineTooLong.line != x.tooLongLine ||
-      settings->SettingsLineTooLong.length != x.length)
+  if (settings->settingsLineTooLong.line != x.tooLongLine ||
+      settings->settingsLineTooLong.length != x.length)
     std::abort();
   if (settings->TitlePrefix.Length() > 32 || settings->TitlePrefix.View() != x.values[0])
     std::abort();

@@ -31,19 +31,19 @@ std::string DateTime(int day, int month, int year) {
 class Binary : public ::testing::Test {
  protected:
   void Users(const std::vector<TestUser>& users) {
-    dir_.Write("USERFILE.DAT", ToString(UserFile(users)));
+    dir.Write("USERFILE.DAT", ToString(UserFile(users)));
   }
-  RunResult Run(const RunOptions& options = {}) { return RunZorbelin(dir_.Path(), options); }
+  RunResult Run(const RunOptions& options = {}) { return RunZorbelin(dir.Path(), options); }
   RunResult RunOn(int day, int month, int year) {
     RunOptions o;
     o.now = DateTime(day, month, year);
     return Run(o);
   }
-  ScratchDirectory dir_;
+  ScratchDirectory dir;
 };
 
 TEST_F(Binary, WorkedBulletinByteForByte) {
-  dir_.Write("ZORBELIN.DAT", "OAK HILL\r\n");
+  dir.Write("ZORBELIN.DAT", "OAK HILL\r\n");
   Users({{"John Smith", Day(20, 3, 1950)},
          {"Alexandra Montgomery", Day(21, 3, 1960)},
          {"  Bob Lee", Day(22, 3, 1970)},
@@ -52,14 +52,14 @@ TEST_F(Binary, WorkedBulletinByteForByte) {
          {"Jo Anne Elizabeth Carter", Day(25, 3, 1999)}});
   const RunResult r = Run();
   ASSERT_EQ(r.status, 0) << r.standardOutput;
-  EXPECT_EQ(dir_.Read("ZORBELIN.MON"),
+  EXPECT_EQ(dir.Read("ZORBELIN.MON"),
             box::Top() + box::Title(20, "OAK HILL USER BIRTHDAYS THIS MONTH", 21) + box::Divider() +
                 box::Row("John Smith", "Bob Lee", "Maximilianjohanns", "") +
                 box::Row("A. Montgomery", "C. Wellington", "J. Anne Elizabeth", "") +
                 box::Bottom() + box::kCredit);
-  EXPECT_EQ(dir_.Read("ZORBELIN.WEK"), box::Top() +
-                                           box::Title(21, "OAK HILL USER BIRTHDAYS THIS WEEK", 21) +
-                                           box::Divider() + box::Bottom() + box::kCredit);
+  EXPECT_EQ(dir.Read("ZORBELIN.WEK"), box::Top() +
+                                          box::Title(21, "OAK HILL USER BIRTHDAYS THIS WEEK", 21) +
+                                          box::Divider() + box::Bottom() + box::kCredit);
   EXPECT_EQ(r.standardOutput, "");
 }
 
@@ -75,20 +75,20 @@ TEST_F(Binary, ConsoleOfARunWithoutSettings) {
             "This week's birthdays written to ZORBELIN.WEK\r\n");
   EXPECT_EQ(r.standardOutput, "");
   EXPECT_EQ(r.standardError, "");
-  EXPECT_EQ(BulletinNames(dir_.Read("ZORBELIN.WEK")), std::vector<std::string>{"Ann"});
+  EXPECT_EQ(BulletinNames(dir.Read("ZORBELIN.WEK")), std::vector<std::string>{"Ann"});
 }
 
 TEST_F(Binary, MissingUserDatabase) {
-  dir_.Write("ZORBELIN.WEK", "yesterday's");
+  dir.Write("ZORBELIN.WEK", "yesterday's");
   const RunResult r = Run();
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(AfterBanner(r.console),
             "ZORBELIN.DAT missing.\r\n\r\n\aUser data file missing! USERFILE.DAT\r\n\r\n");
-  EXPECT_EQ(dir_.Read("ZORBELIN.WEK"), "yesterday's");
-  EXPECT_FALSE(dir_.Exists("ZORBELIN.MON"));
+  EXPECT_EQ(dir.Read("ZORBELIN.WEK"), "yesterday's");
+  EXPECT_FALSE(dir.Exists("ZORBELIN.MON"));
   EXPECT_EQ(r.standardOutput, "");
 
-  dir_.Write("ZORBELIN.DAT", "");
+  dir.Write("ZORBELIN.DAT", "");
   EXPECT_EQ(AfterBanner(Run().console), "\r\n\aUser data file missing! USERFILE.DAT\r\n\r\n");
 }
 
@@ -100,7 +100,7 @@ TEST_F(Binary, TheConsoleFollowsARedirectedStandardError) {
   const std::string missing =
       "ZORBELIN.DAT missing.\r\n\r\n\aUser data file missing! USERFILE.DAT\r\n\r\n";
   const std::string logged = "ZORBELIN.DAT missing.\n\nUser data file missing! USERFILE.DAT\n\n";
-  const std::string log = (dir_.Path() / "zorbelin.log").string();
+  const std::string log = (dir.Path() / "zorbelin.log").string();
   enum class Where { kTerminal, kPipe, kFile, kClosed };
   for (const Where where : {Where::kTerminal, Where::kPipe, Where::kFile, Where::kClosed}) {
     SCOPED_TRACE(static_cast<int>(where));
@@ -119,7 +119,7 @@ TEST_F(Binary, TheConsoleFollowsARedirectedStandardError) {
       EXPECT_EQ(r.standardError, "");
     } else {
       EXPECT_EQ(r.console, "");  // nothing on the terminal, not even the clear
-      const std::string text = where == Where::kFile ? dir_.Read("zorbelin.log") : r.standardError;
+      const std::string text = where == Where::kFile ? dir.Read("zorbelin.log") : r.standardError;
       EXPECT_EQ(text.substr(0, kLoggedBannerStart.size()), kLoggedBannerStart);
       EXPECT_TRUE(text.ends_with(logged)) << text;
       EXPECT_EQ(text.find('\a'), std::string::npos);
@@ -157,37 +157,37 @@ TEST_F(Binary, SettingsFileCases) {
       {"P\r\nW.TXT\x1aM.TXT\r\n", "P", "W.TXT", "ZORBELIN.MON"},
   };
   for (const auto& c : cases) {
-    ScratchDirectory dir;
-    dir.Write("USERFILE.DAT", ToString(UserFile({{"Ann", Day(8, 3, 1970)}})));
-    dir.Write("ZORBELIN.DAT", c.settings);
-    const RunResult r = RunZorbelin(dir.Path());
+    ScratchDirectory scratch;
+    scratch.Write("USERFILE.DAT", ToString(UserFile({{"Ann", Day(8, 3, 1970)}})));
+    scratch.Write("ZORBELIN.DAT", c.settings);
+    const RunResult r = RunZorbelin(scratch.Path());
     ASSERT_EQ(r.status, 0) << r.standardOutput;
     EXPECT_EQ(AfterBanner(r.console),
               "Reading user database\r\nThis month's birthdays written to " + c.month +
                   "\r\nThis week's birthdays written to " + c.week + "\r\n");
-    const std::string week = dir.Read(c.week);
+    const std::string week = scratch.Read(c.week);
     const std::string title = c.prefix + " USER BIRTHDAYS THIS WEEK";
     ASSERT_GE(week.size(), 158u);
     EXPECT_EQ(week.substr(79, 79), box::Title(static_cast<int>(75 - title.size()) / 2, title,
                                               static_cast<int>(75 - title.size() + 1) / 2));
-    EXPECT_EQ(BulletinNames(dir.Read(c.month)), std::vector<std::string>{"Ann"});
-    EXPECT_EQ(dir.Read("ZORBELIN.DAT"), c.settings);
+    EXPECT_EQ(BulletinNames(scratch.Read(c.month)), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(scratch.Read("ZORBELIN.DAT"), c.settings);
   }
 }
 
 TEST_F(Binary, ListCountsGiveTheirRows) {
   for (int count : {0, 1, 4, 5, 500, 2000}) {
-    ScratchDirectory dir;
+    ScratchDirectory scratch;
     std::vector<TestUser> users;
     for (int i = 1; i <= count; ++i)
       // In the week only as many as the week list holds; the rest later in March.
       users.push_back({"U" + std::to_string(i), i <= 500 ? Day(8, 3, 1970) : Day(25, 3, 1970)});
-    dir.Write("USERFILE.DAT", ToString(UserFile(users)));
-    const RunResult r = RunZorbelin(dir.Path());
+    scratch.Write("USERFILE.DAT", ToString(UserFile(users)));
+    const RunResult r = RunZorbelin(scratch.Path());
     ASSERT_EQ(r.status, 0);
     const auto weekRows = static_cast<std::size_t>(std::min(count, 500) + 3) / 4;
     const std::size_t monthRows = (static_cast<std::size_t>(count) + 3) / 4;
-    const std::string week = dir.Read("ZORBELIN.WEK"), month = dir.Read("ZORBELIN.MON");
+    const std::string week = scratch.Read("ZORBELIN.WEK"), month = scratch.Read("ZORBELIN.MON");
     EXPECT_EQ(week.size(), 79 * (4 + weekRows) + box::kCredit.size()) << count;
     EXPECT_EQ(month.size(), 79 * (4 + monthRows) + box::kCredit.size()) << count;
     EXPECT_EQ(BulletinNames(month).size(), static_cast<std::size_t>(count));
@@ -217,7 +217,7 @@ TEST_F(Binary, FullListsSayHowManyWereLeftOut) {
 struct WindowCase {
   const char* what;
   int day, month, year;  // today
-  std::vector<std::string> week, month_;
+  std::vector<std::string> week, monthNames;
 };
 
 TEST_F(Binary, BirthdayWindows) {
@@ -285,8 +285,8 @@ TEST_F(Binary, BirthdayWindows) {
   for (const WindowCase& c : cases) {
     const RunResult r = RunOn(c.day, c.month, c.year);
     ASSERT_EQ(r.status, 0) << c.what;
-    EXPECT_EQ(BulletinNames(dir_.Read("ZORBELIN.WEK")), c.week) << c.what;
-    EXPECT_EQ(BulletinNames(dir_.Read("ZORBELIN.MON")), c.month_) << c.what;
+    EXPECT_EQ(BulletinNames(dir.Read("ZORBELIN.WEK")), c.week) << c.what;
+    EXPECT_EQ(BulletinNames(dir.Read("ZORBELIN.MON")), c.monthNames) << c.what;
   }
 }
 
@@ -305,13 +305,13 @@ TEST_F(Binary, UserFileSizes) {
       {std::string(100, '\0'), 100, {}},
   };
   for (const auto& c : cases) {
-    ScratchDirectory dir;
-    dir.Write("USERFILE.DAT", c.file);
-    const RunResult r = RunZorbelin(dir.Path());
+    ScratchDirectory scratch;
+    scratch.Write("USERFILE.DAT", c.file);
+    const RunResult r = RunZorbelin(scratch.Path());
     EXPECT_EQ(r.status, c.status) << c.file.size();
     if (c.status == 0) {
-      EXPECT_EQ(BulletinNames(dir.Read("ZORBELIN.WEK")), c.names);
-      EXPECT_EQ(BulletinNames(dir.Read("ZORBELIN.MON")), c.names);
+      EXPECT_EQ(BulletinNames(scratch.Read("ZORBELIN.WEK")), c.names);
+      EXPECT_EQ(BulletinNames(scratch.Read("ZORBELIN.MON")), c.names);
       EXPECT_EQ(r.standardOutput, "");
     } else {
       EXPECT_EQ(r.standardOutput, "Runtime error 100 at 0003:00" +
@@ -319,10 +319,10 @@ TEST_F(Binary, UserFileSizes) {
       EXPECT_TRUE(AfterBanner(r.console).ends_with(
           "Reading user database\r\nCannot read USERFILE.DAT: it ends "
           "inside a record (short read).\r\n"));
-      EXPECT_FALSE(dir.Exists("ZORBELIN.WEK"));
-      EXPECT_FALSE(dir.Exists("ZORBELIN.MON"));
+      EXPECT_FALSE(scratch.Exists("ZORBELIN.WEK"));
+      EXPECT_FALSE(scratch.Exists("ZORBELIN.MON"));
     }
-    EXPECT_EQ(dir.Read("USERFILE.DAT"), c.file);
+    EXPECT_EQ(scratch.Read("USERFILE.DAT"), c.file);
   }
 }
 
@@ -345,7 +345,7 @@ TEST_F(Binary, BreakRequestWhileWritingToTheConsole) {
   EXPECT_EQ(r.status, 255);
   EXPECT_TRUE(r.console.ends_with("^C\r\n")) << r.console;
   EXPECT_EQ(r.standardOutput, "");
-  EXPECT_FALSE(dir_.Exists("ZORBELIN.MON"));
+  EXPECT_FALSE(dir.Exists("ZORBELIN.MON"));
 }
 
 TEST_F(Binary, BreakRequestIsNoticedEvenWhenStartedWithSigintIgnored) {

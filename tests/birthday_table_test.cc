@@ -187,8 +187,8 @@ TEST(BirthdayLookup, MatchesPastFullListsAreCountedAsEachAlone) {
     BirthdayTest(*windows, *alone, UserRecordView(bytes.data() + i * kUserRecordSize));
   ASSERT_EQ(alone->WeekCount, kWeekSlots);
   ASSERT_EQ(alone->MonthCount, kMonthSlots);
-  ASSERT_GT(alone->WeekMissed, 0u);
-  ASSERT_GT(alone->MonthMissed, 0u);
+  ASSERT_GT(alone->weekMissed, 0u);
+  ASSERT_GT(alone->monthMissed, 0u);
   for (const std::size_t block : {std::size_t{508}, std::size_t{1}, std::size_t{777}, kRecords}) {
     auto together = std::make_unique<RunLists>();
     {
@@ -196,13 +196,13 @@ TEST(BirthdayLookup, MatchesPastFullListsAreCountedAsEachAlone) {
       for (std::size_t at = 0; at < kRecords; at += block)
         visitor.Visit(bytes.data() + at * kUserRecordSize, std::min(block, kRecords - at));
     }
-    EXPECT_EQ(together->WeekMissed, alone->WeekMissed) << block;
-    EXPECT_EQ(together->MonthMissed, alone->MonthMissed) << block;
+    EXPECT_EQ(together->weekMissed, alone->weekMissed) << block;
+    EXPECT_EQ(together->monthMissed, alone->monthMissed) << block;
     for (int i = 1; i <= kWeekSlots; ++i)
       ASSERT_EQ(together->WeekList.slot[i].View(), alone->WeekList.slot[i].View()) << block;
     for (int i = 1; i <= kMonthSlots; ++i)
       ASSERT_EQ(together->MonthList.slot[i].View(), alone->MonthList.slot[i].View()) << block;
-    for (const uint64_t n : together->DaySeen) ASSERT_EQ(n, 0u) << block;
+    for (const uint64_t n : together->daySeen) ASSERT_EQ(n, 0u) << block;
   }
 }
 

@@ -19,33 +19,33 @@ struct Match {
 class BirthdayWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    windows_ = std::make_unique<RunWindows>();
-    lists_ = std::make_unique<RunLists>();
+    windows = std::make_unique<RunWindows>();
+    lists = std::make_unique<RunLists>();
   }
   void Today(int day, int month, int year) {
     DefaultYear = static_cast<int16_t>(year);
     DefaultMonth = static_cast<uint8_t>(month);
-    ComputeWindows(*windows_, Day(day, month, year));
+    ComputeWindows(*windows, Day(day, month, year));
   }
   Match Test(DayNumber birth, const std::string& name = "User") {
-    const uint16_t week = lists_->WeekCount, month = lists_->MonthCount;
+    const uint16_t week = lists->WeekCount, month = lists->MonthCount;
     UserRecord r;
     SetUserFields(r, reinterpret_cast<const unsigned char*>(name.data()), name.size(), birth);
-    BirthdayTest(*windows_, *lists_, r);
-    return {lists_->WeekCount != week, lists_->MonthCount != month};
+    BirthdayTest(*windows, *lists, r);
+    return {lists->WeekCount != week, lists->MonthCount != month};
   }
-  std::unique_ptr<RunWindows> windows_;
-  std::unique_ptr<RunLists> lists_;
+  std::unique_ptr<RunWindows> windows;
+  std::unique_ptr<RunLists> lists;
 };
 
 TEST_F(BirthdayWindows, WorkedExampleWednesday7March1990) {
   Today(7, 3, 1990);
-  EXPECT_EQ(windows_->YearText.View(), "1990");
-  EXPECT_EQ(windows_->TodayDate, (DMY{7, 3, 1990}));
-  EXPECT_EQ(windows_->WeekStart, Day(4, 3, 1990));
-  EXPECT_EQ(windows_->WeekEnd, Day(11, 3, 1990));
-  EXPECT_EQ(windows_->MonthStart, Day(1, 3, 1990));
-  EXPECT_EQ(windows_->MonthEnd, Day(1, 4, 1990));
+  EXPECT_EQ(windows->YearText.View(), "1990");
+  EXPECT_EQ(windows->todayDate, (DMY{7, 3, 1990}));
+  EXPECT_EQ(windows->WeekStart, Day(4, 3, 1990));
+  EXPECT_EQ(windows->WeekEnd, Day(11, 3, 1990));
+  EXPECT_EQ(windows->MonthStart, Day(1, 3, 1990));
+  EXPECT_EQ(windows->MonthEnd, Day(1, 4, 1990));
   const struct {
     DayNumber birth;
     Match expected;
@@ -67,20 +67,20 @@ TEST_F(BirthdayWindows, WeekStartIsTheLatestSunday) {
   for (int day = 1; day <= 31; ++day) {
     Today(day, 1, 2026);
     const DayNumber today = Day(day, 1, 2026);
-    EXPECT_EQ(windows_->WeekStart % 7, 1);
-    EXPECT_LE(windows_->WeekStart, today);
-    EXPECT_GT(windows_->WeekStart + 7, today);
-    EXPECT_EQ(windows_->WeekEnd, windows_->WeekStart + 7);
+    EXPECT_EQ(windows->WeekStart % 7, 1);
+    EXPECT_LE(windows->WeekStart, today);
+    EXPECT_GT(windows->WeekStart + 7, today);
+    EXPECT_EQ(windows->WeekEnd, windows->WeekStart + 7);
   }
   Today(4, 3, 1990);  // a Sunday
-  EXPECT_EQ(windows_->WeekStart, Day(4, 3, 1990));
+  EXPECT_EQ(windows->WeekStart, Day(4, 3, 1990));
   Today(10, 3, 1990);  // a Saturday
-  EXPECT_EQ(windows_->WeekStart, Day(4, 3, 1990));
+  EXPECT_EQ(windows->WeekStart, Day(4, 3, 1990));
 }
 
 TEST_F(BirthdayWindows, WeekAcrossTheEndOfAMonth) {
   Today(31, 5, 1990);  // Thursday
-  EXPECT_EQ(windows_->WeekStart, Day(27, 5, 1990));
+  EXPECT_EQ(windows->WeekStart, Day(27, 5, 1990));
   const Match june1 = Test(Day(1, 6, 1970));
   EXPECT_TRUE(june1.week);
   EXPECT_FALSE(june1.month);
@@ -102,7 +102,7 @@ TEST_F(BirthdayWindows, WeekAcrossTheEndOfTheYearFromDecember) {
   EXPECT_FALSE(Test(Day(6, 1, 1960)).week);
   EXPECT_TRUE(Test(Day(31, 12, 1960)).month);
   EXPECT_FALSE(Test(Day(1, 1, 1960)).month);
-  EXPECT_EQ(windows_->MonthEnd, Day(1, 1, 1991));
+  EXPECT_EQ(windows->MonthEnd, Day(1, 1, 1991));
 }
 
 // 1 January 1991 is a Tuesday: the week began on Sunday 30 December 1990. Seen from any
@@ -111,7 +111,7 @@ class WeekFromJanuary : public BirthdayWindows, public ::testing::WithParamInter
 
 TEST_P(WeekFromJanuary, FindsTheDecemberDaysOfTheWeek) {
   Today(GetParam(), 1, 1991);
-  EXPECT_EQ(windows_->WeekStart, Day(30, 12, 1990));
+  EXPECT_EQ(windows->WeekStart, Day(30, 12, 1990));
   const Match dec30 = Test(Day(30, 12, 1950));
   EXPECT_TRUE(dec30.week);
   EXPECT_FALSE(dec30.month);
@@ -150,24 +150,24 @@ TEST_F(BirthdayWindows, EveryMatchAddsAnEntryInFileOrder) {
   Test(Day(8, 3, 1970), "Ann");
   Test(Day(20, 3, 1970), "");
   Test(Day(9, 3, 1970), "A name longer than twenty-four");
-  EXPECT_EQ(lists_->WeekCount, 3);
-  EXPECT_EQ(lists_->MonthCount, 4);
-  EXPECT_EQ(lists_->WeekList.slot[1].View(), "Ann");
-  EXPECT_EQ(lists_->WeekList.slot[2].View(), "Ann");
-  EXPECT_EQ(lists_->WeekList.slot[3].View(), "A name longer than twent");
-  EXPECT_EQ(lists_->MonthList.slot[3].View(), "");
-  EXPECT_TRUE(lists_->WeekList.slot[4].Empty());
+  EXPECT_EQ(lists->WeekCount, 3);
+  EXPECT_EQ(lists->MonthCount, 4);
+  EXPECT_EQ(lists->WeekList.slot[1].View(), "Ann");
+  EXPECT_EQ(lists->WeekList.slot[2].View(), "Ann");
+  EXPECT_EQ(lists->WeekList.slot[3].View(), "A name longer than twent");
+  EXPECT_EQ(lists->MonthList.slot[3].View(), "");
+  EXPECT_TRUE(lists->WeekList.slot[4].Empty());
 }
 
 TEST_F(BirthdayWindows, FullListsCountWhatTheyCannotHold) {
   Today(7, 3, 1990);
   for (int i = 0; i < 2100; ++i) Test(Day(8, 3, 1970), "U" + std::to_string(i));
-  EXPECT_EQ(lists_->WeekCount, kWeekSlots);
-  EXPECT_EQ(lists_->MonthCount, kMonthSlots);
-  EXPECT_EQ(lists_->WeekMissed, 1600u);
-  EXPECT_EQ(lists_->MonthMissed, 100u);
-  EXPECT_EQ(lists_->WeekList.slot[500].View(), "U499");
-  EXPECT_EQ(lists_->MonthList.slot[2000].View(), "U1999");
+  EXPECT_EQ(lists->WeekCount, kWeekSlots);
+  EXPECT_EQ(lists->MonthCount, kMonthSlots);
+  EXPECT_EQ(lists->weekMissed, 1600u);
+  EXPECT_EQ(lists->monthMissed, 100u);
+  EXPECT_EQ(lists->WeekList.slot[500].View(), "U499");
+  EXPECT_EQ(lists->MonthList.slot[2000].View(), "U1999");
 }
 
 // The first and the last month of the calendar, as today, against the standard library's civil
@@ -189,10 +189,10 @@ TEST_F(BirthdayWindows, TheCalendarsEdgesCutTheWindowsAndEmptyNone) {
     const chr::sys_days sunday = today - (chr::weekday{today} - chr::Sunday);
     const chr::sys_days saturday = sunday + chr::days{6};
     const std::string when = std::to_string(number(today));
-    ASSERT_EQ(windows_->WeekStart, number(std::max(sunday, first))) << when;
-    ASSERT_EQ(windows_->WeekEnd, number(std::min(saturday, last)) + 1) << when;
-    ASSERT_EQ(windows_->MonthStart, number(t.year() / t.month() / 1)) << when;
-    ASSERT_EQ(windows_->MonthEnd, number(chr::sys_days{t.year() / t.month() / chr::last}) + 1)
+    ASSERT_EQ(windows->WeekStart, number(std::max(sunday, first))) << when;
+    ASSERT_EQ(windows->WeekEnd, number(std::min(saturday, last)) + 1) << when;
+    ASSERT_EQ(windows->MonthStart, number(t.year() / t.month() / 1)) << when;
+    ASSERT_EQ(windows->MonthEnd, number(chr::sys_days{t.year() / t.month() / chr::last}) + 1)
         << when;
     for (chr::sys_days b = chr::year{1980} / chr::January / 1;
          b <= chr::sys_days{chr::year{1980} / chr::December / 31}; b += chr::days{1}) {
@@ -207,8 +207,8 @@ TEST_F(BirthdayWindows, TheCalendarsEdgesCutTheWindowsAndEmptyNone) {
                           birth.month() == t.month());
       }
       const WindowMatch expected{week, month};
-      ASSERT_EQ(MatchWindows(*windows_, number(b)), expected) << when << " " << number(b);
-      ASSERT_EQ(MatchWindowsByCalendar(*windows_, number(b)), expected) << when << " " << number(b);
+      ASSERT_EQ(MatchWindows(*windows, number(b)), expected) << when << " " << number(b);
+      ASSERT_EQ(MatchWindowsByCalendar(*windows, number(b)), expected) << when << " " << number(b);
     }
   }
   // The two days that had empty windows: a month of December 3999, the week of 1 January 1600.
@@ -226,10 +226,10 @@ TEST_F(BirthdayWindows, DirectConversionAgreesWithThePictureRoute) {
   for (int year : {2024, 2023, 1600, 3999}) {
     Today(15, 6, year);
     for (DayNumber b = kFirstValidDay; b <= kLastValidDay; ++b)
-      ASSERT_EQ(BirthdayThisYear(*windows_, b), BirthdayThisYearByPicture(*windows_, b)) << b;
+      ASSERT_EQ(BirthdayThisYear(*windows, b), BirthdayThisYearByPicture(*windows, b)) << b;
     for (DayNumber b : {-2, -31, -65536, -65535, -1000000, 876582, 876583, 1000000, INT32_MAX,
                         INT32_MIN, 536870912})
-      EXPECT_EQ(BirthdayThisYear(*windows_, b), BirthdayThisYearByPicture(*windows_, b)) << b;
+      EXPECT_EQ(BirthdayThisYear(*windows, b), BirthdayThisYearByPicture(*windows, b)) << b;
   }
 }
 

@@ -135,12 +135,12 @@ TEST(ListFull, TheMissedCountDoesNotWrapAt32Bits) {
   ComputeWindows(*windows, Day(7, 3, 1990));
   lists->WeekCount = kWeekSlots;
   lists->MonthCount = kMonthSlots;
-  lists->WeekMissed = lists->MonthMissed = 0xFFFFFFFFu;
+  lists->weekMissed = lists->monthMissed = 0xFFFFFFFFu;
   UserRecord r;
   SetUserFields(r, reinterpret_cast<const unsigned char*>("Ann"), 3, Day(8, 3, 1970));
   BirthdayTest(*windows, *lists, r);
-  EXPECT_EQ(lists->WeekMissed, 0x100000000u);
-  EXPECT_EQ(lists->MonthMissed, 0x100000000u);
+  EXPECT_EQ(lists->weekMissed, 0x100000000u);
+  EXPECT_EQ(lists->monthMissed, 0x100000000u);
 }
 
 }  // namespace

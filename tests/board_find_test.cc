@@ -108,16 +108,16 @@ Found Find(const fs::path& dir) {
 class BoardFind : public ::testing::Test {
  protected:
   void Put(const std::string& name, const std::string& bytes) {
-    fs::create_directories((dir_.Path() / name).parent_path());
-    dir_.Write(name, bytes);
+    fs::create_directories((dir.Path() / name).parent_path());
+    dir.Write(name, bytes);
   }
   void SynchronetUsers(const std::string& at = "data/user/user.tab") {
     Put(at, Fixture("synchronet/user.tab"));
   }
   void WwivUsers(const std::string& at = "data/user.lst") { Put(at, Fixture("wwiv/user.lst")); }
-  std::string In(const std::string& name) const { return (dir_.Path() / name).string(); }
+  std::string In(const std::string& name) const { return (dir.Path() / name).string(); }
 
-  ScratchDirectory dir_;
+  ScratchDirectory dir;
 };
 
 // A board's path as Linux takes it: from the board's directory unless it begins with a slash;
@@ -285,11 +285,11 @@ TEST_F(BoardFind, SynchronetResolvesDotDotInTheTextNotThroughALink) {
   ScratchDirectory elsewhere;
   fs::create_directories(elsewhere.Path() / "ctrl");
   elsewhere.Write("ctrl/main.ini", MainIni());
-  fs::create_directory_symlink(elsewhere.Path() / "ctrl", dir_.Path() / "ctrl");
+  fs::create_directory_symlink(elsewhere.Path() / "ctrl", dir.Path() / "ctrl");
   SynchronetUsers();
-  const Found f = Find(dir_.Path() / "ctrl");
+  const Found f = Find(dir.Path() / "ctrl");
   ASSERT_FALSE(f.stop) << f.finding.why.View();
-  EXPECT_EQ(fs::path(f.source.path), dir_.Path() / "data/user/user.tab");
+  EXPECT_EQ(fs::path(f.source.path), dir.Path() / "data/user/user.tab");
   EXPECT_STREQ(f.finding.shown, "../data/user/user.tab");
 }
 
@@ -298,9 +298,9 @@ TEST_F(BoardFind, TheNewFilesWinOverTheOldBesideThem) {
   Put("ctrl/main.cnf", std::string(1024, '\0'));
   SynchronetUsers();
   Put("data/user/user.dat", Fixture("synchronet/user.dat"));
-  Found f = Find(dir_.Path());
+  Found f = Find(dir.Path());
   ASSERT_FALSE(f.stop) << f.finding.why.View();
-  EXPECT_EQ(fs::path(f.source.path), dir_.Path() / "data/user/user.tab");
+  EXPECT_EQ(fs::path(f.source.path), dir.Path() / "data/user/user.tab");
 
   ScratchDirectory w;
   w.Write("config.json", ConfigJson());
@@ -348,10 +348,10 @@ TEST_F(BoardFind, WwivDataDirectoryFromConfigJson) {
 }
 
 TEST_F(BoardFind, MysticDataPathFromMysticDat) {
-  const std::string data = (dir_.Path() / "mdata").string() + "/";
+  const std::string data = (dir.Path() / "mdata").string() + "/";
   Put("mystic.dat", MysticDat(data));
   Put("mdata/users.dat", Fixture("mystic/users.dat"));
-  Found f = Find(dir_.Path());
+  Found f = Find(dir.Path());
   ASSERT_FALSE(f.stop) << f.finding.why.View();
   EXPECT_EQ(f.source.format, BoardFormat::kMystic);
   EXPECT_EQ(std::string(f.source.path), data + "users.dat");
@@ -639,12 +639,12 @@ TEST_F(BoardFind, RefusalsSayWhy) {
 // A configuration that is a FIFO (or any other file that is not a regular one) is no board's:
 // the probe neither blocks on it nor reads it.
 TEST_F(BoardFind, AFifoForAConfigurationIsPassedOver) {
-  fs::create_directories(dir_.Path() / "ctrl");
-  fs::create_directories(dir_.Path() / "config");
+  fs::create_directories(dir.Path() / "ctrl");
+  fs::create_directories(dir.Path() / "config");
   for (const char* name : {"ctrl/main.ini", "config.json", "mystic.dat", "config/config.hjson"})
-    ASSERT_EQ(mkfifo((dir_.Path() / name).c_str(), 0600), 0) << name;
+    ASSERT_EQ(mkfifo((dir.Path() / name).c_str(), 0600), 0) << name;
   SynchronetUsers();
-  const Found f = Find(dir_.Path());
+  const Found f = Find(dir.Path());
   EXPECT_EQ(f.stop.site, site::kBoardNotFound);
 }
 
@@ -652,11 +652,11 @@ TEST_F(BoardFind, AnUnreadableConfigurationIsTheHostsError) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 0000";
   Put("ctrl/main.ini", MainIni());
   SynchronetUsers();
-  fs::permissions(dir_.Path() / "ctrl/main.ini", fs::perms::none);
-  const Found f = Find(dir_.Path());
+  fs::permissions(dir.Path() / "ctrl/main.ini", fs::perms::none);
+  const Found f = Find(dir.Path());
   EXPECT_EQ(f.stop.code, kAccessDenied);
   EXPECT_EQ(f.stop.site, site::kBoardConfigRead);
-  EXPECT_EQ(fs::path(f.finding.failedFile), dir_.Path() / "ctrl/main.ini");
+  EXPECT_EQ(fs::path(f.finding.failedFile), dir.Path() / "ctrl/main.ini");
 }
 
 // The whole run: --board writes what --users writes, and a directory without one board
@@ -744,7 +744,7 @@ TEST_F(BoardFind, ANameTheBoardWouldNotShowAsCodePage437GetsANote) {
     ScratchDirectory run;
     if (c.settings != nullptr) run.Write("ZORBELIN.DAT", c.settings);
     RunOptions o;
-    o.args = c.board ? std::vector<std::string>{"--board", dir_.Path().string()}
+    o.args = c.board ? std::vector<std::string>{"--board", dir.Path().string()}
                      : std::vector<std::string>{"--users", "enigma:" + In("db/user.sqlite3")};
     const RunResult r = RunZorbelin(run.Path(), o);
     ASSERT_EQ(r.status, 0) << r.console;
@@ -768,7 +768,7 @@ TEST_F(BoardFind, NoBoardWritesNothing) {
   SynchronetUsers();
   ScratchDirectory run;
   RunOptions o;
-  o.args = {"--board", dir_.Path().string()};
+  o.args = {"--board", dir.Path().string()};
   const RunResult r = RunZorbelin(run.Path(), o);
   EXPECT_EQ(r.status, 18);
   EXPECT_EQ(r.standardOutput, "Runtime error 018 at 000B:0010.\r\n");
@@ -825,12 +825,12 @@ TEST_F(BoardFind, ADirectoryThatIsNotThereIsPathNotFound) {
 TEST_F(BoardFind, ADirectoryThatMayNotBeLookedAtIsAccessDenied) {
   if (geteuid() == 0) GTEST_SKIP() << "root looks into a directory of mode 0000";
   Put("locked/bbs/mystic.dat", MysticDat("data/"));
-  fs::permissions(dir_.Path() / "locked", fs::perms::none);
+  fs::permissions(dir.Path() / "locked", fs::perms::none);
   ScratchDirectory run;
   RunOptions o;
   o.args = {"--board", In("locked/bbs")};
   const RunResult r = RunZorbelin(run.Path(), o);
-  fs::permissions(dir_.Path() / "locked", fs::perms::owner_all);
+  fs::permissions(dir.Path() / "locked", fs::perms::owner_all);
   EXPECT_EQ(r.status, 5);
   EXPECT_EQ(r.standardOutput, "Runtime error 005 at 000B:0060.\r\n");
   EXPECT_NE(r.console.find("The directory given to --board, " + In("locked/bbs") +
@@ -861,7 +861,7 @@ TEST_F(BoardFind, ListWithBoardEqualsListWithUsers) {
   const std::string tool = Quoted(ZORBELIN_USERS_BINARY) + " list --csv --date 2024-03-05 ";
   const std::string err = (out.Path() / "err").string();
   const testing::CommandResult viaBoard =
-      testing::RunCommand(tool + "--board " + Quoted(dir_.Path().string()) + " 2>" + Quoted(err));
+      testing::RunCommand(tool + "--board " + Quoted(dir.Path().string()) + " 2>" + Quoted(err));
   const testing::CommandResult viaUsers = testing::RunCommand(
       tool + "--users " + Quoted("synchronet:" + In("data/user/user.tab")) + " 2>/dev/null");
   EXPECT_EQ(viaBoard.status, 0);

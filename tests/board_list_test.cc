@@ -13,17 +13,17 @@ namespace {
 
 class BoardList : public UsersToolTest {
  protected:
-  BoardList() { now_ = "2026-06-01 12:00:00"; }
+  BoardList() { now = "2026-06-01 12:00:00"; }
 };
 
 TEST_F(BoardList, EachUserWithTheDateReadAndWhyItIsSkipped) {
   MysticUser bad{"Bad", "", 0, JulianDay(8, 3, 1970)};
   bad.handleLengthByte = 40;
-  dir_.Write("users.dat", ToString(MysticFile({{"Ann", "Ann Real", 0, JulianDay(8, 3, 1970)},
-                                               {"Gone", "", 0x04, JulianDay(9, 3, 1970)},
-                                               {"Newbie", "", 0, JulianDay(15, 6, 2020)},
-                                               {"\x8E\x99", "", 0, JulianDay(29, 2, 1996)},
-                                               bad})));
+  dir.Write("users.dat", ToString(MysticFile({{"Ann", "Ann Real", 0, JulianDay(8, 3, 1970)},
+                                              {"Gone", "", 0x04, JulianDay(9, 3, 1970)},
+                                              {"Newbie", "", 0, JulianDay(15, 6, 2020)},
+                                              {"\x8E\x99", "", 0, JulianDay(29, 2, 1996)},
+                                              bad})));
   const RunResult r = Tool({"list", "--users", "mystic:users.dat"});
   ASSERT_EQ(r.status, 0) << r.standardError;
   const std::string& o = r.standardOutput;
@@ -49,8 +49,8 @@ TEST_F(BoardList, EachUserWithTheDateReadAndWhyItIsSkipped) {
 // A name that held the board's display codes is listed as the bulletin carries it, with a
 // note; the other names are listed as stored.
 TEST_F(BoardList, NotesANameWhoseDisplayCodesWereMadePlain) {
-  dir_.Write("users.dat", ToString(MysticFile({{"|DFsecret", "", 0, JulianDay(8, 3, 1970)},
-                                               {"Ann", "", 0, JulianDay(9, 3, 1970)}})));
+  dir.Write("users.dat", ToString(MysticFile({{"|DFsecret", "", 0, JulianDay(8, 3, 1970)},
+                                              {"Ann", "", 0, JulianDay(9, 3, 1970)}})));
   const RunResult r = Tool({"list", "--csv", "--users", "mystic:users.dat"});
   ASSERT_EQ(r.status, 0) << r.standardError;
   EXPECT_NE(r.standardOutput.find("\n1,\xE2\x94\x82"
@@ -70,9 +70,9 @@ TEST_F(BoardList, NotesANameWhoseDisplayCodesWereMadePlain) {
 // for 29 February in a common year, and none for a skipped user, whose birthday is never
 // tested.
 TEST_F(BoardList, TheDayEachUserIsListedOnInTheYearAsked) {
-  dir_.Write("users.dat", ToString(MysticFile({{"Ann", "", 0, JulianDay(8, 3, 1970)},
-                                               {"Gone", "", 0x04, JulianDay(9, 3, 1970)},
-                                               {"Leap", "", 0, JulianDay(29, 2, 1996)}})));
+  dir.Write("users.dat", ToString(MysticFile({{"Ann", "", 0, JulianDay(8, 3, 1970)},
+                                              {"Gone", "", 0x04, JulianDay(9, 3, 1970)},
+                                              {"Leap", "", 0, JulianDay(29, 2, 1996)}})));
   const struct {
     std::vector<std::string> options;
     std::vector<std::string> lines;
@@ -107,10 +107,10 @@ TEST_F(BoardList, TheDayEachUserIsListedOnInTheYearAsked) {
 }
 
 TEST_F(BoardList, SynchronetSaysWhichDateOrderWasUsed) {
-  std::filesystem::create_directories(dir_.Path() / "sbbs/data/user");
-  std::filesystem::create_directories(dir_.Path() / "sbbs/ctrl");
-  dir_.Write("sbbs/data/user/user.tab", ToString(SbbsTab({{"Ann", "", "03/04/90", 0, ""}})));
-  dir_.Write("sbbs/ctrl/main.ini", "date_fmt=1\n");
+  std::filesystem::create_directories(dir.Path() / "sbbs/data/user");
+  std::filesystem::create_directories(dir.Path() / "sbbs/ctrl");
+  dir.Write("sbbs/data/user/user.tab", ToString(SbbsTab({{"Ann", "", "03/04/90", 0, ""}})));
+  dir.Write("sbbs/ctrl/main.ini", "date_fmt=1\n");
   RunResult r = Tool({"list", "--users", "synchronet:sbbs/data/user/user.tab"});
   ASSERT_EQ(r.status, 0) << r.standardError;
   EXPECT_EQ(r.standardOutput.rfind("two-digit dates read day first (DD/MM/YY): the board's "
@@ -126,7 +126,7 @@ TEST_F(BoardList, SynchronetSaysWhichDateOrderWasUsed) {
 }
 
 TEST_F(BoardList, AFileZorbelinCannotReadIsReportedWithItsCode) {
-  dir_.Write("users.dat", std::string(1536, '\xFF'));
+  dir.Write("users.dat", std::string(1536, '\xFF'));
   const RunResult r = Tool({"list", "--users", "mystic:users.dat"});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.standardError,
@@ -159,14 +159,14 @@ TEST_F(BoardList, AFailureIsToldAsZorbelinTellsIt) {
       {"another format", "mystic:bad.dat",
        "Cannot read bad.dat: it is no Mystic users.dat (not of the format named)."},
   };
-  dir_.Write("bad.dat", std::string(1536, '\xFF'));
-  std::filesystem::create_directories(dir_.Path() / "DIR");
+  dir.Write("bad.dat", std::string(1536, '\xFF'));
+  std::filesystem::create_directories(dir.Path() / "DIR");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RunOptions o;
-    o.now = now_;
+    o.now = now;
     o.args = {"--users", c.source};
-    const RunResult zorbelin = RunZorbelin(dir_.Path(), o);
+    const RunResult zorbelin = RunZorbelin(dir.Path(), o);
     EXPECT_NE(zorbelin.console.find(std::string(c.line) + "\r\n"), std::string::npos)
         << zorbelin.console;
     const RunResult users = Tool({"list", "--users", c.source});
@@ -178,8 +178,8 @@ TEST_F(BoardList, AFailureIsToldAsZorbelinTellsIt) {
 // The listing is a tool's run: Ctrl-C and a hang-up end it as they end any tool, and only a file
 // over its size limit is made a write error. Seen in the signal calls it makes, under strace.
 TEST_F(BoardList, LeavesBreakAndHangUpAsTheyAre) {
-  dir_.Write("users.dat", ToString(MysticFile({{"Ann", "", 0, JulianDay(8, 3, 1970)}})));
-  const std::string trace = (dir_.Path() / "trace.txt").string();
+  dir.Write("users.dat", ToString(MysticFile({{"Ann", "", 0, JulianDay(8, 3, 1970)}})));
+  const std::string trace = (dir.Path() / "trace.txt").string();
   RunOptions o;
   o.program = ZORBELIN_USERS_BINARY;
   o.terminal = false;
@@ -187,7 +187,7 @@ TEST_F(BoardList, LeavesBreakAndHangUpAsTheyAre) {
   o.args = {"list", "--users", "mystic:users.dat"};
   o.wrapper = {"strace", "-e", "trace=rt_sigaction,rt_sigprocmask", "-o", trace, "--"};
   o.environment = {"ASAN_OPTIONS=detect_leaks=0"};  // LeakSanitizer cannot run under ptrace
-  const RunResult r = RunZorbelin(dir_.Path(), o);
+  const RunResult r = RunZorbelin(dir.Path(), o);
   ASSERT_EQ(r.status, 0) << r.standardError;
   std::ifstream in(trace);
   std::stringstream calls;

@@ -72,7 +72,8 @@ TEST(AnotherFormat, IsNotOfTheFormatNamed) {
 TEST(RunOnABoard, AMissingDatabaseIsNamedByItsPathCutToTheLine) {
   MemoryPlatform p;
   auto state = std::make_unique<RunState>();
-  state->source.Source = Source(BoardFormat::kMystic, "/boards/" + Repeat('m', 300) + "/users.dat");
+  state->source.database =
+      Source(BoardFormat::kMystic, "/boards/" + Repeat('m', 300) + "/users.dat");
   const Stop s = RunProgram(p, *state);
   EXPECT_EQ(s.code, kPathNotFound);  // named on the command line: its directory is not there
   EXPECT_EQ(s.site, (OpSite{0x000A, 0x0010}));
@@ -89,7 +90,7 @@ TEST(RunOnABoard, ListedUsersReachTheBulletinsSkippedOnesDoNot) {
                                      {"Gone", "", 0x04, JulianDay(8, 3, 1970)},
                                      {"Bob", "", 0, JulianDay(20, 3, 1960)}});
   auto state = std::make_unique<RunState>();
-  state->source.Source = Source(BoardFormat::kMystic, "users.dat");
+  state->source.database = Source(BoardFormat::kMystic, "users.dat");
   ASSERT_FALSE(RunProgram(p, *state));
   EXPECT_EQ(state->lists.WeekCount, 1);
   EXPECT_EQ(state->lists.WeekList.slot[1], NameText("Ann"));

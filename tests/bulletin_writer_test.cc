@@ -24,33 +24,31 @@ namespace fs = std::filesystem;
 class BulletinWriter : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings_ = std::make_unique<RunSettings>();
-    lists_ = std::make_unique<RunLists>();
-    source_ = std::make_unique<RunSource>();
-    settings_->WeekFileName = SettingFileName("ZORBELIN.WEK");
-    settings_->MonthFileName = SettingFileName("ZORBELIN.MON");
+    settings = std::make_unique<RunSettings>();
+    lists = std::make_unique<RunLists>();
+    source = std::make_unique<RunSource>();
+    settings->WeekFileName = SettingFileName("ZORBELIN.WEK");
+    settings->MonthFileName = SettingFileName("ZORBELIN.MON");
   }
   void AddMonth(const std::string& name) {
-    lists_->MonthList.slot[++lists_->MonthCount] = name.c_str();
+    lists->MonthList.slot[++lists->MonthCount] = name.c_str();
   }
-  void AddWeek(const std::string& name) {
-    lists_->WeekList.slot[++lists_->WeekCount] = name.c_str();
-  }
+  void AddWeek(const std::string& name) { lists->WeekList.slot[++lists->WeekCount] = name.c_str(); }
   std::string Write(BulletinKind kind) {
-    const Stop s = WriteBulletin(platform_, *settings_, *lists_, *source_, kind);
+    const Stop s = WriteBulletin(platform, *settings, *lists, *source, kind);
     EXPECT_FALSE(s) << s.code;
-    EXPECT_EQ(platform_.OpenHandles(), 0u);
-    return platform_.File(kind == BulletinKind::kWeek ? "ZORBELIN.WEK" : "ZORBELIN.MON");
+    EXPECT_EQ(platform.OpenHandles(), 0u);
+    return platform.File(kind == BulletinKind::kWeek ? "ZORBELIN.WEK" : "ZORBELIN.MON");
   }
 
-  MemoryPlatform platform_;
-  std::unique_ptr<RunSettings> settings_;
-  std::unique_ptr<RunLists> lists_;
-  std::unique_ptr<RunSource> source_;
+  MemoryPlatform platform;
+  std::unique_ptr<RunSettings> settings;
+  std::unique_ptr<RunLists> lists;
+  std::unique_ptr<RunSource> source;
 };
 
 TEST_F(BulletinWriter, WorkedExampleByteForByte) {
-  settings_->TitlePrefix = "OAK HILL";
+  settings->TitlePrefix = "OAK HILL";
   for (const char* n : {"John Smith", "Alexandra Montgomery", "  Bob Lee", "Christopher Wellington",
                         "Maximilianjohannsen", "Jo Anne Elizabeth Carter"})
     AddMonth(n);
@@ -115,7 +113,7 @@ TEST_F(BulletinWriter, FullListsFillEveryRow) {
 }
 
 TEST_F(BulletinWriter, LongPrefixIsCentredWithTheWiderRightMargin) {
-  settings_->TitlePrefix = std::string(32, 'P').c_str();
+  settings->TitlePrefix = std::string(32, 'P').c_str();
   const std::string month = Write(BulletinKind::kMonth);
   const std::string week = Write(BulletinKind::kWeek);
   EXPECT_EQ(month.substr(79, 79),
@@ -130,12 +128,12 @@ class BulletinOnTheHost : public BulletinWriter {
  protected:
   void SetUp() override {
     BulletinWriter::SetUp();
-    home_ = fs::current_path();
-    fs::current_path(dir_.Path());
+    home = fs::current_path();
+    fs::current_path(dir.Path());
   }
-  void TearDown() override { fs::current_path(home_); }
+  void TearDown() override { fs::current_path(home); }
   Stop WriteWeek() {
-    return WriteBulletin(HostFilePlatform(), *settings_, *lists_, *source_, BulletinKind::kWeek);
+    return WriteBulletin(HostFilePlatform(), *settings, *lists, *source, BulletinKind::kWeek);
   }
   static ino_t Inode(const char* name) {
     struct stat st {};
@@ -148,8 +146,8 @@ class BulletinOnTheHost : public BulletinWriter {
     return names;
   }
 
-  ScratchDirectory dir_;
-  fs::path home_;
+  ScratchDirectory dir;
+  fs::path home;
 };
 
 const std::string kEmptyWeek =
@@ -179,13 +177,13 @@ TEST_F(BulletinOnTheHost, DevicesAreWrittenInPlace) {
 // A file is replaced whole by a new one: yesterday's longer bulletin leaves nothing behind in
 // today's, and whoever still has yesterday's open reads it unchanged.
 TEST_F(BulletinOnTheHost, ReplacesAnExistingFile) {
-  dir_.Write("ZORBELIN.WEK", std::string(10000, 'x'));
+  dir.Write("ZORBELIN.WEK", std::string(10000, 'x'));
   const ino_t old = Inode("ZORBELIN.WEK");
   const int reader = ::open("ZORBELIN.WEK", O_RDONLY | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   const Stop s = WriteWeek();
   EXPECT_FALSE(s) << s.code;
-  EXPECT_EQ(dir_.Read("ZORBELIN.WEK"), kEmptyWeek);
+  EXPECT_EQ(dir.Read("ZORBELIN.WEK"), kEmptyWeek);
   EXPECT_NE(Inode("ZORBELIN.WEK"), old);
   std::string yesterday(10001, '\0');
   const ssize_t n = ::pread(reader, yesterday.data(), yesterday.size(), 0);
@@ -207,7 +205,7 @@ TEST_F(BulletinWriter, FailuresStopWithTheOperationsOwnSite) {
     p.files["ZORBELIN.MON"] = ToBytes("yesterday");
     p.failAt = n;
     p.failCode = kDiskFull;
-    const Stop s = WriteBulletin(p, *settings_, *lists_, *source_, BulletinKind::kMonth);
+    const Stop s = WriteBulletin(p, *settings, *lists, *source, BulletinKind::kMonth);
     ASSERT_TRUE(s) << n;
     EXPECT_EQ(s.code, kDiskFull);
     const OpSite expected = n == 1            ? kMonthBulletinSites.create

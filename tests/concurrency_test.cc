@@ -33,8 +33,8 @@ class Concurrency : public ::testing::Test {
       file += ToString(UserRecordBytes({inMonth ? "U" + std::to_string(k) + " A" : "x",
                                         inMonth ? Day(20, 3, 1970) : Day(1, 9, 1970)}));
     }
-    dir_.Write("USERFILE.DAT", file);
-    path_ = dir_.Path() / "USERFILE.DAT";
+    dir.Write("USERFILE.DAT", file);
+    path = dir.Path() / "USERFILE.DAT";
   }
   // Runs zorbelin with the board at work beside it, in two phases that need no luck with
   // timing: strace stops the program (SIGSTOP) at its second read of the user database, so
@@ -47,7 +47,7 @@ class Concurrency : public ::testing::Test {
                  "-o",
                  "/dev/null",
                  "-P",
-                 fs::canonical(path_).string(),
+                 fs::canonical(path).string(),
                  "-e",
                  "trace=pread64",
                  "-e",
@@ -63,7 +63,7 @@ class Concurrency : public ::testing::Test {
       kill(std::stoi(child), SIGCONT);
       whileResumed(wrapper);
     };
-    return RunZorbelin(dir_.Path(), o);
+    return RunZorbelin(dir.Path(), o);
   }
   // The flags of pid's open of the user database once pid is stopped with it open, or -1 when
   // that has not happened within half a minute (the program ended first, say).
@@ -80,7 +80,7 @@ class Concurrency : public ::testing::Test {
       std::error_code ec;
       if (state == 't' || state == 'T') {
         for (const auto& fd : fs::directory_iterator(proc + "/fd", ec)) {
-          if (fs::read_symlink(fd.path(), ec) != fs::canonical(path_)) continue;
+          if (fs::read_symlink(fd.path(), ec) != fs::canonical(path)) continue;
           std::ifstream info(proc + "/fdinfo/" + fd.path().filename().string());
           int flags = -1;
           for (std::string key; info >> key;)
@@ -99,8 +99,8 @@ class Concurrency : public ::testing::Test {
     return s.empty() || s.find(") Z") != std::string::npos;
   }
 
-  ScratchDirectory dir_;
-  fs::path path_;
+  ScratchDirectory dir;
+  fs::path path;
 };
 
 TEST_F(Concurrency, RecordsRewrittenAndAppendedWhileRead) {
@@ -118,13 +118,13 @@ TEST_F(Concurrency, RecordsRewrittenAndAppendedWhileRead) {
     EXPECT_EQ(pwrite(fd, &state, 1, static_cast<off_t>(last)), 1);
     if (rewrites % 8 == 0 && appended < 400) {
       const Bytes r = UserRecordBytes({"New " + std::to_string(appended.load()), Day(21, 3, 1970)});
-      const int a = ::open(path_.c_str(), O_WRONLY | O_APPEND);
+      const int a = ::open(path.c_str(), O_WRONLY | O_APPEND);
       EXPECT_EQ(::write(a, r.data(), r.size()), 258);
       ::close(a);
       ++appended;
     }
   };
-  const int fd = ::open(path_.c_str(), O_WRONLY);
+  const int fd = ::open(path.c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);
   const RunResult r = RunWithBoardAtWork(
       [&](int openFlags) {
@@ -139,7 +139,7 @@ TEST_F(Concurrency, RecordsRewrittenAndAppendedWhileRead) {
   EXPECT_GE(rewrites.load(), 200) << "the board was at work while the database was read";
 
   // Every original in-window user once, in file order, as A or B; then a prefix of the new ones.
-  const std::vector<std::string> names = BulletinNames(dir_.Read("ZORBELIN.MON"));
+  const std::vector<std::string> names = BulletinNames(dir.Read("ZORBELIN.MON"));
   ASSERT_GE(names.size(), static_cast<std::size_t>(kRecords / kInMonthEvery));
   for (int i = 0; i < kRecords / kInMonthEvery; ++i) {
     const std::string base = "U" + std::to_string((i + 1) * kInMonthEvery) + " ";
@@ -158,9 +158,9 @@ TEST_F(Concurrency, RecordsRewrittenAndAppendedWhileRead) {
 
 TEST_F(Concurrency, AFileCutToARecordBoundaryWhileReadEndsThere) {
   const RunResult r = RunWithBoardAtWork(
-      [&](int) { fs::resize_file(path_, 258u * (kRecords / 2 + 1)); }, [](pid_t) {});
+      [&](int) { fs::resize_file(path, 258u * (kRecords / 2 + 1)); }, [](pid_t) {});
   EXPECT_EQ(r.status, 0) << r.standardOutput;
-  const std::vector<std::string> names = BulletinNames(dir_.Read("ZORBELIN.MON"));
+  const std::vector<std::string> names = BulletinNames(dir.Read("ZORBELIN.MON"));
   // Whatever had been read before the cut, in order, and never a user past it.
   ASSERT_GE(names.size(), 1u);
   for (std::size_t i = 0; i < names.size(); ++i)

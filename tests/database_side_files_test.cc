@@ -51,14 +51,14 @@ std::set<std::string> Listing(const fs::path& dir) {
 class RunningBoard {
  public:
   void Start(const fs::path& database) {
-    ASSERT_EQ(sqlite3_open(database.c_str(), &db_), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db_, "UPDATE user SET user_name = user_name", nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE user SET user_name = user_name", nullptr, nullptr, nullptr),
               SQLITE_OK);
   }
-  ~RunningBoard() { sqlite3_close(db_); }
+  ~RunningBoard() { sqlite3_close(db); }
 
  private:
-  sqlite3* db_ = nullptr;
+  sqlite3* db = nullptr;
 };
 
 struct SideFileCase {

@@ -331,7 +331,7 @@ std::string Bulletin(BoardFormat format, const std::vector<std::string>& names) 
   auto settings = std::make_unique<RunSettings>();
   auto lists = std::make_unique<RunLists>();
   auto source = std::make_unique<RunSource>();
-  source->Source.format = format;
+  source->database.format = format;
   settings->MonthFileName = SettingFileName("ZORBELIN.MON");
   for (const std::string& n : names) lists->MonthList.slot[++lists->MonthCount] = Name(n);
   MemoryPlatform platform;

@@ -83,10 +83,10 @@ TEST(FailureLine, NamesTheFileTheStepAndTheReason) {
   };
   for (const auto& c : cases) {
     MemoryPlatform p;
-    std::strcpy(state->source.Source.path, c.database);
+    std::strcpy(state->source.database.path, c.database);
     // The run reads the format whose addresses these are.
     const BoardFormatRow* row = RowOfSegment(c.site.segment);
-    state->source.Source.format = row != nullptr ? row->format : BoardFormat::kUserFile;
+    state->source.database.format = row != nullptr ? row->format : BoardFormat::kUserFile;
     EXPECT_EQ(LineFor(p, *state, c.code, c.site), c.line) << c.line;
   }
 }
@@ -97,7 +97,7 @@ TEST(FailureLine, TellsADirectoryOrADeviceStandingWhereAFileWasWanted) {
   p.directories.insert("CLUB.MON");
   EXPECT_EQ(LineFor(p, *state, kAccessDenied, kMonthBulletinSites.create),
             "Cannot create CLUB.MON: a directory stands there (access denied).\r\n");
-  std::strcpy(state->source.Source.path, "/dev/null");
+  std::strcpy(state->source.database.path, "/dev/null");
   p.devices.insert("/dev/null");
   EXPECT_EQ(LineFor(p, *state, kFileNotFound, kMysticSites.open),
             "Cannot open /dev/null: a device stands there, no file (file not found).\r\n");
@@ -113,7 +113,7 @@ TEST(FailureLine, NoLineForABreakOrAnOrderlyEnd) {
 TEST(FailureLine, ALongNameIsCutSoThatTheReasonAndTheLineEndFit) {
   auto state = DefaultNames();
   const std::string path = "/" + std::string(600, 'd') + "/users.dat";
-  std::strcpy(state->source.Source.path, path.c_str());
+  std::strcpy(state->source.database.path, path.c_str());
   MemoryPlatform p;
   const std::string line = LineFor(p, *state, kPathNotFound, kMysticSites.open);
   EXPECT_LE(line.size(), 255u);
@@ -139,7 +139,7 @@ TEST(FailureLine, SaysWhichSettingsLineDoesNotFit) {
   };
   for (const auto& c : cases) {
     MemoryPlatform p;
-    state->settings.SettingsLineTooLong = {c.line, c.length};
+    state->settings.settingsLineTooLong = {c.line, c.length};
     EXPECT_EQ(LineFor(p, *state, kInvalidData, site::kSettingsLineTooLong), c.text);
   }
   MemoryPlatform p;

@@ -62,20 +62,20 @@ int FailOnUsersDat(sys::Call call, const sys::Subject& subject) {
 // signal handling is undone afterwards.
 class FaultyRun {
  public:
-  explicit FaultyRun(const fs::path& dir, Fault fault) : home_(fs::current_path()) {
-    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], nullptr, &saved_[i]);
-    sigprocmask(SIG_SETMASK, nullptr, &mask_);
-    null_ = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  explicit FaultyRun(const fs::path& dir, Fault fault) : home(fs::current_path()) {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], nullptr, &saved[i]);
+    sigprocmask(SIG_SETMASK, nullptr, &mask);
+    null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     fs::current_path(dir);
     g_fault = fault;
     sys::SetFaultHook(FailOnUsersDat);
   }
   ~FaultyRun() {
     sys::SetFaultHook(nullptr);
-    fs::current_path(home_);
-    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
-    sigprocmask(SIG_SETMASK, &mask_, nullptr);
-    ::close(null_);
+    fs::current_path(home);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &saved[i], nullptr);
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+    ::close(null);
   }
   FaultyRun(const FaultyRun&) = delete;
   FaultyRun& operator=(const FaultyRun&) = delete;
@@ -85,11 +85,11 @@ class FaultyRun {
     auto state = std::make_unique<RunState>();
     const char* argv[] = {"zorbelin", "--users", source};
     CommandLine line;
-    ParseCommandLine(3, argv, line, state->source.Source);
+    ParseCommandLine(3, argv, line, state->source.database);
     PosixHostOptions options;
     options.terminal = nullptr;
-    options.standardError = null_;
-    options.standardOutput = null_;
+    options.standardError = null;
+    options.standardOutput = null;
     PosixPlatform host(options);
     const Stop stop = RunProgram(host, *state);
     return std::string(FailureLine(host, state->settings, state->source, stop).View());
@@ -109,10 +109,10 @@ class FaultyRun {
 
  private:
   static constexpr std::array<int, 4> kSignals = {SIGINT, SIGPIPE, SIGXFSZ, SIGHUP};
-  fs::path home_;
-  std::array<struct sigaction, kSignals.size()> saved_{};
-  sigset_t mask_{};
-  int null_ = -1;
+  fs::path home;
+  std::array<struct sigaction, kSignals.size()> saved{};
+  sigset_t mask{};
+  int null = -1;
 };
 
 TEST(FailureWords, ZorbelinUsersSaysABoardsFailureInZorbelinsWords) {
@@ -181,8 +181,8 @@ TEST(FailureWords, EveryStopCarriesTheFileAndTheStepItsAddressStandsFor) {
       std::vector<const char*> argv = {"zorbelin"};
       argv.insert(argv.end(), c.args.begin(), c.args.end());
       CommandLine line;
-      ParseCommandLine(static_cast<int>(argv.size()), argv.data(), line, state->source.Source);
-      state->source.DryRun = line.dryRun;
+      ParseCommandLine(static_cast<int>(argv.size()), argv.data(), line, state->source.database);
+      state->source.dryRun = line.dryRun;
       const Stop stop = RunProgram(p, *state);
       if (p.operations < n) {
         EXPECT_FALSE(stop) << n;

@@ -423,32 +423,32 @@ class FaultInjection : public ::testing::Test {
   }
 
   void SetUp() override {
-    fs::create_directory(dir_);
-    ASSERT_TRUE(PutSampleBoard(dir_));
-    users_ = Read("USERFILE.DAT");
-    settings_ = Read("ZORBELIN.DAT");
+    fs::create_directory(dir);
+    ASSERT_TRUE(PutSampleBoard(dir));
+    users = Read("USERFILE.DAT");
+    settings = Read("ZORBELIN.DAT");
   }
-  std::string Read(const std::string& name) const { return scratch_.Read("board/" + name); }
+  std::string Read(const std::string& name) const { return scratch.Read("board/" + name); }
   void Write(const std::string& name, const std::string& bytes) const {
-    scratch_.Write("board/" + name, bytes);
+    scratch.Write("board/" + name, bytes);
   }
 
   // One whole run with a host of its own, as main() makes it, with fault failing calls; the
-  // settings file is taken away for the run without settings, /proc for withoutProc_.
+  // settings file is taken away for the run without settings, /proc for withoutProc.
   Outcome Run(Board board, const Fault& fault, bool withSettings = true) {
-    for (const char* name : {"ZORBELIN.MON", "ZORBELIN.WEK", "MONTH.TXT"}) fs::remove(dir_ / name);
+    for (const char* name : {"ZORBELIN.MON", "ZORBELIN.WEK", "MONTH.TXT"}) fs::remove(dir / name);
     if (board == Board::kLinked) {
       Write("MONTH.TXT", kYesterdayMonth);
-      fs::create_symlink("MONTH.TXT", dir_ / "ZORBELIN.MON");
+      fs::create_symlink("MONTH.TXT", dir / "ZORBELIN.MON");
     } else if (board == Board::kYesterday) {
       Write("ZORBELIN.MON", kYesterdayMonth);
     }
     if (board != Board::kFirstRun) Write("ZORBELIN.WEK", kYesterdayWeek);
     // Set aside, not removed: the file keeps its inode, which no bulletin may then take.
-    if (!withSettings) fs::rename(dir_ / "ZORBELIN.DAT", aside_);
+    if (!withSettings) fs::rename(dir / "ZORBELIN.DAT", aside);
     // Yesterday's bulletins have permissions of their own, which today's must keep.
     for (const char* name : {"ZORBELIN.WEK", "MONTH.TXT", "ZORBELIN.MON"}) {
-      if (fs::exists(dir_ / name)) fs::permissions(dir_ / name, kYesterdayPerms);
+      if (fs::exists(dir / name)) fs::permissions(dir / name, kYesterdayPerms);
     }
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -466,7 +466,7 @@ class FaultInjection : public ::testing::Test {
     sigset_t blocked;
     sigprocmask(SIG_SETMASK, nullptr, &blocked);
     const fs::path home = fs::current_path();
-    fs::current_path(dir_);
+    fs::current_path(dir);
 
     Outcome o;
     {
@@ -478,7 +478,7 @@ class FaultInjection : public ::testing::Test {
       options.pinnedNow = s_now;
       g_hook = HookState{};
       g_hook.fault = fault;
-      g_hook.withoutProc = withoutProc_;
+      g_hook.withoutProc = withoutProc;
       ::fstat(console[1], &g_hook.consolePipe);
       ::fstat(output[1], &g_hook.outputPipe);
       sys::SetFaultHook(CountingHook);
@@ -512,7 +512,7 @@ class FaultInjection : public ::testing::Test {
     if (const mode_t after = ::umask(mask); after != mask) o.problems.push_back("umask changed");
     for (const char* name : {"ZORBELIN.MON", "ZORBELIN.WEK"}) {
       struct stat st;
-      if (::stat((dir_ / name).c_str(), &st) != 0) continue;
+      if (::stat((dir / name).c_str(), &st) != 0) continue;
       // A new bulletin gets what the mask leaves of rw-rw-rw-, as any new file would.
       const mode_t expected = board == Board::kFirstRun ? (0666 & ~mask) : kYesterdayMode;
       if ((st.st_mode & 07777) != expected) {
@@ -522,34 +522,34 @@ class FaultInjection : public ::testing::Test {
         o.problems.push_back(note);
       }
     }
-    o.month = fs::exists(dir_ / "ZORBELIN.MON") ? Read("ZORBELIN.MON") : kNone;
-    o.week = fs::exists(dir_ / "ZORBELIN.WEK") ? Read("ZORBELIN.WEK") : kNone;
-    if (board == Board::kLinked && !fs::is_symlink(dir_ / "ZORBELIN.MON"))
+    o.month = fs::exists(dir / "ZORBELIN.MON") ? Read("ZORBELIN.MON") : kNone;
+    o.week = fs::exists(dir / "ZORBELIN.WEK") ? Read("ZORBELIN.WEK") : kNone;
+    if (board == Board::kLinked && !fs::is_symlink(dir / "ZORBELIN.MON"))
       o.problems.push_back("ZORBELIN.MON is no longer a link");
-    for (const auto& e : fs::directory_iterator(dir_)) {
+    for (const auto& e : fs::directory_iterator(dir)) {
       const std::string name = e.path().filename().string();
       if (kBoardFiles.count(name)) continue;
       o.left.push_back(name);
       fs::remove_all(e.path());
     }
     if (withSettings) {
-      EXPECT_EQ(Read("ZORBELIN.DAT"), settings_);
+      EXPECT_EQ(Read("ZORBELIN.DAT"), settings);
     } else {
-      fs::rename(aside_, dir_ / "ZORBELIN.DAT");
+      fs::rename(aside, dir / "ZORBELIN.DAT");
     }
-    EXPECT_EQ(Read("USERFILE.DAT"), users_);
+    EXPECT_EQ(Read("USERFILE.DAT"), users);
     return o;
   }
 
   static std::time_t s_now;
-  const ScratchDirectory scratch_;
-  const fs::path dir_ = scratch_.Path() / "board";
-  const fs::path aside_ = scratch_.Path() / "ZORBELIN.DAT";
+  const ScratchDirectory scratch;
+  const fs::path dir = scratch.Path() / "board";
+  const fs::path aside = scratch.Path() / "ZORBELIN.DAT";
   // Every board and every call failed in turn, each run judged by Breaches.
   void EveryCallFailedInTurn();
 
-  std::string users_, settings_;
-  bool withoutProc_ = false;
+  std::string users, settings;
+  bool withoutProc = false;
 };
 
 std::time_t FaultInjection::s_now = 0;
@@ -705,7 +705,7 @@ TEST_F(FaultInjection, EveryCallOfASampleBoardRunFailedInTurn) { EveryCallFailed
 
 // The same where /proc is missing: the bulletins' new files are named ones from the start.
 TEST_F(FaultInjection, EveryCallFailedInTurnWithoutProc) {
-  withoutProc_ = true;
+  withoutProc = true;
   EveryCallFailedInTurn();
 }
 

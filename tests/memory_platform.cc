@@ -11,7 +11,7 @@ bool MemoryPlatform::Fails(DosError& e) {
   ++operations;
   if (failAt > 0 && (operations == failAt || (failAfterToo && operations > failAt))) {
     e = failCode;
-    failed_ = true;
+    failed = true;
     log.push_back("fail " + std::to_string(failCode));
     return true;
   }
@@ -35,7 +35,7 @@ DosError MemoryPlatform::ConsoleWrite(const unsigned char* bytes, std::size_t co
   DosError e;
   if (Fails(e)) return e;
   console.append(reinterpret_cast<const char*>(bytes), count);
-  ++consoleWrites_;
+  ++consoleWrites;
   return kNoError;
 }
 
@@ -46,9 +46,9 @@ DosError MemoryPlatform::OpenRead(const char* name, uint8_t mode, FileHandle& ha
   if (DosError bad = CheckName(name)) return bad;
   if (directories.count(name)) return kAccessDenied;
   if (!files.count(name)) return kFileNotFound;
-  handle = next_++;
-  open_[handle] = {name, false, "", false};
-  read_.insert(name);
+  handle = next++;
+  open[handle] = {name, false, "", false};
+  read.insert(name);
   return kNoError;
 }
 
@@ -59,8 +59,8 @@ DosError MemoryPlatform::OpenForWriting(const std::string& name, FileHandle& han
   if (DosError bad = CheckName(name)) return bad;
   if (directories.count(name)) return kAccessDenied;
   files[name].clear();
-  handle = next_++;
-  open_[handle] = {name, true, "", false};
+  handle = next++;
+  open[handle] = {name, true, "", false};
   return kNoError;
 }
 
@@ -68,27 +68,27 @@ DosError MemoryPlatform::CreateReplacement(const char* name, FileHandle& handle)
   const std::string target = name;
   if (devices.count(target) || inPlace.count(target)) {
     if (DosError e = OpenForWriting(target, handle)) return e;
-    open_[handle].inPlace = true;
+    open[handle].inPlace = true;
     return kNoError;
   }
   bool sideFile = false;
-  for (const std::string& database : databases_) {
+  for (const std::string& database : databases) {
     for (const char* suffix : {"-wal", "-shm", "-journal"}) sideFile |= target == database + suffix;
   }
-  if (read_.count(target) || directories.count(target) || sideFile) {
+  if (read.count(target) || directories.count(target) || sideFile) {
     log.push_back("create " + target + ".new");
     DosError e;
     if (Fails(e)) return e;
     return kAccessDenied;
   }
   if (DosError e = OpenForWriting(target + ".new", handle)) return e;
-  open_[handle].target = target;
+  open[handle].target = target;
   return kNoError;
 }
 
 DosError MemoryPlatform::Reserve(FileHandle handle, uint64_t size) {
-  auto it = open_.find(handle);
-  if (it == open_.end()) return kInvalidHandle;
+  auto it = open.find(handle);
+  if (it == open.end()) return kInvalidHandle;
   if (!it->second.inPlace) return kNoError;
   log.push_back("reserve " + std::to_string(size));
   DosError e;
@@ -96,16 +96,16 @@ DosError MemoryPlatform::Reserve(FileHandle handle, uint64_t size) {
   return kNoError;
 }
 
-DosError MemoryPlatform::Commit(FileHandle handle, CommitStep& failed) {
-  auto it = open_.find(handle);
-  failed = CommitStep::kClose;
-  if (it == open_.end()) return kInvalidHandle;
+DosError MemoryPlatform::Commit(FileHandle handle, CommitStep& failedStep) {
+  auto it = open.find(handle);
+  failedStep = CommitStep::kClose;
+  if (it == open.end()) return kInvalidHandle;
   const OpenFile f = it->second;
-  open_.erase(it);
+  open.erase(it);
   DosError e;
   const auto step = [&](CommitStep s, const std::string& entry) {
     log.push_back(entry);
-    failed = s;
+    failedStep = s;
     if (!Fails(e)) return false;
     if (!f.target.empty()) {
       log.push_back("remove " + f.name);
@@ -125,18 +125,18 @@ DosError MemoryPlatform::Commit(FileHandle handle, CommitStep& failed) {
   files[f.target] = files[f.name];
   files.erase(f.name);
   log.push_back("sync directory");
-  failed = CommitStep::kSyncDirectory;
+  failedStep = CommitStep::kSyncDirectory;
   return Fails(e) ? e : kNoError;
 }
 
 void MemoryPlatform::NeverReplaceSideFiles(const char* name) {
   log.push_back(std::string("side files of ") + name);
-  databases_.insert(name);
+  databases.insert(name);
 }
 
 DosError MemoryPlatform::Write(FileHandle handle, const unsigned char* bytes, std::size_t count) {
-  auto it = open_.find(handle);
-  if (it == open_.end() || !it->second.writing) return kInvalidHandle;
+  auto it = open.find(handle);
+  if (it == open.end() || !it->second.writing) return kInvalidHandle;
   log.push_back("write " + std::to_string(count));
   DosError e;
   if (Fails(e)) return e;
@@ -146,11 +146,11 @@ DosError MemoryPlatform::Write(FileHandle handle, const unsigned char* bytes, st
 }
 
 DosError MemoryPlatform::Close(FileHandle handle) {
-  auto it = open_.find(handle);
-  if (it == open_.end()) return kInvalidHandle;
+  auto it = open.find(handle);
+  if (it == open.end()) return kInvalidHandle;
   const OpenFile f = it->second;
   log.push_back("close " + f.name);
-  open_.erase(it);          // released even when the close reports a failure, as on a real host
+  open.erase(it);           // released even when the close reports a failure, as on a real host
   if (!f.target.empty()) {  // a replacement never committed: the old file stays
     log.push_back("remove " + f.name);
     files.erase(f.name);
@@ -162,8 +162,8 @@ DosError MemoryPlatform::Close(FileHandle handle) {
 
 DosError MemoryPlatform::ReadAt(FileHandle handle, uint64_t offset, unsigned char* bytes,
                                 std::size_t count, std::size_t& got) {
-  auto it = open_.find(handle);
-  if (it == open_.end()) return kInvalidHandle;
+  auto it = open.find(handle);
+  if (it == open.end()) return kInvalidHandle;
   if (beforeRead) beforeRead(it->second.name);
   log.push_back("read " + std::to_string(count) + " at " + std::to_string(offset));
   DosError e;
@@ -176,8 +176,8 @@ DosError MemoryPlatform::ReadAt(FileHandle handle, uint64_t offset, unsigned cha
 }
 
 DosError MemoryPlatform::LockShared(FileHandle handle) {
-  auto it = open_.find(handle);
-  if (it == open_.end()) return kInvalidHandle;
+  auto it = open.find(handle);
+  if (it == open.end()) return kInvalidHandle;
   log.push_back("lock " + it->second.name);
   DosError e;
   if (Fails(e)) return e;
@@ -195,8 +195,8 @@ DosError MemoryPlatform::LockShared(FileHandle handle) {
 }
 
 DosError MemoryPlatform::Unlock(FileHandle handle) {
-  auto it = open_.find(handle);
-  if (it == open_.end()) return kInvalidHandle;
+  auto it = open.find(handle);
+  if (it == open.end()) return kInvalidHandle;
   log.push_back("unlock " + it->second.name);
   DosError e;
   if (Fails(e)) return e;

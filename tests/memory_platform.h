@@ -61,8 +61,8 @@ class MemoryPlatform : public Platform {
   DosError ConsoleWrite(const unsigned char* bytes, std::size_t count) override;
   void ConsoleClose() override { consoleClosed = true; }
   bool BreakRequested() override {
-    return (breakAfterConsoleWrites > 0 && consoleWrites_ >= breakAfterConsoleWrites) ||
-           (breakOnFailure && failed_);
+    return (breakAfterConsoleWrites > 0 && consoleWrites >= breakAfterConsoleWrites) ||
+           (breakOnFailure && failed);
   }
   void StandardOutputWrite(const char* bytes, std::size_t count) override {
     standardOutput.append(bytes, count);
@@ -123,7 +123,7 @@ class MemoryPlatform : public Platform {
     return OpenRead(name, kOpenReadCompatibility, handle);
   }
 
-  [[nodiscard]] std::size_t OpenHandles() const { return open_.size(); }
+  [[nodiscard]] std::size_t OpenHandles() const { return open.size(); }
   [[nodiscard]] std::string File(const std::string& name) const {
     auto it = files.find(name);
     return it == files.end() ? std::string() : ToString(it->second);
@@ -141,12 +141,12 @@ class MemoryPlatform : public Platform {
   bool Fails(DosError& e);
   DosError CheckName(const std::string& name) const;
 
-  std::map<FileHandle, OpenFile> open_;
-  FileHandle next_ = 10;
-  std::set<std::string> read_;       // the names opened for reading
-  std::set<std::string> databases_;  // the databases whose side files are never replaced
-  int consoleWrites_ = 0;
-  bool failed_ = false;
+  std::map<FileHandle, OpenFile> open;
+  FileHandle next = 10;
+  std::set<std::string> read;       // the names opened for reading
+  std::set<std::string> databases;  // the databases whose side files are never replaced
+  int consoleWrites = 0;
+  bool failed = false;
 };
 
 }  // namespace zorbelin::testing

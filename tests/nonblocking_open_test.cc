@@ -83,36 +83,36 @@ INSTANTIATE_TEST_SUITE_P(Entries, OpenForReading, ::testing::ValuesIn(kEntryCase
 // is stopped.
 class Swapper {
  public:
-  Swapper(const fs::path& dir, const std::string& name, const std::string& bytes)
-      : target_((dir / name).string()),
-        fifo_((dir / ".swap-fifo").string()),
-        file_((dir / ".swap-file").string()),
-        bytes_(bytes) {
-    pid_ = fork();
-    if (pid_ != 0) return;
+  Swapper(const fs::path& dir, const std::string& name, const std::string& content)
+      : target((dir / name).string()),
+        fifo((dir / ".swap-fifo").string()),
+        file((dir / ".swap-file").string()),
+        bytes(content) {
+    pid = fork();
+    if (pid != 0) return;
     for (;;) {
-      unlink(fifo_.c_str());
-      if (mkfifo(fifo_.c_str(), 0644) == 0) rename(fifo_.c_str(), target_.c_str());
-      const int fd = open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      unlink(fifo.c_str());
+      if (mkfifo(fifo.c_str(), 0644) == 0) rename(fifo.c_str(), target.c_str());
+      const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd >= 0) {
-        (void)!write(fd, bytes_.data(), bytes_.size());
+        (void)!write(fd, bytes.data(), bytes.size());
         close(fd);
-        rename(file_.c_str(), target_.c_str());
+        rename(file.c_str(), target.c_str());
       }
     }
   }
   ~Swapper() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
   }
   Swapper(const Swapper&) = delete;
   Swapper& operator=(const Swapper&) = delete;
-  [[nodiscard]] bool Started() const { return pid_ > 0; }
+  [[nodiscard]] bool Started() const { return pid > 0; }
 
  private:
-  std::string target_, fifo_, file_, bytes_;
-  pid_t pid_ = -1;
+  std::string target, fifo, file, bytes;
+  pid_t pid = -1;
 };
 
 struct RaceCase {

@@ -20,72 +20,72 @@ class ProgramRun : public ::testing::Test {
  protected:
   int Run() {
     auto state = std::make_unique<RunState>();
-    const Stop s = RunProgram(platform_, *state);
-    return FinishRun(platform_, state->settings, state->source, s);
+    const Stop s = RunProgram(platform, *state);
+    return FinishRun(platform, state->settings, state->source, s);
   }
   // The console after the banner.
   std::string AfterBanner() const {
-    const std::size_t end = platform_.console.find("\r\n\r\n", kBannerStart.size());
-    return end == std::string::npos ? "" : platform_.console.substr(end + 4);
+    const std::size_t end = platform.console.find("\r\n\r\n", kBannerStart.size());
+    return end == std::string::npos ? "" : platform.console.substr(end + 4);
   }
   void Board() {
-    platform_.files["USERFILE.DAT"] =
+    platform.files["USERFILE.DAT"] =
         UserFile({{"Ann Week", Day(8, 3, 1970)}, {"Bob Month", Day(30, 3, 1970)}});
   }
 
-  MemoryPlatform platform_;
+  MemoryPlatform platform;
 };
 
 TEST_F(ProgramRun, NoSettingsFileAndABoard) {
   Board();
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(platform_.consoleClears, 1);
-  EXPECT_EQ(platform_.console.substr(0, kBannerStart.size()), kBannerStart);
+  EXPECT_EQ(platform.consoleClears, 1);
+  EXPECT_EQ(platform.console.substr(0, kBannerStart.size()), kBannerStart);
   EXPECT_EQ(AfterBanner(),
             "ZORBELIN.DAT missing.\r\n"
             "Reading user database\r\n"
             "This month's birthdays written to ZORBELIN.MON\r\n"
             "This week's birthdays written to ZORBELIN.WEK\r\n");
-  EXPECT_EQ(platform_.standardOutput, "");
-  EXPECT_TRUE(platform_.consoleClosed);
-  const std::string week = platform_.File("ZORBELIN.WEK");
+  EXPECT_EQ(platform.standardOutput, "");
+  EXPECT_TRUE(platform.consoleClosed);
+  const std::string week = platform.File("ZORBELIN.WEK");
   EXPECT_EQ(week, box::Top() + box::kWeekTitle + box::Divider() + box::Row("Ann Week", "", "", "") +
                       box::Bottom() + box::kCredit);
-  EXPECT_EQ(platform_.File("ZORBELIN.MON"), box::Top() + box::kMonthTitle + box::Divider() +
-                                                box::Row("Ann Week", "Bob Month", "", "") +
-                                                box::Bottom() + box::kCredit);
+  EXPECT_EQ(platform.File("ZORBELIN.MON"), box::Top() + box::kMonthTitle + box::Divider() +
+                                               box::Row("Ann Week", "Bob Month", "", "") +
+                                               box::Bottom() + box::kCredit);
   // The month bulletin is written first, each to a new file that then takes its name.
   std::vector<std::string> steps;
-  for (const std::string& e : platform_.log)
+  for (const std::string& e : platform.log)
     if (e.rfind("create", 0) == 0 || e.rfind("rename", 0) == 0) steps.push_back(e);
   EXPECT_EQ(steps, (std::vector<std::string>{
                        "create ZORBELIN.MON.new", "rename ZORBELIN.MON.new ZORBELIN.MON",
                        "create ZORBELIN.WEK.new", "rename ZORBELIN.WEK.new ZORBELIN.WEK"}));
-  EXPECT_EQ(platform_.OpenHandles(), 0u);
+  EXPECT_EQ(platform.OpenHandles(), 0u);
 }
 
 TEST_F(ProgramRun, NoUserDatabaseRingsTheBellAndTouchesNoBulletin) {
-  platform_.files["ZORBELIN.WEK"] = ToBytes("yesterday");
+  platform.files["ZORBELIN.WEK"] = ToBytes("yesterday");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(AfterBanner(),
             "ZORBELIN.DAT missing.\r\n"
             "\r\n\aUser data file missing! USERFILE.DAT\r\n\r\n");
-  EXPECT_EQ(platform_.File("ZORBELIN.WEK"), "yesterday");
-  EXPECT_EQ(platform_.files.count("ZORBELIN.MON"), 0u);
+  EXPECT_EQ(platform.File("ZORBELIN.WEK"), "yesterday");
+  EXPECT_EQ(platform.files.count("ZORBELIN.MON"), 0u);
 }
 
 TEST_F(ProgramRun, SettingsGivePrefixAndNames) {
   Board();
-  platform_.directories = {"out"};
-  platform_.files["ZORBELIN.DAT"] = ToBytes("OAK HILL\r\nout/CLUB.WEK\r\n\r\n");
+  platform.directories = {"out"};
+  platform.files["ZORBELIN.DAT"] = ToBytes("OAK HILL\r\nout/CLUB.WEK\r\n\r\n");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(AfterBanner(),
             "Reading user database\r\n"
             "This month's birthdays written to ZORBELIN.MON\r\n"
             "This week's birthdays written to out/CLUB.WEK\r\n");
-  EXPECT_EQ(platform_.File("out/CLUB.WEK").substr(79, 79),
+  EXPECT_EQ(platform.File("out/CLUB.WEK").substr(79, 79),
             box::Title(21, "OAK HILL USER BIRTHDAYS THIS WEEK", 21));
-  EXPECT_EQ(platform_.File("ZORBELIN.MON").substr(79, 79),
+  EXPECT_EQ(platform.File("ZORBELIN.MON").substr(79, 79),
             box::Title(20, "OAK HILL USER BIRTHDAYS THIS MONTH", 21));
 }
 
@@ -111,17 +111,17 @@ TEST_F(ProgramRun, UntrustedSettingsKeepTheirNamesInside) {
        "This month's birthdays written to /etc/cron.d/x\r\n"},
   };
   for (const auto& c : cases) {
-    platform_ = MemoryPlatform();
+    platform = MemoryPlatform();
     Board();
-    platform_.directories = {"out", "/etc/cron.d"};
-    platform_.files["ZORBELIN.DAT"] = ToBytes(c.settings);
-    platform_.namesTrusted = c.trusted;
+    platform.directories = {"out", "/etc/cron.d"};
+    platform.files["ZORBELIN.DAT"] = ToBytes(c.settings);
+    platform.namesTrusted = c.trusted;
     EXPECT_EQ(Run(), c.status) << c.settings;
     EXPECT_NE(AfterBanner().find(c.console), std::string::npos) << AfterBanner();
     if (c.status != 0) {
-      EXPECT_FALSE(platform_.files.count("/etc/cron.d/x"));
-      EXPECT_FALSE(platform_.files.count("../W.WEK"));
-      EXPECT_FALSE(platform_.files.count("M.MON"));
+      EXPECT_FALSE(platform.files.count("/etc/cron.d/x"));
+      EXPECT_FALSE(platform.files.count("../W.WEK"));
+      EXPECT_FALSE(platform.files.count("M.MON"));
       EXPECT_EQ(AfterBanner().find("Reading user database"), std::string::npos) << AfterBanner();
     }
   }
@@ -129,20 +129,20 @@ TEST_F(ProgramRun, UntrustedSettingsKeepTheirNamesInside) {
 
 TEST_F(ProgramRun, SettingsNameThatIsADirectoryCountsAsMissing) {
   Board();
-  platform_.directories = {"ZORBELIN.DAT"};
+  platform.directories = {"ZORBELIN.DAT"};
   EXPECT_EQ(Run(), 0);
   EXPECT_NE(AfterBanner().find("ZORBELIN.DAT missing.\r\n"), std::string::npos);
 }
 
 TEST_F(ProgramRun, EqualBulletinNamesEndWithTheWeekBulletin) {
   Board();
-  platform_.files["ZORBELIN.DAT"] = ToBytes("\r\nSAME.TXT\r\nSAME.TXT\r\n");
+  platform.files["ZORBELIN.DAT"] = ToBytes("\r\nSAME.TXT\r\nSAME.TXT\r\n");
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(platform_.File("SAME.TXT").substr(79, 79), box::kWeekTitle);
+  EXPECT_EQ(platform.File("SAME.TXT").substr(79, 79), box::kWeekTitle);
 }
 
 TEST_F(ProgramRun, FullListsAreReportedAfterTheDatabaseIsRead) {
-  platform_.files["USERFILE.DAT"] = UserFile(std::vector<TestUser>(2003, {"U", Day(8, 3, 1970)}));
+  platform.files["USERFILE.DAT"] = UserFile(std::vector<TestUser>(2003, {"U", Day(8, 3, 1970)}));
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(AfterBanner(),
             "ZORBELIN.DAT missing.\r\n"
@@ -155,20 +155,20 @@ TEST_F(ProgramRun, FullListsAreReportedAfterTheDatabaseIsRead) {
 
 TEST_F(ProgramRun, ShortRecordStopsBeforeAnyBulletin) {
   Board();
-  platform_.files["USERFILE.DAT"].resize(3 * 258 + 100);
+  platform.files["USERFILE.DAT"].resize(3 * 258 + 100);
   EXPECT_EQ(Run(), 100);
-  EXPECT_EQ(platform_.standardOutput, "Runtime error 100 at 0003:0050.\r\n");
+  EXPECT_EQ(platform.standardOutput, "Runtime error 100 at 0003:0050.\r\n");
   EXPECT_TRUE(AfterBanner().ends_with(
       "Reading user database\r\nCannot read USERFILE.DAT: it ends inside a record (short "
       "read).\r\n"));
-  EXPECT_EQ(platform_.files.count("ZORBELIN.MON"), 0u);
+  EXPECT_EQ(platform.files.count("ZORBELIN.MON"), 0u);
 }
 
 TEST_F(ProgramRun, BreakRequestEndsAtTheNextConsoleWrite) {
   Board();
   for (int after = 1; after <= 4; ++after) {
     MemoryPlatform p;
-    p.files = platform_.files;
+    p.files = platform.files;
     p.breakAfterConsoleWrites = after;
     auto state = std::make_unique<RunState>();
     const int status = FinishRun(p, state->settings, state->source, RunProgram(p, *state));
@@ -181,10 +181,10 @@ TEST_F(ProgramRun, BreakRequestEndsAtTheNextConsoleWrite) {
 // Fails each checked operation in turn, once alone and once with every later one failing too.
 TEST_F(ProgramRun, EveryCheckedOperationFailedInTurn) {
   Board();
-  platform_.files["ZORBELIN.DAT"] = ToBytes("P\r\nW.TXT\r\nM.TXT\r\n");
-  platform_.files["W.TXT"] = ToBytes("yesterday");
-  platform_.files["M.TXT"] = ToBytes("yesterday");
-  const auto before = platform_.files;
+  platform.files["ZORBELIN.DAT"] = ToBytes("P\r\nW.TXT\r\nM.TXT\r\n");
+  platform.files["W.TXT"] = ToBytes("yesterday");
+  platform.files["M.TXT"] = ToBytes("yesterday");
+  const auto before = platform.files;
   std::set<std::string> reports;
   for (bool later : {false, true}) {
     for (int n = 1;; ++n) {
@@ -264,7 +264,7 @@ TEST(ProgramRunDate, ReadOnceOrGiven) {
     platform.files["USERFILE.DAT"] = UserFile(
         {{"Ann", Day(8, 3, 1970)}, {"Leap", Day(29, 2, 1996)}, {"Eve", Day(31, 12, 1980)}});
     auto state = std::make_unique<RunState>();
-    state->source.GivenDate = given;
+    state->source.givenDate = given;
     EXPECT_EQ(FinishRun(platform, state->settings, state->source, RunProgram(platform, *state)), 0);
     reads = platform.dateReads;
     defaultYear = DefaultYear;

@@ -106,21 +106,21 @@ class ReplaceFaults : public ::testing::TestWithParam<Board> {
     g_withoutProc = false;
   }
   void Fresh() {
-    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
-    GetParam().setup(dir_);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    GetParam().setup(dir);
   }
-  const ScratchDirectory scratch_;
-  const fs::path dir_ = scratch_.Path();
+  const ScratchDirectory scratch;
+  const fs::path dir = scratch.Path();
 };
 
 TEST_P(ReplaceFaults, EveryCallFailedInTurn) {
   const Board& board = GetParam();
-  const std::string name = (dir_ / board.name).string();
-  const fs::path target = dir_ / board.target;
+  const std::string name = (dir / board.name).string();
+  const fs::path target = dir / board.target;
 
   Fresh();
   const bool existed = fs::exists(target);
-  const std::set<std::string> before = Listing(dir_);
+  const std::set<std::string> before = Listing(dir);
   g_plan = Plan{};
   sys::SetFaultHook(Hook);
   ASSERT_EQ(Replace(name), kNoError);
@@ -153,14 +153,14 @@ TEST_P(ReplaceFaults, EveryCallFailedInTurn) {
             EXPECT_EQ(now, kNew) << what;
             // A named new file that took a free name by a link keeps its temporary name only
             // where that name's removal was what failed.
-            std::set<std::string> listed = Listing(dir_);
+            std::set<std::string> listed = Listing(dir);
             if (call == sys::Call::kUnlinkat)
               std::erase_if(listed, [](const std::string& n) { return n.starts_with(".B.TXT."); });
             EXPECT_EQ(listed, after) << what;
           } else {
             ++failures;
             EXPECT_TRUE(now == (existed ? kOld : "(none)") || now == kNew) << what << ": " << now;
-            EXPECT_TRUE(Listing(dir_) == before || Listing(dir_) == after) << what;
+            EXPECT_TRUE(Listing(dir) == before || Listing(dir) == after) << what;
           }
           EXPECT_EQ(OpenDescriptors(), fds) << what;
         }

@@ -21,24 +21,24 @@ namespace zorbelin::testing {
 class ScopedKernelRule {
  public:
   ScopedKernelRule(const std::string& name, int level)
-      : setting_("/proc/sys/fs/" + name), lock_(OpenLock(name)) {
-    if (lock_ >= 0) (void)flock(lock_, LOCK_EX);
+      : setting("/proc/sys/fs/" + name), lock(OpenLock(name)) {
+    if (lock >= 0) (void)flock(lock, LOCK_EX);
     if (const int was = Recorded(); was >= 0 && Write(was)) (void)Record(-1);
-    std::ifstream(setting_) >> old_;
-    if (old_ == level) {
-      set_ = true;
-    } else if (old_ >= 0 && Record(old_)) {
-      set_ = changed_ = Write(level);
-      if (!changed_) (void)Record(-1);
+    std::ifstream(setting) >> old;
+    if (old == level) {
+      set = true;
+    } else if (old >= 0 && Record(old)) {
+      set = changed = Write(level);
+      if (!changed) (void)Record(-1);
     }
   }
   ~ScopedKernelRule() {
-    if (changed_ && Write(old_)) (void)Record(-1);
-    if (lock_ >= 0) ::close(lock_);
+    if (changed && Write(old)) (void)Record(-1);
+    if (lock >= 0) ::close(lock);
   }
   ScopedKernelRule(const ScopedKernelRule&) = delete;
   ScopedKernelRule& operator=(const ScopedKernelRule&) = delete;
-  [[nodiscard]] bool Set() const { return set_; }
+  [[nodiscard]] bool Set() const { return set; }
 
  private:
   // The lock file, or -1 when it is not a file of the run's own user (a record in anyone
@@ -56,7 +56,7 @@ class ScopedKernelRule {
   // The level recorded before a change that was never undone, or -1.
   [[nodiscard]] int Recorded() const {
     char text[8] = {};
-    if (lock_ < 0 || ::pread(lock_, text, sizeof text - 1, 0) <= 0) return -1;
+    if (lock < 0 || ::pread(lock, text, sizeof text - 1, 0) <= 0) return -1;
     int level = -1;
     char end = 0;
     return std::sscanf(text, "%d%c", &level, &end) == 2 && end == '\n' && level >= 0 && level <= 2
@@ -65,20 +65,20 @@ class ScopedKernelRule {
   }
   // Records a level (-1: clears the record), durably, before the rule is changed.
   [[nodiscard]] bool Record(int level) const {
-    if (lock_ < 0 || ::ftruncate(lock_, 0) != 0) return false;
+    if (lock < 0 || ::ftruncate(lock, 0) != 0) return false;
     const std::string text = level < 0 ? "" : std::to_string(level) + "\n";
-    return ::pwrite(lock_, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
-           ::fsync(lock_) == 0;
+    return ::pwrite(lock, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
+           ::fsync(lock) == 0;
   }
   [[nodiscard]] bool Write(int level) const {
-    return static_cast<bool>((std::ofstream(setting_) << level).flush());
+    return static_cast<bool>((std::ofstream(setting) << level).flush());
   }
 
-  std::string setting_;
-  int lock_;
-  int old_ = -1;
-  bool set_ = false;
-  bool changed_ = false;
+  std::string setting;
+  int lock;
+  int old = -1;
+  bool set = false;
+  bool changed = false;
 };
 
 }  // namespace zorbelin::testing

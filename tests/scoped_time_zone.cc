@@ -6,14 +6,14 @@
 namespace zorbelin::testing {
 
 ScopedTimeZone::ScopedTimeZone(const char* zone) {
-  if (const char* old = getenv("TZ")) old_ = old;
+  if (const char* tz = getenv("TZ")) old = tz;
   setenv("TZ", zone, 1);
   tzset();
 }
 
 ScopedTimeZone::~ScopedTimeZone() {
-  if (old_) {
-    setenv("TZ", old_->c_str(), 1);
+  if (old) {
+    setenv("TZ", old->c_str(), 1);
   } else {
     unsetenv("TZ");
   }

@@ -15,7 +15,7 @@ class ScopedTimeZone {
   ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
 
  private:
-  std::optional<std::string> old_;
+  std::optional<std::string> old;
 };
 
 }  // namespace zorbelin::testing

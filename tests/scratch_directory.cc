@@ -15,27 +15,25 @@ ScratchDirectory::ScratchDirectory() {
   std::string templ = (std::filesystem::temp_directory_path() / "zorbelin-test-XXXXXX").string();
   if (mkdtemp(templ.data()) == nullptr)
     throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
-  path_ = templ;
+  path = templ;
 }
 
 ScratchDirectory::~ScratchDirectory() {
   std::error_code ec;
   // Tests may leave directories without write permission behind.
-  for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
+  for (auto& entry : std::filesystem::recursive_directory_iterator(path, ec))
     std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ec);
-  std::filesystem::remove_all(path_, ec);
+  std::filesystem::remove_all(path, ec);
 }
 
 void ScratchDirectory::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream f(path_ / name, std::ios::binary | std::ios::trunc);
+  std::ofstream f(path / name, std::ios::binary | std::ios::trunc);
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!f) throw std::runtime_error("cannot write " + name);
 }
 
-std::string ScratchDirectory::Read(const std::string& name) const {
-  return FileBytes(path_ / name);
-}
+std::string ScratchDirectory::Read(const std::string& name) const { return FileBytes(path / name); }
 
 std::string FileBytes(const std::filesystem::path& path) {
   std::ifstream f(path, std::ios::binary);
@@ -43,7 +41,7 @@ std::string FileBytes(const std::filesystem::path& path) {
 }
 
 bool ScratchDirectory::Exists(const std::string& name) const {
-  return std::filesystem::exists(path_ / name);
+  return std::filesystem::exists(path / name);
 }
 
 std::string WhyNotRootsAloneBelow(const std::filesystem::path& dir) {

@@ -14,13 +14,13 @@ class ScratchDirectory {
   ~ScratchDirectory();
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
+  [[nodiscard]] const std::filesystem::path& Path() const { return path; }
   void Write(const std::string& name, const std::string& bytes) const;
   [[nodiscard]] std::string Read(const std::string& name) const;
   [[nodiscard]] bool Exists(const std::string& name) const;
 
  private:
-  std::filesystem::path path_;
+  std::filesystem::path path;
 };
 
 // The whole of the file at path, as bytes (empty when it cannot be read).

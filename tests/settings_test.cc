@@ -36,16 +36,16 @@ Settings Read(const std::string& file, MemoryPlatform& platform) {
   if (s) {
     EXPECT_EQ(s.code, kInvalidData);
     EXPECT_EQ(s.site, site::kSettingsLineTooLong);
-    EXPECT_NE(state->SettingsLineTooLong.line, 0);
+    EXPECT_NE(state->settingsLineTooLong.line, 0);
   } else {
-    EXPECT_EQ(state->SettingsLineTooLong.line, 0);
+    EXPECT_EQ(state->settingsLineTooLong.line, 0);
   }
   EXPECT_EQ(platform.OpenHandles(), 0u);
   return {std::string(state->TitlePrefix.View()),
           std::string(state->WeekFileName.View().View()),
           std::string(state->MonthFileName.View().View()),
-          state->SettingsLineTooLong.line,
-          state->SettingsLineTooLong.length,
+          state->settingsLineTooLong.line,
+          state->settingsLineTooLong.length,
           platform.console};
 }
 

@@ -33,8 +33,8 @@ Stop StopAtSite(const RunSettings& settings, const RunSource& source, DosError c
     return Stop{Stop::Kind::kIoFailure, code, s, step, file};
   };
   const uint16_t segment = s.segment;
-  if (s == site::kBoardConfigRead) return at(FileStep::kRead, source.Board.failedFile);
-  if (s == site::kBoardOutsideDirectory) return at(FileStep::kUse, source.Board.failedFile);
+  if (s == site::kBoardConfigRead) return at(FileStep::kRead, source.finding.failedFile);
+  if (s == site::kBoardOutsideDirectory) return at(FileStep::kUse, source.finding.failedFile);
   if (segment == site::kSettingsOpen.segment)
     return at(s == site::kSettingsLineTooLong
                   ? FileStep::kUse
@@ -51,13 +51,13 @@ Stop StopAtSite(const RunSettings& settings, const RunSource& source, DosError c
   }
   if (const BoardFormatRow* row = RowOfSegment(segment)) {
     const char* database =
-        source.Source.Named() ? source.Source.path : settings.UserFileName.CStr();
+        source.database.Named() ? source.database.path : settings.UserFileName.CStr();
     const BoardSites* b = row->sites;
     if (b != nullptr && (s == b->configOpen || s == b->configRead || s == b->configClose)) {
       // The board's configuration: where --board found it, else beside the database.
       return at(
           ReadStep(s, b->configOpen, b->configClose),
-          ConfigPathOf(database, source.Source.config, row->config, config) ? config : database);
+          ConfigPathOf(database, source.database.config, row->config, config) ? config : database);
     }
     if (b != nullptr)
       return at(s == b->lock     ? FileStep::kLock

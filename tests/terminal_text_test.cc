@@ -183,11 +183,11 @@ class ListOnTerminal : public UsersToolTest {
   std::string List(std::vector<std::string> args, bool onTerminal,
                    std::vector<std::string> environment = {"LC_ALL=C.UTF-8"}) {
     RunOptions o = UsersToolOptions(std::move(args));
-    o.now = now_;
+    o.now = now;
     o.terminal = onTerminal;
     o.standardOutputToTerminal = onTerminal;
     o.environment = std::move(environment);
-    const RunResult r = RunZorbelin(dir_.Path(), o);
+    const RunResult r = RunZorbelin(dir.Path(), o);
     EXPECT_EQ(r.status, 0) << r.standardError;
     return onTerminal ? r.console : r.standardOutput;
   }
@@ -199,12 +199,12 @@ TEST_F(ListOnTerminal, EveryColumnFromAFileShowsControlsAsMarks) {
   const std::string name =
       "\x1b]0;x\x07"
       "Ann";
-  dir_.Write("USERFILE.DAT", ToString(UserFile({{name, Day(8, 3, 1970)}})));
-  fs::create_directories(dir_.Path() / "sbbs/data/user");
+  dir.Write("USERFILE.DAT", ToString(UserFile({{name, Day(8, 3, 1970)}})));
+  fs::create_directories(dir.Path() / "sbbs/data/user");
   const std::string birth =
       "\x1b[2J\x9b"
       "1m";
-  dir_.Write("sbbs/data/user/user.tab", ToString(SbbsTab({{name, "", birth, 0, ""}})));
+  dir.Write("sbbs/data/user/user.tab", ToString(SbbsTab({{name, "", birth, 0, ""}})));
   const std::vector<std::vector<std::string>> commands = {
       {"list", "USERFILE.DAT"},
       {"list", "--csv", "USERFILE.DAT"},
@@ -237,12 +237,12 @@ TEST_F(ListOnTerminal, EveryColumnFromAFileShowsControlsAsMarks) {
 
   // On an 8-bit terminal the UTF-8 bytes 0x80 to 0x9F are its C1 controls: ¢ is C2 A2, kept;
   // ┐ (0xBF) is E2 94 90, whose 0x94 and 0x90 (DCS) are not.
-  fs::create_directory(dir_.Path() / "locales");
-  const std::string locpath = EightBitLocale(dir_.Path() / "locales");
+  fs::create_directory(dir.Path() / "locales");
+  const std::string locpath = EightBitLocale(dir.Path() / "locales");
   if (locpath.empty()) GTEST_SKIP() << kEightBitSkip;
-  dir_.Write("USERFILE.DAT", ToString(UserFile({{"\xBF"
-                                                 "52;c\x9B",
-                                                 Day(8, 3, 1970)}})));
+  dir.Write("USERFILE.DAT", ToString(UserFile({{"\xBF"
+                                                "52;c\x9B",
+                                                Day(8, 3, 1970)}})));
   const std::string eightBit =
       List({"list", "USERFILE.DAT"}, true,
            {"LOCPATH=" + locpath, "LC_ALL=en_US.ISO-8859-1", kNoLeakCheck});
@@ -273,20 +273,20 @@ TEST_F(ListOnTerminal, CsvFormulasRoundTripThroughMake) {
   std::vector<TestUser> users;
   for (const auto& c : cases) users.push_back({c.name, Day(8, 3, 1970)});
   const std::string file = ToString(UserFile(users));
-  dir_.Write("USERFILE.DAT", file);
+  dir.Write("USERFILE.DAT", file);
 
   const std::string csv = List({"list", "--csv", "USERFILE.DAT"}, false);
   for (const auto& c : cases) {
     EXPECT_NE(csv.find("," + c.field + ",1970-03-08,"), std::string::npos) << c.field << " in\n"
                                                                            << csv;
   }
-  dir_.Write("users.csv", csv);
+  dir.Write("users.csv", csv);
   const RunResult refused = Tool({"make", "users.csv", "REFUSED.DAT"});
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.standardError,
             "users.csv:7: the name \"\\tTab\" has a control character (at byte 1); nothing "
             "written\n");
-  EXPECT_FALSE(dir_.Exists("REFUSED.DAT"));
+  EXPECT_FALSE(dir.Exists("REFUSED.DAT"));
 
   // Without those two, every user's record comes back byte for byte (record 0 is made empty).
   users.clear();
@@ -294,23 +294,23 @@ TEST_F(ListOnTerminal, CsvFormulasRoundTripThroughMake) {
     if (c.name.find_first_of("\t\r") == std::string::npos)
       users.push_back({c.name, Day(8, 3, 1970)});
   const std::string printable = ToString(UserFile(users));
-  dir_.Write("USERFILE.DAT", printable);
-  dir_.Write("users.csv", List({"list", "--csv", "USERFILE.DAT"}, false));
+  dir.Write("USERFILE.DAT", printable);
+  dir.Write("users.csv", List({"list", "--csv", "USERFILE.DAT"}, false));
   const RunResult made = Tool({"make", "users.csv", "AGAIN.DAT"});
   ASSERT_EQ(made.status, 0) << made.standardError;
-  EXPECT_EQ(dir_.Read("AGAIN.DAT").substr(kUserRecordSize), printable.substr(kUserRecordSize));
+  EXPECT_EQ(dir.Read("AGAIN.DAT").substr(kUserRecordSize), printable.substr(kUserRecordSize));
 }
 
 // A FIFO that nobody writes: list and show read it as empty and end, as they would end on an
 // empty file, instead of waiting for a writer; the time limit only keeps a fault from hanging
 // the suite.
 TEST_F(ListOnTerminal, AFifoIsNotWaitedOn) {
-  ASSERT_EQ(mkfifo((dir_.Path() / "FIFO").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir.Path() / "FIFO").c_str(), 0600), 0);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"list", "FIFO"}, {"list", "--csv", "FIFO"}, {"show", "FIFO"}}) {
     RunOptions o = UsersToolOptions(args);
     o.wrapper = {"timeout", "300"};
-    const RunResult r = RunZorbelin(dir_.Path(), o);
+    const RunResult r = RunZorbelin(dir.Path(), o);
     EXPECT_EQ(r.status, 0) << args[1] << ": " << r.standardError;
     EXPECT_EQ(r.standardOutput.find("0,"), std::string::npos) << r.standardOutput;
   }

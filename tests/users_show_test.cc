@@ -48,32 +48,32 @@ class Show : public ::testing::Test {
       o.environment.push_back("LC_ALL=" + locale);
     o.args = {"show"};
     o.args.insert(o.args.end(), files.begin(), files.end());
-    return RunZorbelin(dir_.Path(), o);
+    return RunZorbelin(dir.Path(), o);
   }
   static const std::string& Shown(const RunResult& r, bool terminal) {
     return terminal ? r.console : r.standardOutput;
   }
-  ScratchDirectory dir_;
+  ScratchDirectory dir;
 };
 
 // Both bulletins of a run on the sample board: the box's every line kind, names, and the
 // credit line without a line end; shown one after the other.
 TEST_F(Show, BulletinsAreIconvsTextWithLinuxLineEnds) {
   for (const char* f : {"ZORBELIN.DAT", "users.csv"})
-    std::filesystem::copy_file(std::filesystem::path(SAMPLE_BOARD_DIR) / f, dir_.Path() / f);
+    std::filesystem::copy_file(std::filesystem::path(SAMPLE_BOARD_DIR) / f, dir.Path() / f);
   RunOptions make;
   make.program = ZORBELIN_USERS_BINARY;
   make.terminal = false;
   make.args = {"make", "users.csv", "USERFILE.DAT"};
-  ASSERT_EQ(RunZorbelin(dir_.Path(), make).status, 0);
+  ASSERT_EQ(RunZorbelin(dir.Path(), make).status, 0);
   RunOptions run;
   run.now = "2024-02-29 12:00:00";
-  ASSERT_EQ(RunZorbelin(dir_.Path(), run).status, 0);
-  const std::string week = dir_.Read("ZORBELIN.WEK"), month = dir_.Read("ZORBELIN.MON");
+  ASSERT_EQ(RunZorbelin(dir.Path(), run).status, 0);
+  const std::string week = dir.Read("ZORBELIN.WEK"), month = dir.Read("ZORBELIN.MON");
   ASSERT_NE(week.find('\xBA'), std::string::npos);
   ASSERT_NE(month.find("\r\n"), std::string::npos);
-  const std::string expected = WithLinuxLineEnds(Iconv(dir_.Path() / "ZORBELIN.WEK")) +
-                               WithLinuxLineEnds(Iconv(dir_.Path() / "ZORBELIN.MON"));
+  const std::string expected = WithLinuxLineEnds(Iconv(dir.Path() / "ZORBELIN.WEK")) +
+                               WithLinuxLineEnds(Iconv(dir.Path() / "ZORBELIN.MON"));
   for (const bool terminal : {true, false}) {
     const RunResult r = Run({"ZORBELIN.WEK", "ZORBELIN.MON"}, "C.UTF-8", terminal);
     EXPECT_EQ(r.status, 0) << r.standardError;
@@ -92,14 +92,14 @@ TEST_F(Show, BulletinsAreIconvsTextWithLinuxLineEnds) {
 TEST_F(Show, Every256BytesAgainstIconv) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-  dir_.Write("ALL.BIN", all);
+  dir.Write("ALL.BIN", all);
   std::string masked = all;
   for (char& c : masked)
     if ((static_cast<unsigned char>(c) < 0x20 || c == 0x7F) && c != '\n') c = '?';
-  dir_.Write("MASKED.BIN", masked);
-  const std::string redirected = Iconv(dir_.Path() / "ALL.BIN") + "\n";
+  dir.Write("MASKED.BIN", masked);
+  const std::string redirected = Iconv(dir.Path() / "ALL.BIN") + "\n";
   ASSERT_GT(redirected.size(), 256u + 128u) << redirected;  // each upper byte two or three
-  const std::string onTerminal = Iconv(dir_.Path() / "MASKED.BIN") + "\n";
+  const std::string onTerminal = Iconv(dir.Path() / "MASKED.BIN") + "\n";
 
   const RunResult off = Run({"ALL.BIN"}, "C.UTF-8", false);
   EXPECT_EQ(off.status, 0);
@@ -120,7 +120,7 @@ TEST_F(Show, Every256BytesAgainstIconv) {
 // In a locale of an 8-bit character set the bytes go out as they are, and on a terminal the
 // bytes 0x80 to 0x9F too are shown as ?, since there they are the C1 controls (0x9B is CSI).
 TEST_F(Show, AnEightBitLocaleGetsBytesAndATerminalNoC1Controls) {
-  const std::filesystem::path locales = dir_.Path() / "locales";
+  const std::filesystem::path locales = dir.Path() / "locales";
   std::filesystem::create_directory(locales);
   const std::string made =
       "localedef -i en_US -f ISO-8859-1 '" + (locales / "en_US.ISO-8859-1").string() + "' 2>&1";
@@ -133,7 +133,7 @@ TEST_F(Show, AnEightBitLocaleGetsBytesAndATerminalNoC1Controls) {
                                                 "ASAN_OPTIONS=detect_leaks=0"};
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-  dir_.Write("ALL.BIN", all);
+  dir.Write("ALL.BIN", all);
   std::string masked = all;
   for (char& c : masked) {
     const auto b = static_cast<unsigned char>(c);
@@ -146,9 +146,9 @@ TEST_F(Show, AnEightBitLocaleGetsBytesAndATerminalNoC1Controls) {
 // Like cat: a file that cannot be read is named with the reason, the others are shown all
 // the same, and the status says that one failed.
 TEST_F(Show, AFileThatCannotBeReadIsNamedAndTheOthersAreShown) {
-  dir_.Write("A.TXT", "first\r\n");
-  dir_.Write("B.TXT", "second\r\n");
-  std::filesystem::create_directory(dir_.Path() / "DIR");
+  dir.Write("A.TXT", "first\r\n");
+  dir.Write("B.TXT", "second\r\n");
+  std::filesystem::create_directory(dir.Path() / "DIR");
   const RunResult r = Run({"A.TXT", "MISSING", "DIR", "B.TXT"}, "C.UTF-8", false);
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.standardOutput, "first\nsecond\n");
@@ -159,12 +159,12 @@ TEST_F(Show, AFileThatCannotBeReadIsNamedAndTheOthersAreShown) {
 }
 
 TEST_F(Show, FailuresOfTheCommandItself) {
-  dir_.Write("A.TXT", "first\r\n");
+  dir.Write("A.TXT", "first\r\n");
   RunOptions full;
   full.program = "/bin/sh";
   full.terminal = false;
   full.args = {"-c", std::string("exec \"$0\" show A.TXT >/dev/full"), ZORBELIN_USERS_BINARY};
-  const RunResult r = RunZorbelin(dir_.Path(), full);
+  const RunResult r = RunZorbelin(dir.Path(), full);
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.standardError,
             "zorbelin-users: cannot write standard output: No space left on device\n");
@@ -188,7 +188,7 @@ TEST_F(Show, SlashQuestionMarkIsAPathOnLinux) {
   RunOptions o;
   o.terminal = false;
   o.args = {"/?"};
-  const RunResult z = RunZorbelin(dir_.Path(), o);
+  const RunResult z = RunZorbelin(dir.Path(), o);
   EXPECT_EQ(z.status, 64);
   EXPECT_EQ(z.standardOutput, "");
   EXPECT_EQ(z.standardError, "zorbelin: unexpected argument /?\nTry 'zorbelin --help'.\n");

@@ -21,16 +21,16 @@ inline RunOptions UsersToolOptions(std::vector<std::string> args) {
   return o;
 }
 
-// A test with a directory of its own, in which Tool runs zorbelin-users on the day now_.
+// A test with a directory of its own, in which Tool runs zorbelin-users on the day now.
 class UsersToolTest : public ::testing::Test {
  protected:
   RunResult Tool(std::vector<std::string> args) const {
     RunOptions o = UsersToolOptions(std::move(args));
-    o.now = now_;
-    return RunZorbelin(dir_.Path(), o);
+    o.now = now;
+    return RunZorbelin(dir.Path(), o);
   }
-  std::string now_ = RunOptions{}.now;
-  ScratchDirectory dir_;
+  std::string now = RunOptions{}.now;
+  ScratchDirectory dir;
 };
 
 }  // namespace zorbelin::testing

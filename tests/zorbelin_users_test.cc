@@ -21,8 +21,8 @@ namespace {
 using UsersTool = UsersToolTest;
 
 TEST_F(UsersTool, MakeWritesRecordZeroAndOneRecordPerRow) {
-  dir_.Write("u.csv",
-             "name,birthdate\nJohn Smith, 1970-03-08\nZo\xC3\xAB, \n\"Lee, Bob\",1600-01-01 \n");
+  dir.Write("u.csv",
+            "name,birthdate\nJohn Smith, 1970-03-08\nZo\xC3\xAB, \n\"Lee, Bob\",1600-01-01 \n");
   const RunResult r = Tool({"make", "u.csv", "USERFILE.DAT"});
   ASSERT_EQ(r.status, 0) << r.standardError;
   std::string expected(258, '\0');
@@ -36,12 +36,12 @@ TEST_F(UsersTool, MakeWritesRecordZeroAndOneRecordPerRow) {
     return rec;
   };
   expected += record("John Smith", 135140 + 66) + record("Zo\x89", -1) + record("Lee, Bob", 0);
-  EXPECT_EQ(dir_.Read("USERFILE.DAT"), expected);
-  EXPECT_EQ(dir_.Read("USERFILE.DAT").substr(258 + 224, 4), std::string("\x26\x10\x02\x00", 4));
+  EXPECT_EQ(dir.Read("USERFILE.DAT"), expected);
+  EXPECT_EQ(dir.Read("USERFILE.DAT").substr(258 + 224, 4), std::string("\x26\x10\x02\x00", 4));
   EXPECT_EQ(r.standardError, "zorbelin-users: wrote USERFILE.DAT: 3 users\n");
   // One user is one, and none none.
   for (const auto& [csv, said] : {std::pair{"Ann,1970-03-08\n", "1 user"}, {"", "0 users"}}) {
-    dir_.Write("one.csv", csv);
+    dir.Write("one.csv", csv);
     const RunResult one = Tool({"make", "--force", "one.csv", "ONE.DAT"});
     EXPECT_EQ(one.standardError, std::string("zorbelin-users: wrote ONE.DAT: ") + said + "\n");
   }
@@ -53,7 +53,7 @@ TEST_F(UsersTool, ListShowsRecordsDatesAndOddities) {
                                         {"Nobody", BadDate},
                                         {"Broken", 876582}}));
   file += std::string(100, 'x');
-  dir_.Write("USERFILE.DAT", file);
+  dir.Write("USERFILE.DAT", file);
   const RunResult text = Tool({"list", "USERFILE.DAT"});
   ASSERT_EQ(text.status, 0);
   EXPECT_EQ(text.standardOutput,
@@ -85,9 +85,9 @@ TEST_F(UsersTool, ListShowsRecordsDatesAndOddities) {
 // The listed day follows the year of --date (or of the system date): 29 February only in a
 // leap year, and the week across New Year changes no year.
 TEST_F(UsersTool, ListGivesTheDayListedInTheYearAsked) {
-  dir_.Write("USERFILE.DAT",
-             ToString(UserFile(
-                 {{"Leap", Day(29, 2, 1996)}, {"Eve", Day(31, 12, 1980)}, {"Broken", 876582}})));
+  dir.Write("USERFILE.DAT",
+            ToString(UserFile(
+                {{"Leap", Day(29, 2, 1996)}, {"Eve", Day(31, 12, 1980)}, {"Broken", 876582}})));
   const struct {
     std::vector<std::string> args;
     std::string lines;
@@ -122,14 +122,14 @@ TEST_F(UsersTool, ListGivesTheDayListedInTheYearAsked) {
     EXPECT_TRUE(r.standardError.ends_with("\nTry 'zorbelin-users --help'.\n")) << bad[2];
     EXPECT_EQ(std::count(r.standardError.begin(), r.standardError.end(), '\n'), 2) << bad[2];
   }
-  EXPECT_FALSE(dir_.Exists("X.DAT"));
+  EXPECT_FALSE(dir.Exists("X.DAT"));
 }
 
 // A caller picks their own name: on the sysop's terminal its control bytes must not reach the
 // screen, in either listing; redirected, every byte is kept so that the CSV gives it back.
 TEST_F(UsersTool, ControlBytesInNamesReachOnlyFilesAndPipes) {
   const std::string evil = std::string("A\x1b[31mRED\x07\x7f\x00!\x89", 14);
-  dir_.Write("USERFILE.DAT", ToString(UserFile({{evil, Day(8, 3, 1970)}})));
+  dir.Write("USERFILE.DAT", ToString(UserFile({{evil, Day(8, 3, 1970)}})));
   const std::string raw = std::string("A\x1b[31mRED\x07\x7f\x00!\xC3\xAB", 15);
   const std::string safe = "A?[31mRED" + std::string(3, '?') + "!\xC3\xAB";
   const std::string pad(10, ' ');
@@ -149,7 +149,7 @@ TEST_F(UsersTool, ControlBytesInNamesReachOnlyFilesAndPipes) {
                                : std::vector<std::string>{"list", "USERFILE.DAT"});
     o.terminal = c.terminal;
     o.standardOutputToTerminal = c.terminal;
-    const RunResult r = RunZorbelin(dir_.Path(), o);
+    const RunResult r = RunZorbelin(dir.Path(), o);
     ASSERT_EQ(r.status, 0) << r.standardError;
     const std::string& shown = c.terminal ? r.console : r.standardOutput;
     EXPECT_NE(shown.find(c.line), std::string::npos)
@@ -171,7 +171,7 @@ TEST_F(UsersTool, RoundTripGivesTheCsvBack) {
       "No Date,\n"
       "Stra\xC3\x9F"
       "e,3999-12-31\n";
-  dir_.Write("in.csv", csv);
+  dir.Write("in.csv", csv);
   ASSERT_EQ(Tool({"make", "in.csv", "A.DAT"}).status, 0);
   const RunResult listed = Tool({"list", "--csv", "A.DAT"});
   ASSERT_EQ(listed.status, 0);
@@ -189,9 +189,9 @@ TEST_F(UsersTool, RoundTripGivesTheCsvBack) {
   }
   EXPECT_EQ(back, csv);
   // And the listing itself is accepted by make, giving the same file.
-  dir_.Write("listed.csv", listed.standardOutput);
+  dir.Write("listed.csv", listed.standardOutput);
   ASSERT_EQ(Tool({"make", "listed.csv", "B.DAT"}).status, 0);
-  EXPECT_EQ(dir_.Read("B.DAT"), dir_.Read("A.DAT"));
+  EXPECT_EQ(dir.Read("B.DAT"), dir.Read("A.DAT"));
 }
 
 TEST_F(UsersTool, RefusalsWriteNothing) {
@@ -209,27 +209,27 @@ TEST_F(UsersTool, RefusalsWriteNothing) {
       {"unclosed quote", "\"Ann,1970-03-08\n", 2, "u.csv:1: "},
   };
   for (const auto& c : cases) {
-    dir_.Write("u.csv", c.csv);
+    dir.Write("u.csv", c.csv);
     const RunResult r = Tool({"make", "u.csv", "NEW.DAT"});
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_EQ(r.standardError.rfind(c.message, 0), 0u) << c.what << ": " << r.standardError;
-    EXPECT_FALSE(dir_.Exists("NEW.DAT")) << c.what;
+    EXPECT_FALSE(dir.Exists("NEW.DAT")) << c.what;
   }
   // Only the named inputs are left: no temporary file either.
   int entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.Path())) ++entries;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
   EXPECT_EQ(entries, 1);
 }
 
 TEST_F(UsersTool, AnExistingFileIsReplacedOnlyWithForce) {
-  dir_.Write("u.csv", "Ann,1970-03-08\n");
-  dir_.Write("USERFILE.DAT", "the board's real users");
+  dir.Write("u.csv", "Ann,1970-03-08\n");
+  dir.Write("USERFILE.DAT", "the board's real users");
   const RunResult refused = Tool({"make", "u.csv", "USERFILE.DAT"});
   EXPECT_EQ(refused.status, 4);
   EXPECT_NE(refused.standardError.find("--force"), std::string::npos);
-  EXPECT_EQ(dir_.Read("USERFILE.DAT"), "the board's real users");
+  EXPECT_EQ(dir.Read("USERFILE.DAT"), "the board's real users");
   EXPECT_EQ(Tool({"make", "--force", "u.csv", "USERFILE.DAT"}).status, 0);
-  EXPECT_EQ(dir_.Read("USERFILE.DAT").size(), 2u * 258);
+  EXPECT_EQ(dir.Read("USERFILE.DAT").size(), 2u * 258);
 }
 
 TEST_F(UsersTool, CommandLine) {
@@ -256,14 +256,14 @@ TEST_F(UsersTool, CommandLine) {
   }
   EXPECT_EQ(Tool({"list", "NO-SUCH-FILE"}).status, 3);
   EXPECT_EQ(Tool({"make", "NO-SUCH.csv", "X.DAT"}).status, 3);
-  EXPECT_FALSE(dir_.Exists("X.DAT"));
+  EXPECT_FALSE(dir.Exists("X.DAT"));
 }
 
 // Every read and write failure: status 3 and one line naming the file and the reason.
 TEST_F(UsersTool, ReadAndWriteFailuresNameTheFileAndTheReason) {
-  std::filesystem::create_directory(dir_.Path() / "DIR");
-  dir_.Write("u.csv", "Ann,1970-03-08\nBob,1970-03-09\nCid,1970-03-10\nDee,1970-03-11\n");
-  dir_.Write("USERFILE.DAT", ToString(UserFile({{"Ann", Day(8, 3, 1970)}})));
+  std::filesystem::create_directory(dir.Path() / "DIR");
+  dir.Write("u.csv", "Ann,1970-03-08\nBob,1970-03-09\nCid,1970-03-10\nDee,1970-03-11\n");
+  dir.Write("USERFILE.DAT", ToString(UserFile({{"Ann", Day(8, 3, 1970)}})));
   // Standard output on a full disk; a file size limit that a new user file exceeds.
   const std::vector<std::string> toFull = {"sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
   const std::vector<std::string> sizeLimit = {"prlimit", "--fsize=1000", "--"};
@@ -298,15 +298,15 @@ TEST_F(UsersTool, ReadAndWriteFailuresNameTheFileAndTheReason) {
   for (const auto& c : cases) {
     RunOptions o = UsersToolOptions(c.args);
     o.wrapper = c.wrapper;
-    const RunResult r = RunZorbelin(dir_.Path(), o);
+    const RunResult r = RunZorbelin(dir.Path(), o);
     EXPECT_EQ(r.status, 3) << c.message;
     EXPECT_EQ(r.signal, 0) << c.message;
     EXPECT_EQ(r.standardError, "zorbelin-users: " + c.message + "\n");
-    EXPECT_FALSE(dir_.Exists("OUT.DAT"));
-    EXPECT_TRUE(std::filesystem::is_directory(dir_.Path() / "DIR"));
+    EXPECT_FALSE(dir.Exists("OUT.DAT"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "DIR"));
   }
   int entries = 0;  // no temporary file is left behind
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.Path())) ++entries;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
   EXPECT_EQ(entries, 3);
 }
 
@@ -316,9 +316,9 @@ TEST_F(UsersTool, FileSystemsThatRefuseTheNewFile) {
     GTEST_SKIP() << why;
   std::string csv;
   for (int i = 0; i < 200; ++i) csv += "User " + std::to_string(i) + ",1970-03-08\n";
-  dir_.Write("u.csv", csv);  // 201 records, 51858 bytes
-  std::filesystem::create_directory(dir_.Path() / "fs");
-  std::filesystem::create_directory(dir_.Path() / "after");
+  dir.Write("u.csv", csv);  // 201 records, 51858 bytes
+  std::filesystem::create_directory(dir.Path() / "fs");
+  std::filesystem::create_directory(dir.Path() / "after");
   const struct {
     std::string mount;
     std::string message;
@@ -332,10 +332,10 @@ TEST_F(UsersTool, FileSystemsThatRefuseTheNewFile) {
         "unshare", "-m", "sh", "-c",
         "mount -t tmpfs -o " + c.mount +
             " tmpfs fs && \"$0\" \"$@\"; rc=$?; rm -rf after/*; cp -a fs/. after/; exit $rc"};
-    const RunResult r = RunZorbelin(dir_.Path(), o);
+    const RunResult r = RunZorbelin(dir.Path(), o);
     EXPECT_EQ(r.status, 3) << c.mount;
     EXPECT_EQ(r.standardError, "zorbelin-users: " + c.message + "\n");
-    EXPECT_TRUE(std::filesystem::is_empty(dir_.Path() / "after")) << c.mount;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "after")) << c.mount;
   }
 }
 
@@ -361,13 +361,13 @@ TEST_F(UsersTool, MakeRefusesANameWithAControlCharacter) {
       {"'\tAnn", "\\tAnn", 1},  // the apostrophe list --csv puts before a tab goes first
   };
   for (const auto& c : cases) {
-    dir_.Write("u.csv", "Bea,1971-03-20\n" + c.field + ",1970-01-01\n");
+    dir.Write("u.csv", "Bea,1971-03-20\n" + c.field + ",1970-01-01\n");
     const RunResult r = Tool({"make", "u.csv", "NEW.DAT"});
     EXPECT_EQ(r.status, 2) << c.shown;
     EXPECT_EQ(r.standardError, "u.csv:2: the name \"" + c.shown +
                                    "\" has a control character (at byte " + std::to_string(c.at) +
                                    "); nothing written\n");
-    EXPECT_FALSE(dir_.Exists("NEW.DAT")) << c.shown;
+    EXPECT_FALSE(dir.Exists("NEW.DAT")) << c.shown;
   }
 }
 
@@ -400,11 +400,11 @@ TEST_F(UsersTool, MessagesQuoteBadInputVisibly) {
        "u.csv:1: the name \"S\xC3\xB8ren\" has a character that code page 437 lacks (at byte 2)"},
   };
   for (const auto& c : cases) {
-    dir_.Write("u.csv", c.csv);
+    dir.Write("u.csv", c.csv);
     const RunResult r = Tool({"make", "u.csv", "NEW.DAT"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.standardError, c.message + "; nothing written\n");
-    EXPECT_FALSE(dir_.Exists("NEW.DAT"));
+    EXPECT_FALSE(dir.Exists("NEW.DAT"));
   }
 }
 
@@ -419,7 +419,7 @@ TEST_F(UsersTool, ALineOverTheLimitIsABadLine) {
       {"one byte over", "Ann,1970-01-01\n," + std::string(limit, ' ') + "\n", 2},
   };
   for (const auto& c : cases) {
-    dir_.Write("u.csv", c.csv);
+    dir.Write("u.csv", c.csv);
     const RunResult r = Tool({"make", "--force", "u.csv", "NEW.DAT"});
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.standardError;
     if (c.status == 2) {
@@ -430,7 +430,7 @@ TEST_F(UsersTool, ALineOverTheLimitIsABadLine) {
   const RunResult zero = Tool({"make", "/dev/zero", "ZERO.DAT"});
   EXPECT_EQ(zero.status, 2);
   EXPECT_EQ(zero.standardError, "/dev/zero:1: a line of more than 65536 bytes; nothing written\n");
-  EXPECT_FALSE(dir_.Exists("ZERO.DAT"));
+  EXPECT_FALSE(dir.Exists("ZERO.DAT"));
 }
 
 // The peak resident memory of a process, in KiB.

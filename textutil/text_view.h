@@ -19,17 +19,17 @@ class TextView {
  public:
   constexpr TextView() = default;
 
-  // The first length characters at chars; a length below 0 counts as 0, one above 255 as 255.
-  constexpr TextView(const unsigned char* chars, int length)
-      : chars_(chars),
-        length_(length < 0                ? 0
-                : length > kMaxTextLength ? kMaxTextLength
-                                          : length) {}
+  // The first count characters at start; a count below 0 counts as 0, one above 255 as 255.
+  constexpr TextView(const unsigned char* start, int count)
+      : chars(start),
+        length(count < 0                ? 0
+               : count > kMaxTextLength ? kMaxTextLength
+                                        : count) {}
 
   // The characters of a NUL-terminated string (usually a literal) before the NUL, at most 255.
   TextView(const char* s)  // NOLINT(google-explicit-constructor): texts are values
-      : chars_(reinterpret_cast<const unsigned char*>(s)) {
-    while (s != nullptr && length_ < kMaxTextLength && s[length_] != '\0') ++length_;
+      : chars(reinterpret_cast<const unsigned char*>(s)) {
+    while (s != nullptr && length < kMaxTextLength && s[length] != '\0') ++length;
   }
 
   // All characters of a counted text of any maximum.
@@ -37,39 +37,37 @@ class TextView {
   constexpr TextView(const Text<N>& text)  // NOLINT(google-explicit-constructor)
       : TextView(text.Data(), text.Length()) {}
 
-  [[nodiscard]] constexpr int Length() const { return length_; }
-  [[nodiscard]] constexpr bool Empty() const { return length_ == 0; }
-  [[nodiscard]] constexpr const unsigned char* Data() const { return chars_; }
+  [[nodiscard]] constexpr int Length() const { return length; }
+  [[nodiscard]] constexpr bool Empty() const { return length == 0; }
+  [[nodiscard]] constexpr const unsigned char* Data() const { return chars; }
   // The character at 0-based position i; 0 <= i < Length().
   [[nodiscard]] constexpr unsigned char operator[](int i) const {
-    assert(i >= 0 && i < length_ && "text view index out of range");
-    return chars_[i];
+    assert(i >= 0 && i < length && "text view index out of range");
+    return chars[i];
   }
   // The characters as a string view, as Text::View gives them.
   [[nodiscard]] std::string_view View() const {
-    return {reinterpret_cast<const char*>(chars_), static_cast<std::size_t>(length_)};
+    return {reinterpret_cast<const char*>(chars), static_cast<std::size_t>(length)};
   }
 
   // The first n characters (all of them when n >= Length(), none when n <= 0).
-  [[nodiscard]] constexpr TextView First(int n) const {
-    return {chars_, n < length_ ? n : length_};
-  }
+  [[nodiscard]] constexpr TextView First(int n) const { return {chars, n < length ? n : length}; }
   // The characters from 0-based position pos to the end (none when pos >= Length()).
   [[nodiscard]] constexpr TextView From(int pos) const {
     if (pos <= 0) return *this;
-    if (pos >= length_) return {chars_ + length_, 0};
-    return {chars_ + pos, length_ - pos};
+    if (pos >= length) return {chars + length, 0};
+    return {chars + pos, length - pos};
   }
   // 0-based position of the first c, or -1.
   [[nodiscard]] constexpr int Find(unsigned char c) const {
-    for (int i = 0; i < length_; ++i)
-      if (chars_[i] == c) return i;
+    for (int i = 0; i < length; ++i)
+      if (chars[i] == c) return i;
     return -1;
   }
 
  private:
-  const unsigned char* chars_ = nullptr;
-  int length_ = 0;
+  const unsigned char* chars = nullptr;
+  int length = 0;
 };
 
 }  // namespace zorbelin

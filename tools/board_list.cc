@@ -83,70 +83,70 @@ const char* FromText(DateOrderFrom f) {
 
 class Lister final : public BoardUserVisitor {
  public:
-  Lister(std::ostream& out, bool csv, Terminal terminal, DayNumber today)
-      : out_(out), csv_(csv), terminal_(terminal), year_(today) {}
+  Lister(std::ostream& stream, bool asCsv, Terminal shownOn, DayNumber today)
+      : out(stream), csv(asCsv), terminal(shownOn), year(today) {}
   // For Synchronet: before the listing, and as the last CSV column.
-  void DateOrderUsed(DateOrder order, DateOrderFrom from) override {
-    order_ = OrderText(order);
-    order_.append(": ").append(FromText(from));
-    if (!csv_) out_ << "two-digit dates read " << order_ << '\n';
+  void DateOrderUsed(DateOrder dateOrder, DateOrderFrom from) override {
+    order = OrderText(dateOrder);
+    order.append(": ").append(FromText(from));
+    if (!csv) out << "two-digit dates read " << order << '\n';
   }
   void Header() {
-    if (headerDone_) return;
-    headerDone_ = true;
-    if (csv_)
-      out_ << "user,name,birthdate,stored,note,listed" << (order_.empty() ? "" : ",dateorder")
-           << '\n';
+    if (headerDone) return;
+    headerDone = true;
+    if (csv)
+      out << "user,name,birthdate,stored,note,listed" << (order.empty() ? "" : ",dateorder")
+          << '\n';
     else
-      out_ << "  user  name                      birth date  stored            listed on   note\n";
+      out << "  user  name                      birth date  stored            listed on   note\n";
   }
   void Visit(const BoardUser& u) override {
     Header();
-    ++users_;
-    if (u.skip == SkipReason::kListed) ++listed_;
-    if (u.skip == SkipReason::kDamaged) ++damaged_;
+    ++users;
+    if (u.skip == SkipReason::kListed) ++listed;
+    if (u.skip == SkipReason::kDamaged) ++damaged;
     const std::string stored(u.birthDateAsRead.View());
     // A skipped user's birthday is never tested: no day is listed.
     const bool tested = u.skip == SkipReason::kListed;
-    const std::string listed = tested ? year_.ListedOn(u.birthDate) : "";
+    const std::string listedOn = tested ? year.ListedOn(u.birthDate) : "";
     std::string note = SkipText(u.skip);
-    if (tested) note = year_.NotListedNote(u.birthDate);
+    if (tested) note = year.NotListedNote(u.birthDate);
     // A skipped user's note starts with its reason, which make honours: the user stays out of
     // a USERFILE.DAT made from the CSV, as out of the board's bulletins.
     if (u.nameMadePlain)
       note = tested ? std::string(kNameMadePlainNote) + (note.empty() ? "" : "; ") + note
                     : note + "; " + kNameMadePlainNote;
-    if (csv_) {
-      out_ << u.number << ',' << CsvTextField(ShownName(u.name.View(), terminal_)) << ','
-           << DateText(u.birthDate) << ',' << CsvTextField(ShownName(stored, terminal_)) << ','
-           << CsvTextField(note) << ',' << listed;
-      if (!order_.empty()) out_ << ',' << CsvTextField(order_);
-      out_ << '\n';
+    if (csv) {
+      out << u.number << ',' << CsvTextField(ShownName(u.name.View(), terminal)) << ','
+          << DateText(u.birthDate) << ',' << CsvTextField(ShownName(stored, terminal)) << ','
+          << CsvTextField(note) << ',' << listedOn;
+      if (!order.empty()) out << ',' << CsvTextField(order);
+      out << '\n';
       return;
     }
-    out_ << std::setw(6) << u.number << "  " << ShownName(u.name.View(), terminal_)
-         << std::string(static_cast<std::size_t>(24 - u.name.Length()), ' ') << "  " << std::left
-         << std::setw(10) << DateText(u.birthDate) << "  " << std::setw(16)
-         << ShownName(stored, terminal_) << "  " << std::setw(10) << listed << std::right << "  "
-         << note << '\n';
+    out << std::setw(6) << u.number << "  " << ShownName(u.name.View(), terminal)
+        << std::string(static_cast<std::size_t>(24 - u.name.Length()), ' ') << "  " << std::left
+        << std::setw(10) << DateText(u.birthDate) << "  " << std::setw(16)
+        << ShownName(stored, terminal) << "  " << std::setw(10) << listedOn << std::right << "  "
+        << note << '\n';
   }
   void Summary() {
     Header();
-    if (csv_) return;
-    out_ << users_ << " users: " << listed_ << " tested for birthdays, " << users_ - listed_
-         << " skipped";
-    if (damaged_ > 0) out_ << " (" << damaged_ << " damaged)";
-    out_ << '\n';
+    if (csv) return;
+    out << users << " users: " << listed << " tested for birthdays, " << users - listed
+        << " skipped";
+    if (damaged > 0) out << " (" << damaged << " damaged)";
+    out << '\n';
   }
 
  private:
-  std::ostream& out_;
-  bool csv_;
-  Terminal terminal_;
-  ListingYear year_;
-  std::string order_;
-  bool headerDone_ = false;
-  uint32_t users_ = 0, listed_ = 0, damaged_ = 0;
+  std::ostream& out;
+  bool csv;
+  Terminal terminal;
+  ListingYear year;
+  std::string order;
+  bool headerDone = false;
+  uint32_t users = 0, listed = 0, damaged = 0;
 };
 
 }  // namespace

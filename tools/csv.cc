@@ -5,51 +5,51 @@
 namespace zorbelin {
 
 bool CsvReader::Fill() {
-  if (pos_ < text_.size()) return true;
-  if (readFailed_) return false;
+  if (pos < text.size()) return true;
+  if (readFailed) return false;
   std::size_t got = 0;
-  if (host_ != nullptr) {
-    hostError_ = host_->ReadAt(handle_, offset_, reinterpret_cast<unsigned char*>(block_.data()),
-                               block_.size(), got);
-    if (hostError_ != kNoError) {
-      readFailed_ = true;
+  if (host != nullptr) {
+    lastHostError = host->ReadAt(handle, offset, reinterpret_cast<unsigned char*>(block.data()),
+                                 block.size(), got);
+    if (lastHostError != kNoError) {
+      readFailed = true;
       return false;
     }
-    offset_ += got;
+    offset += got;
     // A pipe's bytes kept for a second reading.
     errno = 0;
-    if (file_ != nullptr && got > 0 && std::fwrite(block_.data(), 1, got, file_) != got) {
-      readFailed_ = true;
-      readErrno_ = errno;
+    if (file != nullptr && got > 0 && std::fwrite(block.data(), 1, got, file) != got) {
+      readFailed = true;
+      lastErrno = errno;
       return false;
     }
   } else {
-    if (file_ == nullptr) return false;
+    if (file == nullptr) return false;
     errno = 0;
-    got = std::fread(block_.data(), 1, block_.size(), file_);
-    if (got == 0 && std::ferror(file_)) {
-      readFailed_ = true;
-      readErrno_ = errno;
+    got = std::fread(block.data(), 1, block.size(), file);
+    if (got == 0 && std::ferror(file)) {
+      readFailed = true;
+      lastErrno = errno;
       return false;
     }
   }
-  text_ = std::string_view(block_.data(), got);
-  pos_ = 0;
+  text = std::string_view(block.data(), got);
+  pos = 0;
   return got > 0;
 }
 
 CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::string& error) {
   fields.clear();
   error.clear();
-  const auto ended = [&] { return readFailed_ ? Result::kReadError : Result::kEnd; };
+  const auto ended = [&] { return readFailed ? Result::kReadError : Result::kEnd; };
   if (!Fill()) return ended();
-  recordLine_ = line_;
+  recordLine = atLine;
   std::string field;
   std::size_t bytes = 0;
   bool quoted = false;
   for (;;) {
     if (!Fill()) {
-      if (readFailed_) return Result::kReadError;
+      if (readFailed) return Result::kReadError;
       if (quoted) {
         error = "a quoted field is never closed";
         return Result::kBadLine;
@@ -61,19 +61,19 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::string&
       error = "a line of more than " + std::to_string(kMaxRecordBytes) + " bytes";
       return Result::kBadLine;
     }
-    const char c = text_[pos_++];
+    const char c = text[pos++];
     if (quoted) {
       if (c == '"') {
-        if (Fill() && text_[pos_] == '"') {
+        if (Fill() && text[pos] == '"') {
           field += '"';
-          ++pos_;
+          ++pos;
           ++bytes;
         } else {
-          if (readFailed_) return Result::kReadError;
+          if (readFailed) return Result::kReadError;
           quoted = false;
         }
       } else {
-        if (c == '\n') ++line_;
+        if (c == '\n') ++atLine;
         field += c;
       }
     } else if (c == '"') {
@@ -82,16 +82,16 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::string&
       fields.push_back(field);
       field.clear();
     } else if (c == '\n') {
-      ++line_;
+      ++atLine;
       fields.push_back(field);
       return Result::kRecord;
-    } else if (c == '\r' && Fill() && text_[pos_] == '\n') {
-      ++pos_;
-      ++line_;
+    } else if (c == '\r' && Fill() && text[pos] == '\n') {
+      ++pos;
+      ++atLine;
       fields.push_back(field);
       return Result::kRecord;
     } else {
-      if (readFailed_) return Result::kReadError;
+      if (readFailed) return Result::kReadError;
       field += c;
     }
   }

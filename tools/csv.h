@@ -27,39 +27,39 @@ class CsvReader {
     kReadError,  // the file could not be read; readErrno() says why
   };
 
-  explicit CsvReader(std::string_view text) : text_(text) {}
-  // Reads file (not owned) from its current position.
-  explicit CsvReader(std::FILE* file) : file_(file), block_(kBlockBytes) {}
-  // Reads a file opened through host (not owned) from its start; with copy, every block read
+  explicit CsvReader(std::string_view whole) : text(whole) {}
+  // Reads stream (not owned) from its current position.
+  explicit CsvReader(std::FILE* stream) : file(stream), block(kBlockBytes) {}
+  // Reads a file opened through opener (not owned) from its start; with copy, every block read
   // is also written there (a pipe's bytes kept for a second reading).
-  CsvReader(FileRole& host, FileHandle handle, std::FILE* copy = nullptr)
-      : file_(copy), host_(&host), handle_(handle), block_(kBlockBytes) {}
+  CsvReader(FileRole& opener, FileHandle fileHandle, std::FILE* copy = nullptr)
+      : file(copy), host(&opener), handle(fileHandle), block(kBlockBytes) {}
 
   [[nodiscard]] Result Next(std::vector<std::string>& fields, std::string& error);
   // The line the last record began on (from 1).
-  [[nodiscard]] std::uint64_t line() const { return recordLine_; }
+  [[nodiscard]] std::uint64_t line() const { return recordLine; }
   // The C library's error number of a failed read (0 when it gave none).
-  [[nodiscard]] int readErrno() const { return readErrno_; }
+  [[nodiscard]] int readErrno() const { return lastErrno; }
   // The host's code for a failed read through it (kNoError otherwise).
-  [[nodiscard]] DosError hostError() const { return hostError_; }
+  [[nodiscard]] DosError hostError() const { return lastHostError; }
 
  private:
   static constexpr std::size_t kBlockBytes = 64 * 1024;
   // Makes at least one unread byte available; false at the end or after a read error.
   bool Fill();
 
-  std::FILE* file_ = nullptr;  // read from, or with host_ the copy written
-  FileRole* host_ = nullptr;
-  FileHandle handle_ = kNoFile;
-  uint64_t offset_ = 0;  // of the next block read through host_
-  DosError hostError_ = kNoError;
-  std::vector<char> block_;
-  std::string_view text_;  // the whole text, or the block read last
-  std::size_t pos_ = 0;
-  bool readFailed_ = false;
-  int readErrno_ = 0;
-  std::uint64_t line_ = 1;
-  std::uint64_t recordLine_ = 0;
+  std::FILE* file = nullptr;  // read from, or with host the copy written
+  FileRole* host = nullptr;
+  FileHandle handle = kNoFile;
+  uint64_t offset = 0;  // of the next block read through host
+  DosError lastHostError = kNoError;
+  std::vector<char> block;
+  std::string_view text;  // the whole text, or the block read last
+  std::size_t pos = 0;
+  bool readFailed = false;
+  int lastErrno = 0;
+  std::uint64_t atLine = 1;
+  std::uint64_t recordLine = 0;
 };
 
 // The value as one CSV field, quoted when it holds a comma, a quote or a line end.

@@ -8,14 +8,14 @@ namespace zorbelin {
 
 std::string ShownText::Next(std::string_view cp437) {
   std::string out(cp437.size() + 1, '\0');
-  out.resize(bytes_.Next(reinterpret_cast<const unsigned char*>(cp437.data()), cp437.size(),
-                         reinterpret_cast<unsigned char*>(out.data())));
+  out.resize(bytes.Next(reinterpret_cast<const unsigned char*>(cp437.data()), cp437.size(),
+                        reinterpret_cast<unsigned char*>(out.data())));
   return out;
 }
 
 std::string ShownText::Finish() {
   unsigned char owed[2];
-  const std::size_t n = bytes_.Finish(owed);
+  const std::size_t n = bytes.Finish(owed);
   return std::string(reinterpret_cast<const char*>(owed), n);
 }
 

@@ -17,14 +17,14 @@ namespace zorbelin {
 // zorbelin --dry-run shares).
 class ShownText {
  public:
-  explicit ShownText(Terminal terminal) : bytes_(terminal) {}
+  explicit ShownText(Terminal terminal) : bytes(terminal) {}
   // The shown form of the next bytes of the file.
   [[nodiscard]] std::string Next(std::string_view cp437);
   // What is still owed when the file ends.
   [[nodiscard]] std::string Finish();
 
  private:
-  ShownBytes bytes_;
+  ShownBytes bytes;
 };
 
 // Takes shown text (code page 437, '\n' line ends); false when it cannot be written.

@@ -11,25 +11,25 @@ constexpr std::size_t kBufferBytes = 4096;
 
 }  // namespace
 
-HostStreamBuffer::HostStreamBuffer(OutputRole& host, Stream stream) : host_(host), stream_(stream) {
+HostStreamBuffer::HostStreamBuffer(OutputRole& output, Stream which) : host(output), stream(which) {
   // No put area: every byte comes through xsputn, which sees each line end.
-  if (stream_ != Stream::kOutput) return;
-  byLine_ = host_.StandardOutputIsTerminal();
-  buffer_.resize(kBufferBytes);
+  if (stream != Stream::kOutput) return;
+  byLine = host.StandardOutputIsTerminal();
+  buffer.resize(kBufferBytes);
 }
 
 HostStreamBuffer::~HostStreamBuffer() { (void)Drain(); }
 
 bool HostStreamBuffer::Send(const char* bytes, std::size_t count) {
   if (count == 0) return true;
-  return stream_ == Stream::kOutput ? host_.StandardOutputWriteBytes(bytes, count)
-                                    : host_.StandardErrorWriteBytes(bytes, count);
+  return stream == Stream::kOutput ? host.StandardOutputWriteBytes(bytes, count)
+                                   : host.StandardErrorWriteBytes(bytes, count);
 }
 
 bool HostStreamBuffer::Drain() {
-  const std::size_t held = held_;
-  held_ = 0;
-  return Send(buffer_.data(), held);
+  const std::size_t count = held;
+  held = 0;
+  return Send(buffer.data(), count);
 }
 
 HostStreamBuffer::int_type HostStreamBuffer::overflow(int_type c) {
@@ -41,21 +41,21 @@ HostStreamBuffer::int_type HostStreamBuffer::overflow(int_type c) {
 
 std::streamsize HostStreamBuffer::xsputn(const char* bytes, std::streamsize count) {
   const auto n = static_cast<std::size_t>(count);
-  if (buffer_.empty()) return Send(bytes, n) ? count : 0;
+  if (buffer.empty()) return Send(bytes, n) ? count : 0;
   for (std::size_t i = 0; i < n;) {
-    if (held_ == buffer_.size() && !Drain()) return static_cast<std::streamsize>(i);
-    const std::size_t room = buffer_.size() - held_;
+    if (held == buffer.size() && !Drain()) return static_cast<std::streamsize>(i);
+    const std::size_t room = buffer.size() - held;
     std::size_t take = n - i < room ? n - i : room;
     // A terminal gets each line as it ends.
     bool lineEnds = false;
-    for (std::size_t k = 0; byLine_ && k < take; ++k) {
+    for (std::size_t k = 0; byLine && k < take; ++k) {
       if (bytes[i + k] == '\n') {
         take = k + 1;
         lineEnds = true;
       }
     }
-    traits_type::copy(buffer_.data() + held_, bytes + i, take);
-    held_ += take;
+    traits_type::copy(buffer.data() + held, bytes + i, take);
+    held += take;
     i += take;
     if (lineEnds && !Drain()) return static_cast<std::streamsize>(i);
   }

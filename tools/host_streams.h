@@ -34,11 +34,11 @@ class HostStreamBuffer final : public std::streambuf {
   // Sends what the buffer holds.
   bool Drain();
 
-  OutputRole& host_;
-  Stream stream_;
-  bool byLine_ = false;
-  std::vector<char> buffer_;  // standard output's; empty for standard error
-  std::size_t held_ = 0;
+  OutputRole& host;
+  Stream stream;
+  bool byLine = false;
+  std::vector<char> buffer;  // standard output's; empty for standard error
+  std::size_t held = 0;
 };
 
 }  // namespace zorbelin

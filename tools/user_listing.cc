@@ -57,18 +57,18 @@ DayNumber ListingDay(ClockRole& host, DayNumber given) {
   return given != BadDate ? given : DayOfSystemDate(host.GetSystemDate());
 }
 
-ListingYear::ListingYear(DayNumber today) : windows_(WindowsOn(today)) {}
+ListingYear::ListingYear(DayNumber today) : windows(WindowsOn(today)) {}
 
 std::string ListingYear::ListedOn(DayNumber birthDate) const {
   if (birthDate == BadDate) return "";
-  return DateText(BirthdayThisYear(*windows_, birthDate));
+  return DateText(BirthdayThisYear(*windows, birthDate));
 }
 
 std::string ListingYear::NotListedNote(DayNumber birthDate) const {
   if (birthDate < kFirstValidDay || birthDate > kLastValidDay ||
-      BirthdayThisYear(*windows_, birthDate) != BadDate)
+      BirthdayThisYear(*windows, birthDate) != BadDate)
     return "";
-  return "not listed in " + std::string(windows_->YearText.View()) + ": no 29 February that year";
+  return "not listed in " + std::string(windows->YearText.View()) + ": no 29 February that year";
 }
 
 std::string ShownName(std::string_view cp437, Terminal terminal) {
@@ -96,15 +96,15 @@ std::string BirthDateNote(DayNumber birthDate) {
 }
 
 bool UserListing::Header() {
-  return out_(csv_ ? "record,name,birthdate,note,listed\n"
-                   : "record  name                      birth date  listed on   note\n");
+  return out(csv ? "record,name,birthdate,note,listed\n"
+                 : "record  name                      birth date  listed on   note\n");
 }
 
 bool UserListing::Line(std::string_view record, std::string_view cp437Name, std::string_view date,
                        std::string_view listed, std::string_view note) {
-  const std::string name = ShownName(cp437Name, terminal_);
+  const std::string name = ShownName(cp437Name, terminal);
   std::string line;
-  if (csv_) {
+  if (csv) {
     line.append(record).append(",").append(CsvTextField(name)).append(",").append(date);
     line.append(",").append(CsvTextField(note)).append(",").append(listed);
   } else {
@@ -121,14 +121,14 @@ bool UserListing::Line(std::string_view record, std::string_view cp437Name, std:
     if (!note.empty()) line.append("  ").append(note);
   }
   line += '\n';
-  return out_(line);
+  return out(line);
 }
 
 bool UserListing::User(std::string_view record, std::string_view cp437Name, DayNumber birthDate,
                        std::string notes) {
-  for (const std::string& note : {BirthDateNote(birthDate), year_.NotListedNote(birthDate)})
+  for (const std::string& note : {BirthDateNote(birthDate), year.NotListedNote(birthDate)})
     if (!note.empty()) notes += (notes.empty() ? "" : "; ") + note;
-  return Line(record, cp437Name, DateText(birthDate), year_.ListedOn(birthDate), notes);
+  return Line(record, cp437Name, DateText(birthDate), year.ListedOn(birthDate), notes);
 }
 
 int ListUserFile(FileRole& host, const std::string& userFile, UserListing& listing,

@@ -39,7 +39,7 @@ class ListingYear {
   [[nodiscard]] std::string NotListedNote(DayNumber birthDate) const;
 
  private:
-  std::shared_ptr<const RunWindows> windows_;
+  std::shared_ptr<const RunWindows> windows;
 };
 
 // The day a listing is for: given (from --date), or the system date read now when that is
@@ -53,8 +53,8 @@ using ListingOutput = std::function<bool(std::string_view)>;
 class UserListing {
  public:
   // today sets the year of the listed day.
-  UserListing(ListingOutput out, bool csv, Terminal terminal, DayNumber today)
-      : out_(std::move(out)), csv_(csv), terminal_(terminal), year_(today) {}
+  UserListing(ListingOutput output, bool asCsv, Terminal shownOn, DayNumber today)
+      : out(std::move(output)), csv(asCsv), terminal(shownOn), year(today) {}
 
   // The header line; false when it cannot be written.
   [[nodiscard]] bool Header();
@@ -68,10 +68,10 @@ class UserListing {
                           std::string notes);
 
  private:
-  ListingOutput out_;
-  bool csv_;
-  Terminal terminal_;
-  ListingYear year_;
+  ListingOutput out;
+  bool csv;
+  Terminal terminal;
+  ListingYear year;
 };
 
 // A code page 437 text from a file (a name, a birth date as stored) as UTF-8; on a terminal

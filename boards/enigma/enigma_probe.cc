@@ -16,7 +16,7 @@ namespace {
 
 class ConfigValues final : public HjsonVisitor {
  public:
-  explicit ConfigValues(EnigmaConfig& out) : out_(out) {}
+  explicit ConfigValues(EnigmaConfig& config) : out(config) {}
   bool Value(const HjsonPath& path, HjsonKind kind, const char* text, std::size_t length,
              bool cut) override {
     static constexpr const char* kGeneral[] = {"general", nullptr};
@@ -27,45 +27,45 @@ class ConfigValues final : public HjsonVisitor {
     static constexpr const char* kInclude[] = {"includes", "", nullptr};
     // A later key replaces the earlier value whole, and a root read again starts afresh.
     if (path.depth == 0) {
-      out_ = EnigmaConfig();
+      out = EnigmaConfig();
     } else if (path.Is(kGeneral)) {
-      out_.boardName = false;
+      out.boardName = false;
     } else if (path.Is(kBoardName)) {
       // Set to a value (a number or a word too, which the board shows as text).
-      out_.boardName = kind == HjsonKind::kString
-                           ? length > 0
-                           : kind == HjsonKind::kNumber || kind == HjsonKind::kLiteral;
+      out.boardName = kind == HjsonKind::kString
+                          ? length > 0
+                          : kind == HjsonKind::kNumber || kind == HjsonKind::kLiteral;
     } else if (path.Is(kPaths)) {
-      out_.havePaths = true;
-      out_.pathsKind = kind;
-      out_.haveDb = false;
+      out.havePaths = true;
+      out.pathsKind = kind;
+      out.haveDb = false;
     } else if (path.Is(kDb)) {
-      out_.haveDb = true;
-      out_.dbKind = kind;
-      out_.dbCut = cut || length >= sizeof out_.db;
-      out_.dbLength = out_.dbCut ? 0 : length;
-      if (!out_.dbCut) std::memcpy(out_.db, text, length + 1);
+      out.haveDb = true;
+      out.dbKind = kind;
+      out.dbCut = cut || length >= sizeof out.db;
+      out.dbLength = out.dbCut ? 0 : length;
+      if (!out.dbCut) std::memcpy(out.db, text, length + 1);
     } else if (path.Is(kIncludes)) {
-      out_.includesList = kind == HjsonKind::kArray;
-      out_.includeNotString = out_.includeCut = out_.tooManyIncludes = false;
-      out_.includes = 0;
+      out.includesList = kind == HjsonKind::kArray;
+      out.includeNotString = out.includeCut = out.tooManyIncludes = false;
+      out.includes = 0;
     } else if (path.Is(kInclude)) {
       if (kind != HjsonKind::kString) {
-        out_.includeNotString = true;
+        out.includeNotString = true;
       } else if (cut || length >= kMaxPathLength) {
-        out_.includeCut = true;
-      } else if (out_.includes == kEnigmaMaxIncludes) {
-        out_.tooManyIncludes = true;
+        out.includeCut = true;
+      } else if (out.includes == kEnigmaMaxIncludes) {
+        out.tooManyIncludes = true;
       } else {
-        out_.includeLength[out_.includes] = length;
-        std::memcpy(out_.include[out_.includes++], text, length + 1);
+        out.includeLength[out.includes] = length;
+        std::memcpy(out.include[out.includes++], text, length + 1);
       }
     }
     return true;
   }
 
  private:
-  EnigmaConfig& out_;
+  EnigmaConfig& out;
 };
 
 // package.json: a top-level "name" of "enigma-bbs".
@@ -77,31 +77,31 @@ class PackageName : public JsonSaxTypes {
   bool number_unsigned(number_unsigned_t) { return Leaf(); }
   bool number_float(number_float_t, const string_t&) { return Leaf(); }
   bool string(string_t& v) {
-    if (depth_ == 1 && nameKey_) enigma_ = v == "enigma-bbs";
+    if (depth == 1 && nameKey) enigma = v == "enigma-bbs";
     return Leaf();
   }
   bool binary(binary_t&) { return false; }
-  bool start_object(std::size_t) { return ++depth_ <= 64 && (nameKey_ = false, true); }
-  bool end_object() { return --depth_, nameKey_ = false, true; }
-  bool start_array(std::size_t) { return ++depth_ <= 64 && (nameKey_ = false, true); }
-  bool end_array() { return --depth_, nameKey_ = false, true; }
+  bool start_object(std::size_t) { return ++depth <= 64 && (nameKey = false, true); }
+  bool end_object() { return --depth, nameKey = false, true; }
+  bool start_array(std::size_t) { return ++depth <= 64 && (nameKey = false, true); }
+  bool end_array() { return --depth, nameKey = false, true; }
   bool key(string_t& k) {
-    nameKey_ = depth_ == 1 && k == "name";
+    nameKey = depth == 1 && k == "name";
     return true;
   }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
     return false;
   }
-  [[nodiscard]] bool Enigma() const { return enigma_; }
+  [[nodiscard]] bool Enigma() const { return enigma; }
 
  private:
   bool Leaf() {
-    nameKey_ = false;
-    return depth_ > 0;
+    nameKey = false;
+    return depth > 0;
   }
-  int depth_ = 0;
-  bool nameKey_ = false;
-  bool enigma_ = false;
+  int depth = 0;
+  bool nameKey = false;
+  bool enigma = false;
 };
 
 bool FromElsewhere(const char* value) {

@@ -7,15 +7,15 @@ namespace {
 // A cursor over the text with the few readers the grammar needs.
 class Scanner {
  public:
-  Scanner(const unsigned char* text, std::size_t count) : text_(text), end_(count) {
-    while (end_ > 0 && text_[end_ - 1] == ' ') --end_;
-    while (at_ < end_ && text_[at_] == ' ') ++at_;
+  Scanner(const unsigned char* chars, std::size_t count) : text(chars), end(count) {
+    while (end > 0 && text[end - 1] == ' ') --end;
+    while (at < end && text[at] == ' ') ++at;
   }
-  [[nodiscard]] bool AtEnd() const { return at_ == end_; }
-  [[nodiscard]] unsigned char Peek() const { return AtEnd() ? '\0' : text_[at_]; }
+  [[nodiscard]] bool AtEnd() const { return at == end; }
+  [[nodiscard]] unsigned char Peek() const { return AtEnd() ? '\0' : text[at]; }
   bool Take(unsigned char c) {
     if (Peek() != c || AtEnd()) return false;
-    ++at_;
+    ++at;
     return true;
   }
   // Exactly digits decimal digits, as a number.
@@ -25,7 +25,7 @@ class Scanner {
       const unsigned char c = Peek();
       if (AtEnd() || c < '0' || c > '9') return false;
       v = v * 10 + (c - '0');
-      ++at_;
+      ++at;
     }
     value = static_cast<int16_t>(v);
     return true;
@@ -33,14 +33,14 @@ class Scanner {
   // A fraction's digits, 1 to 9 of them; their value plays no part.
   bool Fraction() {
     int digits = 0;
-    while (!AtEnd() && Peek() >= '0' && Peek() <= '9') ++at_, ++digits;
+    while (!AtEnd() && Peek() >= '0' && Peek() <= '9') ++at, ++digits;
     return digits >= 1 && digits <= 9;
   }
 
  private:
-  const unsigned char* text_;
-  std::size_t end_;
-  std::size_t at_ = 0;
+  const unsigned char* text;
+  std::size_t end;
+  std::size_t at = 0;
 };
 
 bool InRange(int16_t value, int16_t low, int16_t high) { return low <= value && value <= high; }

@@ -242,19 +242,19 @@ bool UriOf(const char* path, const char* query, char* uri, std::size_t size) {
 // memory is SQLite's, for the whole process, restored to what it was when the read ends.
 class Budget {
  public:
-  Budget(const EnigmaLimits& limits, const SqliteReadOnlyVfs& vfs)
-      : limits_(limits),
-        vfs_(vfs),
-        start_(std::chrono::steady_clock::now()),
-        priorHard_(Sqlite().hard_heap_limit64(-1)),
-        priorSoft_(Sqlite().soft_heap_limit64(-1)) {
-    Sqlite().hard_heap_limit64(limits.heapBytes);
+  Budget(const EnigmaLimits& enigmaLimits, const SqliteReadOnlyVfs& readOnlyVfs)
+      : limits(enigmaLimits),
+        vfs(readOnlyVfs),
+        start(std::chrono::steady_clock::now()),
+        priorHard(Sqlite().hard_heap_limit64(-1)),
+        priorSoft(Sqlite().soft_heap_limit64(-1)) {
+    Sqlite().hard_heap_limit64(enigmaLimits.heapBytes);
   }
   Budget(const Budget&) = delete;
   Budget& operator=(const Budget&) = delete;
   ~Budget() {
-    Sqlite().hard_heap_limit64(priorHard_);
-    Sqlite().soft_heap_limit64(priorSoft_);
+    Sqlite().hard_heap_limit64(priorHard);
+    Sqlite().soft_heap_limit64(priorSoft);
   }
 
   void Watch(sqlite3* db) {
@@ -269,11 +269,11 @@ class Budget {
 
   static int OverTime(void* self) {
     const Budget& b = *static_cast<const Budget*>(self);
-    const int64_t mib = (b.vfs_.BytesOpened() + kBytesPerMiB - 1) / kBytesPerMiB;
-    const int64_t work = std::min(b.limits_.baseMilliseconds + b.limits_.millisecondsPerMiB * mib,
-                                  b.limits_.maxMilliseconds);
-    const auto allowed = std::chrono::milliseconds(work) + b.waited_;
-    return std::chrono::steady_clock::now() - b.start_ > allowed ? 1 : 0;
+    const int64_t mib = (b.vfs.BytesOpened() + kBytesPerMiB - 1) / kBytesPerMiB;
+    const int64_t work = std::min(b.limits.baseMilliseconds + b.limits.millisecondsPerMiB * mib,
+                                  b.limits.maxMilliseconds);
+    const auto allowed = std::chrono::milliseconds(work) + b.waited;
+    return std::chrono::steady_clock::now() - b.start > allowed ? 1 : 0;
   }
   // SQLite's own busy timeout, its waits kept apart from the work.
   static int WaitWhileBusy(void* self, int count) {
@@ -281,22 +281,22 @@ class Budget {
     constexpr int kLast = sizeof kDelays / sizeof kDelays[0] - 1;
     Budget& b = *static_cast<Budget*>(self);
     const auto budget = std::chrono::milliseconds(kEnigmaBusyTimeoutMilliseconds);
-    if (b.waited_ >= budget) return 0;
+    if (b.waited >= budget) return 0;
     const auto step = std::chrono::milliseconds(kDelays[count < kLast ? count : kLast]);
     const auto before = std::chrono::steady_clock::now();
     Sqlite().sleep(static_cast<int>(
-        std::min(step, budget - std::chrono::duration_cast<std::chrono::milliseconds>(b.waited_))
+        std::min(step, budget - std::chrono::duration_cast<std::chrono::milliseconds>(b.waited))
             .count()));
-    b.waited_ += std::chrono::steady_clock::now() - before;
+    b.waited += std::chrono::steady_clock::now() - before;
     return 1;
   }
 
-  const EnigmaLimits& limits_;
-  const SqliteReadOnlyVfs& vfs_;
-  std::chrono::steady_clock::time_point start_;
-  std::chrono::steady_clock::duration waited_{};
-  sqlite3_int64 priorHard_;
-  sqlite3_int64 priorSoft_;
+  const EnigmaLimits& limits;
+  const SqliteReadOnlyVfs& vfs;
+  std::chrono::steady_clock::time_point start;
+  std::chrono::steady_clock::duration waited{};
+  sqlite3_int64 priorHard;
+  sqlite3_int64 priorSoft;
 };
 
 // The columns each of the two tables must have.

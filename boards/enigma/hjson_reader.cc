@@ -126,72 +126,74 @@ bool IsHjsonNumber(const char* s, std::size_t n) {
 
 class Reader {
  public:
-  Reader(const char* text, std::size_t length, HjsonVisitor& visitor)
-      : s_(text), n_(length), visitor_(visitor) {}
+  Reader(const char* text, std::size_t length, HjsonVisitor& reportTo)
+      : input(text), inputLength(length), visitor(reportTo) {}
 
   // The root, as hjson's legacyRootValue reads it: braces optional.
   HjsonResult Run() {
     White();
-    if (ch_ == '{' || ch_ == '[') {
-      if ((ch_ == '{' ? Object(false) : Array()) && Trailing()) result_.ok = true;
-      return result_;
+    if (ch == '{' || ch == '[') {
+      if ((ch == '{' ? Object(false) : Array()) && Trailing()) result.ok = true;
+      return result;
     }
     if (Object(true) && Trailing()) {
-      result_.ok = true;
-      return result_;
+      result.ok = true;
+      return result;
     }
-    if (stopped_ || result_.tooDeep) return result_;
+    if (stopped || result.tooDeep) return result;
     // No object without braces: a single value, else the first error stands.
-    const HjsonResult first = result_;
-    result_ = HjsonResult();
-    failed_ = false;
-    at_ = 0;
-    ch_ = ' ';
-    path_.depth = 0;
-    nesting_ = 0;
+    const HjsonResult first = result;
+    result = HjsonResult();
+    failed = false;
+    at = 0;
+    ch = ' ';
+    path.depth = 0;
+    nesting = 0;
     if (Value() && Trailing()) {
-      result_.ok = true;
-      return result_;
+      result.ok = true;
+      return result;
     }
-    if (!stopped_) result_ = first;
-    return result_;
+    if (!stopped) result = first;
+    return result;
   }
 
  private:
   bool Fail(const char* why) {
-    if (!failed_) {
-      failed_ = true;
-      result_.why = why;
-      result_.line = 1;
-      for (std::size_t i = 1; i + 1 < at_ && i < n_; ++i)
-        if (s_[i] == '\n') ++result_.line;
+    if (!failed) {
+      failed = true;
+      result.why = why;
+      result.line = 1;
+      for (std::size_t i = 1; i + 1 < at && i < inputLength; ++i)
+        if (input[i] == '\n') ++result.line;
     }
     return false;
   }
 
   void Next() {
-    ch_ = at_ < n_ ? static_cast<unsigned char>(s_[at_]) : kEnd;
-    ++at_;
+    ch = at < inputLength ? static_cast<unsigned char>(input[at]) : kEnd;
+    ++at;
   }
   [[nodiscard]] int Peek(long offset) const {
-    const long i = static_cast<long>(at_) + offset;
-    return i >= 0 && static_cast<std::size_t>(i) < n_ ? static_cast<unsigned char>(s_[i]) : kEnd;
+    const long i = static_cast<long>(at) + offset;
+    return i >= 0 && static_cast<std::size_t>(i) < inputLength
+               ? static_cast<unsigned char>(input[i])
+               : kEnd;
   }
-  // Where ch_ stands in the text.
-  [[nodiscard]] std::size_t Here() const { return at_ - 1 < n_ ? at_ - 1 : n_; }
+  // Where ch stands in the text.
+  [[nodiscard]] std::size_t Here() const { return at - 1 < inputLength ? at - 1 : inputLength; }
 
   // Blanks (every character up to the space), line ends and comments; a /* left open runs to
   // the end.
   void White() {
-    while (ch_ != kEnd) {
-      while (ch_ != kEnd && ch_ <= ' ') Next();
-      if (ch_ == '#' || (ch_ == '/' && Peek(0) == '/')) {
-        while (ch_ != kEnd && ch_ != '\n') Next();
-      } else if (ch_ == '/' && Peek(0) == '*') {
+    while (ch != kEnd) {
+      while (ch != kEnd && ch <= ' ') Next();
+      if (ch == '#' || (ch == '/' && Peek(0) == '/')) {
+        while (ch != kEnd && ch != '\n') Next();
+      } else if (ch == '/' && Peek(0) == '*') {
         Next();
         Next();
-        while (ch_ != kEnd && !(ch_ == '*' && Peek(0) == '/')) Next();
-        if (ch_ != kEnd) {
+        while (ch != kEnd && !(ch == '*' && Peek(0) == '/')) Next();
+        if (ch != kEnd) {
           Next();
           Next();
         }
@@ -203,7 +205,7 @@ class Reader {
 
   bool Trailing() {
     White();
-    return ch_ == kEnd || Fail("text after the root value");
+    return ch == kEnd || Fail("text after the root value");
   }
 
   struct Out {
@@ -268,28 +270,28 @@ class Reader {
     }
   };
 
-  // A quoted string at ch_ (" or '); with allowMl a ''' multiline one. kind: what it was.
+  // A quoted string at ch (" or '); with allowMl a ''' multiline one. kind: what it was.
   bool String(Out& out, bool allowMl) {
-    const int quote = ch_;
+    const int quote = ch;
     for (;;) {
       Next();
-      if (ch_ == kEnd) break;
-      if (ch_ == quote) {
+      if (ch == kEnd) break;
+      if (ch == quote) {
         Next();
-        if (allowMl && quote == '\'' && ch_ == '\'' && out.total == 0 && !out.pendingHigh) {
+        if (allowMl && quote == '\'' && ch == '\'' && out.total == 0 && !out.pendingHigh) {
           Next();
           return Multiline(out);
         }
         out.End();
         return true;
       }
-      if (ch_ == '\\') {
+      if (ch == '\\') {
         Next();
-        if (ch_ == 'u') {
+        if (ch == 'u') {
           unsigned v = 0;
           for (int i = 0; i < 4; ++i) {
             Next();
-            const int h = ch_;
+            const int h = ch;
             const int d = h >= '0' && h <= '9'   ? h - '0'
                           : h >= 'a' && h <= 'f' ? h - 'a' + 10
                           : h >= 'A' && h <= 'F' ? h - 'A' + 10
@@ -301,12 +303,12 @@ class Reader {
           continue;
         }
         char c = 0;
-        switch (ch_) {
+        switch (ch) {
           case '"':
           case '\'':
           case '\\':
           case '/':
-            c = static_cast<char>(ch_);
+            c = static_cast<char>(ch);
             break;
           case 'b':
             c = '\b';
@@ -327,10 +329,10 @@ class Reader {
             return Fail("a quoted string with a bad escape, or one that never ends");
         }
         out.Raw(c);
-      } else if (ch_ == '\n' || ch_ == '\r') {
+      } else if (ch == '\n' || ch == '\r') {
         return Fail("a line end inside a quoted string");
       } else {
-        out.Raw(static_cast<char>(ch_));
+        out.Raw(static_cast<char>(ch));
       }
     }
     return Fail("a quoted string with a bad escape, or one that never ends");
@@ -339,29 +341,29 @@ class Reader {
   // After the opening ''': the text to the closing ''', each line's indentation up to the
   // column of the opening quotes (counted in UTF-16 units, as JavaScript counts) taken off.
   bool Multiline(Out& out) {
-    const std::size_t quotes = at_ - 4;  // where the opening ''' starts
+    const std::size_t quotes = at - 4;  // where the opening ''' starts
     std::size_t lineStart = quotes;
-    while (lineStart > 0 && s_[lineStart - 1] != '\n') --lineStart;
+    while (lineStart > 0 && input[lineStart - 1] != '\n') --lineStart;
     std::size_t indent = 0;
     for (std::size_t i = lineStart; i < quotes;) {
       char32_t cp = 0;
-      if (!DecodeUtf8(reinterpret_cast<const unsigned char*>(s_), quotes, i, cp))
+      if (!DecodeUtf8(reinterpret_cast<const unsigned char*>(input), quotes, i, cp))
         return Fail("a multiline string on a line with bytes that are not UTF-8");
       indent += cp >= 0x10000 ? 2 : 1;
     }
     const auto skipIndent = [&] {
       std::size_t skip = indent;
-      while (ch_ != kEnd && ch_ <= ' ' && ch_ != '\n' && skip-- > 0) Next();
+      while (ch != kEnd && ch <= ' ' && ch != '\n' && skip-- > 0) Next();
     };
-    while (ch_ != kEnd && ch_ <= ' ' && ch_ != '\n') Next();
-    if (ch_ == '\n') {
+    while (ch != kEnd && ch <= ' ' && ch != '\n') Next();
+    if (ch == '\n') {
       Next();
       skipIndent();
     }
     int triple = 0;
     for (;;) {
-      if (ch_ == kEnd) return Fail("a multiline string that never ends");
-      if (ch_ == '\'') {
+      if (ch == kEnd) return Fail("a multiline string that never ends");
+      if (ch == '\'') {
         ++triple;
         Next();
         if (triple == 3) {
@@ -372,12 +374,12 @@ class Reader {
         continue;
       }
       for (; triple > 0; --triple) out.Put('\'');
-      if (ch_ == '\n') {
+      if (ch == '\n') {
         out.Put('\n');
         Next();
         skipIndent();
       } else {
-        if (ch_ != '\r') out.Put(static_cast<char>(ch_));
+        if (ch != '\r') out.Put(static_cast<char>(ch));
         Next();
       }
     }
@@ -386,28 +388,28 @@ class Reader {
   // A quoteless value: true, false, null or a number where a terminator follows, else the
   // text to the line's end, trimmed.
   bool Quoteless() {
-    if (Punctuator(ch_)) return Fail("a punctuation mark where a value should be");
+    if (Punctuator(ch)) return Fail("a punctuation mark where a value should be");
     const std::size_t start = Here();
     for (;;) {
-      if (ch_ != kEnd) Next();
-      const bool eol = ch_ == '\r' || ch_ == '\n' || ch_ == kEnd;
-      if (!(eol || ch_ == ',' || ch_ == '}' || ch_ == ']' || ch_ == '#' ||
-            (ch_ == '/' && (Peek(0) == '/' || Peek(0) == '*'))))
+      if (ch != kEnd) Next();
+      const bool eol = ch == '\r' || ch == '\n' || ch == kEnd;
+      if (!(eol || ch == ',' || ch == '}' || ch == ']' || ch == '#' ||
+            (ch == '/' && (Peek(0) == '/' || Peek(0) == '*'))))
         continue;
       const std::size_t end = Here();
       std::size_t b = start, e = end;
-      JsTrim(s_, b, e);
-      const char first = start < end ? s_[start] : '\0';
+      JsTrim(input, b, e);
+      const char first = start < end ? input[start] : '\0';
       const auto word = [&](const char* w) {
-        return first == w[0] && e - b == std::strlen(w) && std::memcmp(s_ + b, w, e - b) == 0;
+        return first == w[0] && e - b == std::strlen(w) && std::memcmp(input + b, w, e - b) == 0;
       };
       if (word("true") || word("false") || word("null"))
         return Report(HjsonKind::kLiteral, "", 0, false);
-      if ((first == '-' || Digit(first)) && IsHjsonNumber(s_ + start, end - start))
+      if ((first == '-' || Digit(first)) && IsHjsonNumber(input + start, end - start))
         return Report(HjsonKind::kNumber, "", 0, false);
       if (eol) {
-        Out out{string_, sizeof string_};
-        for (std::size_t i = b; i < e; ++i) out.Put(s_[i]);
+        Out out{string, sizeof string};
+        for (std::size_t i = b; i < e; ++i) out.Put(input[i]);
         out.End();
         return Report(HjsonKind::kString, out.text, out.length, out.cut);
       }
@@ -415,56 +417,56 @@ class Reader {
   }
 
   bool Report(HjsonKind kind, const char* text, std::size_t length, bool cut) {
-    if (visitor_.Value(path_, kind, text, length, cut)) return true;
-    stopped_ = true;
+    if (visitor.Value(path, kind, text, length, cut)) return true;
+    stopped = true;
     return Fail("a value the reader of this file does not take");
   }
 
   bool Value() {
     White();
-    switch (ch_) {
+    switch (ch) {
       case '{':
         return Object(false);
       case '[':
         return Array();
       case '"':
       case '\'': {
-        Out out{string_, sizeof string_};
+        Out out{string, sizeof string};
         if (!String(out, true)) return false;
         return Report(HjsonKind::kString, out.text, out.length, out.cut);
       }
       default:
-        if (ch_ == kEnd) return Report(HjsonKind::kString, "", 0, false);
+        if (ch == kEnd) return Report(HjsonKind::kString, "", 0, false);
         return Quoteless();
     }
   }
 
-  // A key at ch_, into the path at this depth.
+  // A key at ch, into the path at this depth.
   bool Key() {
-    const int d = path_.depth;
-    Out out{d < kHjsonKeyDepth ? keys_[d] : deepKey_, kHjsonKeyLength + 1};
-    if (ch_ == '"' || ch_ == '\'') {
+    const int d = path.depth;
+    Out out{d < kHjsonKeyDepth ? keys[d] : deepKey, kHjsonKeyLength + 1};
+    if (ch == '"' || ch == '\'') {
       if (!String(out, false)) return false;
     } else {
       std::size_t space = 0;
       bool spaced = false;
       for (;;) {
-        if (ch_ == ':') {
+        if (ch == ':') {
           if (out.total == 0) return Fail("a colon without a key before it");
           if (spaced && space != out.total) return Fail("a key with a blank inside it");
           out.End();
           break;
         }
-        if (ch_ <= ' ') {  // the end too
-          if (ch_ == kEnd) return Fail("the end of the text where a key should be");
+        if (ch <= ' ') {  // the end too
+          if (ch == kEnd) return Fail("the end of the text where a key should be");
           if (!spaced) {
             spaced = true;
             space = out.total;
           }
-        } else if (Punctuator(ch_)) {
+        } else if (Punctuator(ch)) {
           return Fail("a punctuation mark where a key should be");
         } else {
-          out.Put(static_cast<char>(ch_));
+          out.Put(static_cast<char>(ch));
         }
         Next();
       }
@@ -473,15 +475,15 @@ class Reader {
     if (!out.cut && std::strcmp(out.text, "__proto__") == 0)
       return Fail("a key __proto__, which the board's JavaScript takes for no member");
     if (d < kHjsonKeyDepth) {
-      path_.keys[d] = out.text;
-      path_.cut[d] = out.cut;
+      path.keys[d] = out.text;
+      path.cut[d] = out.cut;
     }
     return true;
   }
 
   bool Enter(HjsonKind kind) {
-    if (++nesting_ > kHjsonDepth) {
-      result_.tooDeep = true;
+    if (++nesting > kHjsonDepth) {
+      result.tooDeep = true;
       return Fail("nested deeper than 512 levels, which this reader does not follow");
     }
     return Report(kind, "", 0, false);
@@ -489,17 +491,17 @@ class Reader {
 
   // A member's or an element's value, one level down.
   bool Member() {
-    ++path_.depth;
+    ++path.depth;
     const bool ok = Value();
-    --path_.depth;
+    --path.depth;
     return ok;
   }
 
-  // The closing bracket at ch_, if it stands there: past it, the container left.
+  // The closing bracket at ch, if it stands there: past it, the container left.
   bool Closed(int close) {
-    if (ch_ != close) return false;
+    if (ch != close) return false;
     Next();
-    --nesting_;
+    --nesting;
     return true;
   }
 
@@ -507,7 +509,7 @@ class Reader {
   // closes there.
   bool ClosedAfterMember(int close) {
     White();
-    if (ch_ == ',') {
+    if (ch == ',') {
       Next();
       White();
     }
@@ -520,10 +522,10 @@ class Reader {
     const int close = withoutBraces ? kEnd - 1 : '}';  // without braces, only the end closes
     White();
     if (Closed(close)) return true;
-    while (ch_ != kEnd) {
+    while (ch != kEnd) {
       if (!Key()) return false;
       White();
-      if (ch_ != ':') return Fail("a key without a colon after it");
+      if (ch != ':') return Fail("a key without a colon after it");
       Next();
       if (!Member()) return false;
       if (ClosedAfterMember(close)) return true;
@@ -538,11 +540,11 @@ class Reader {
     Next();
     White();
     if (Closed(']')) return true;
-    const int d = path_.depth;
-    while (ch_ != kEnd) {
+    const int d = path.depth;
+    while (ch != kEnd) {
       if (d < kHjsonKeyDepth) {
-        path_.keys[d] = "";
-        path_.cut[d] = false;
+        path.keys[d] = "";
+        path.cut[d] = false;
       }
       if (!Member()) return false;
       if (ClosedAfterMember(']')) return true;
@@ -551,19 +553,19 @@ class Reader {
     return Fail("an array that never ends (no closing bracket)");
   }
 
-  const char* s_;
-  std::size_t n_;
-  std::size_t at_ = 0;  // the index after ch_'s, as hjson keeps it
-  int ch_ = ' ';
-  HjsonVisitor& visitor_;
-  HjsonPath path_;
-  int nesting_ = 0;
-  char keys_[kHjsonKeyDepth][kHjsonKeyLength + 1] = {};
-  char deepKey_[kHjsonKeyLength + 1] = {};
-  char string_[kHjsonStringLength + 1] = {};
-  HjsonResult result_;
-  bool failed_ = false;
-  bool stopped_ = false;
+  const char* input;
+  std::size_t inputLength;
+  std::size_t at = 0;  // the index after ch's, as hjson keeps it
+  int ch = ' ';
+  HjsonVisitor& visitor;
+  HjsonPath path;
+  int nesting = 0;
+  char keys[kHjsonKeyDepth][kHjsonKeyLength + 1] = {};
+  char deepKey[kHjsonKeyLength + 1] = {};
+  char string[kHjsonStringLength + 1] = {};
+  HjsonResult result;
+  bool failed = false;
+  bool stopped = false;
 };
 
 }  // namespace

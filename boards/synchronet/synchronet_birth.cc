@@ -7,36 +7,36 @@ namespace {
 // The field as a NUL-ended string would be: it ends at its first NUL byte.
 class FieldCursor {
  public:
-  FieldCursor(const unsigned char* field, std::size_t length) : field_(field), length_(length) {
-    for (std::size_t i = 0; i < length; ++i) {
-      if (field[i] == 0) {
-        length_ = i;
+  FieldCursor(const unsigned char* bytes, std::size_t count) : field(bytes), length(count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (bytes[i] == 0) {
+        length = i;
         break;
       }
     }
   }
 
-  [[nodiscard]] bool AtEnd() const { return pos_ >= length_; }
-  void Skip() { ++pos_; }
+  [[nodiscard]] bool AtEnd() const { return pos >= length; }
+  void Skip() { ++pos; }
 
   // An unsigned number as the C library's strtoul reads one in base 10 on a 64-bit host,
   // taken as an int: leading white space, a sign, digits; no digits leaves the cursor where
   // it was and gives 0. A value past the largest unsigned long saturates there.
   int Number() {
-    std::size_t p = pos_;
-    while (p < length_ && IsSpace(field_[p])) ++p;
+    std::size_t p = pos;
+    while (p < length && IsSpace(field[p])) ++p;
     bool negative = false;
-    if (p < length_ && (field_[p] == '+' || field_[p] == '-')) negative = field_[p++] == '-';
+    if (p < length && (field[p] == '+' || field[p] == '-')) negative = field[p++] == '-';
     const std::size_t digits = p;
     uint64_t value = 0;
     bool saturated = false;
-    while (p < length_ && field_[p] >= '0' && field_[p] <= '9') {
-      const uint64_t d = field_[p++] - '0';
+    while (p < length && field[p] >= '0' && field[p] <= '9') {
+      const uint64_t d = field[p++] - '0';
       if (value > (UINT64_MAX - d) / 10) saturated = true;
       value = value * 10 + d;
     }
     if (p == digits) return 0;
-    pos_ = p;
+    pos = p;
     if (saturated) return -1;  // ULONG_MAX, negated or not, as an int
     if (negative) value = ~value + 1;
     return static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(value)));
@@ -45,9 +45,9 @@ class FieldCursor {
  private:
   static bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-  const unsigned char* field_;
-  std::size_t length_;
-  std::size_t pos_ = 0;
+  const unsigned char* field;
+  std::size_t length;
+  std::size_t pos = 0;
 };
 
 struct Fields {

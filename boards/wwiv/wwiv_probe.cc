@@ -67,7 +67,7 @@ Name NameOf(const char* s, std::size_t length, long depth) {
 // rapidjson's SAX events, kept only for the listed object.
 class ListingEvents {
  public:
-  explicit ListingEvents(Listing& l) : l_(l) {}
+  explicit ListingEvents(Listing& l) : listing(l) {}
 
   bool Null() { return Value(Kind::kOther); }
   bool Bool(bool) { return Value(Kind::kOther); }
@@ -80,24 +80,24 @@ class ListingEvents {
   bool Double(double) { return Value(Kind::kOther); }
   bool RawNumber(const char*, rapidjson::SizeType, bool) { return Value(Kind::kOther); }
   bool String(const char* s, rapidjson::SizeType length, bool) {
-    if (Listed() && current_ == l_.capture) {
+    if (Listed() && current == listing.capture) {
       const std::size_t n = strnlen(s, length);  // cereal makes a std::string of the C string
-      if (n >= sizeof l_.captured) {
-        l_.capturedTooLong = true;
+      if (n >= sizeof listing.captured) {
+        listing.capturedTooLong = true;
       } else {
-        std::memcpy(l_.captured, s, n);
-        l_.captured[n] = '\0';
+        std::memcpy(listing.captured, s, n);
+        listing.captured[n] = '\0';
       }
     }
     return Value(Kind::kString);
   }
   bool StartObject() { return Open(Kind::kObject); }
   bool Key(const char* s, rapidjson::SizeType length, bool) {
-    if (depth_ == 1) ++root_;
+    if (depth == 1) ++root;
     if (!Listed()) return true;
-    if (l_.count == kMaxMembers) return false;
-    current_ = static_cast<long>(l_.count);
-    l_.members[l_.count++] = {NameOf(s, length, depth_), Kind::kOther};
+    if (listing.count == kMaxMembers) return false;
+    current = static_cast<long>(listing.count);
+    listing.members[listing.count++] = {NameOf(s, length, depth), Kind::kOther};
     return true;
   }
   bool EndObject(rapidjson::SizeType) { return Close(); }
@@ -107,36 +107,36 @@ class ListingEvents {
  private:
   // In the listed object itself, not deeper.
   bool Listed() const {
-    return l_.inside < 0 ? depth_ == 1 && rootIsObject_ : depth_ == 2 && inTarget_;
+    return listing.inside < 0 ? depth == 1 && rootIsObject : depth == 2 && inTarget;
   }
   bool Value(Kind kind) {
-    if (Listed() && current_ >= 0) l_.members[current_].kind = kind;
+    if (Listed() && current >= 0) listing.members[current].kind = kind;
     return true;
   }
   bool Int32(int32_t v) {
-    if (Listed() && current_ >= 0) l_.ints[current_] = v;
+    if (Listed() && current >= 0) listing.ints[current] = v;
     return Value(Kind::kInt);
   }
   bool Open(Kind kind) {
     (void)Value(kind);
-    if (depth_ == 0) rootIsObject_ = kind == Kind::kObject;
-    if (depth_ == 1 && rootIsObject_ && root_ - 1 == l_.inside && kind == Kind::kObject)
-      inTarget_ = true;
-    ++depth_;
-    if (Listed()) current_ = -1;
+    if (depth == 0) rootIsObject = kind == Kind::kObject;
+    if (depth == 1 && rootIsObject && root - 1 == listing.inside && kind == Kind::kObject)
+      inTarget = true;
+    ++depth;
+    if (Listed()) current = -1;
     return true;
   }
   bool Close() {
-    --depth_;
-    if (depth_ == 1) inTarget_ = false;
+    --depth;
+    if (depth == 1) inTarget = false;
     return true;
   }
 
-  Listing& l_;
-  long depth_ = 0;
-  long root_ = 0;  // root members seen
-  long current_ = -1;
-  bool rootIsObject_ = false, inTarget_ = false;
+  Listing& listing;
+  long depth = 0;
+  long root = 0;  // root members seen
+  long current = -1;
+  bool rootIsObject = false, inTarget = false;
 };
 
 // What rapidjson's parser keeps while it parses (strings, the digits of a number, one entry a
@@ -144,17 +144,17 @@ class ListingEvents {
 class Arena {
  public:
   [[maybe_unused]] static constexpr bool kNeedFree = false;  // rapidjson asks it of an allocator
-  void Reset() { used_ = last_ = 0; }
+  void Reset() { used = last = 0; }
   void* Malloc(std::size_t size) {
-    if (size == 0 || size > sizeof bytes_ - used_) return nullptr;
-    last_ = used_;
-    used_ += (size + 15) & ~std::size_t{15};
-    return bytes_ + last_;
+    if (size == 0 || size > sizeof bytes - used) return nullptr;
+    last = used;
+    used += (size + 15) & ~std::size_t{15};
+    return bytes + last;
   }
   void* Realloc(void* old, std::size_t oldSize, std::size_t newSize) {
     if (old == nullptr) return Malloc(newSize);
-    if (old == bytes_ + last_ && newSize <= sizeof bytes_ - last_) {
-      used_ = last_ + ((newSize + 15) & ~std::size_t{15});
+    if (old == bytes + last && newSize <= sizeof bytes - last) {
+      used = last + ((newSize + 15) & ~std::size_t{15});
       return old;
     }
     void* fresh = Malloc(newSize);
@@ -165,8 +165,8 @@ class Arena {
 
  private:
   // Eight bytes a level of nesting and a string of the whole text, grown by half at a time.
-  alignas(16) static inline unsigned char bytes_[kBoardConfigBytes * 16];
-  std::size_t used_ = 0, last_ = 0;
+  alignas(16) static inline unsigned char bytes[kBoardConfigBytes * 16];
+  std::size_t used = 0, last = 0;
 };
 
 // Parses the text as cereal's JSONInputArchive does (rapidjson, full-precision numbers, NaN and

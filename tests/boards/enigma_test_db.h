@@ -101,11 +101,11 @@ inline void MakeEnigmaDb(const std::string& path, const std::vector<EnigmaTestUs
 class TempDir {
  public:
   [[nodiscard]] std::string Path(const std::string& name) const {
-    return (dir_.Path() / name).string();
+    return (dir.Path() / name).string();
   }
 
  private:
-  ScratchDirectory dir_;
+  ScratchDirectory dir;
 };
 
 // The in-memory host, but an absolute name is opened for reading and closed in the real file
@@ -125,16 +125,16 @@ class RealFilesPlatform : public MemoryPlatform {
     }
     (void)fcntl(fd, F_SETFL, 0);
     handle = fd;
-    real_.insert(fd);
+    real.insert(fd);
     return kNoError;
   }
   DosError Close(FileHandle handle) override {
-    if (real_.erase(handle) == 0) return MemoryPlatform::Close(handle);
+    if (real.erase(handle) == 0) return MemoryPlatform::Close(handle);
     return ::close(handle) == 0 ? kNoError : DosErrorFromErrno(errno, nullptr, IoContext::kOther);
   }
   DosError ReadAt(FileHandle handle, uint64_t offset, unsigned char* bytes, std::size_t count,
                   std::size_t& got) override {
-    if (real_.count(handle) == 0) return MemoryPlatform::ReadAt(handle, offset, bytes, count, got);
+    if (real.count(handle) == 0) return MemoryPlatform::ReadAt(handle, offset, bytes, count, got);
     const ssize_t n = ::pread(handle, bytes, count, static_cast<off_t>(offset));
     if (n < 0) return DosErrorFromErrno(errno, nullptr, IoContext::kRead);
     got = static_cast<std::size_t>(n);
@@ -153,10 +153,10 @@ class RealFilesPlatform : public MemoryPlatform {
                                        : kAttrDevice;
     return true;
   }
-  [[nodiscard]] std::size_t OpenRealFiles() const { return real_.size(); }
+  [[nodiscard]] std::size_t OpenRealFiles() const { return real.size(); }
 
  private:
-  std::set<FileHandle> real_;
+  std::set<FileHandle> real;
 };
 
 class CollectUsers : public BoardUserVisitor {

@@ -577,39 +577,39 @@ class Board {
     int toParent[2];
     EXPECT_EQ(pipe(toChild), 0);
     EXPECT_EQ(pipe(toParent), 0);
-    pid_ = fork();
-    if (pid_ == 0) {
+    pid = fork();
+    if (pid == 0) {
       close(toChild[1]);
       close(toParent[0]);
-      in_ = toChild[0];
-      out_ = toParent[1];
+      in = toChild[0];
+      out = toParent[1];
       work(*this);
       _exit(0);
     }
     close(toChild[0]);
     close(toParent[1]);
-    out_ = toChild[1];
-    in_ = toParent[0];
+    out = toChild[1];
+    in = toParent[0];
   }
   ~Board() {
-    close(out_);
-    close(in_);
+    close(out);
+    close(in);
     int status = 0;
-    waitpid(pid_, &status, 0);
+    waitpid(pid, &status, 0);
   }
-  void Send(char c) const { EXPECT_EQ(write(out_, &c, 1), 1); }
+  void Send(char c) const { EXPECT_EQ(write(out, &c, 1), 1); }
   // The next character from the other side, or 0 after 30 seconds without one.
   [[nodiscard]] char Receive() const {
-    pollfd p{in_, POLLIN, 0};
+    pollfd p{in, POLLIN, 0};
     char c = 0;
-    if (poll(&p, 1, 30000) == 1 && read(in_, &c, 1) == 1) return c;
+    if (poll(&p, 1, 30000) == 1 && read(in, &c, 1) == 1) return c;
     return 0;
   }
 
  private:
-  pid_t pid_ = -1;
-  int in_ = -1;
-  int out_ = -1;
+  pid_t pid = -1;
+  int in = -1;
+  int out = -1;
 };
 
 TEST(EnigmaUsers, HeldBusyPastTheTimeoutIsASharingViolation) {
@@ -717,18 +717,18 @@ TEST(EnigmaUsers, ABoardWritingInWalModeNeitherWaitsNorShowsHalfATransaction) {
 
   class CommitWhileReading : public CollectUsers {
    public:
-    explicit CommitWhileReading(const Board& b) : board_(b) {}
+    explicit CommitWhileReading(const Board& b) : board(b) {}
     void Visit(const BoardUser& user) override {
       if (users.size() == 100) {
-        board_.Send('c');
-        committed = board_.Receive();
+        board.Send('c');
+        committed = board.Receive();
       }
       CollectUsers::Visit(user);
     }
     char committed = 0;
 
    private:
-    const Board& board_;
+    const Board& board;
   };
   RealFilesPlatform platform;
   CommitWhileReading visitor(board);
@@ -891,8 +891,8 @@ class FifoSwapLoop {
     const std::string next = name + ".next";
     EXPECT_EQ(link(name.c_str(), regular.c_str()), 0);
     EXPECT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    child_ = fork();
-    if (child_ == 0) {
+    child = fork();
+    if (child == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       alarm(300);  // never outlives the test for long
       for (bool put = true;; put = !put) {
@@ -904,12 +904,12 @@ class FifoSwapLoop {
   FifoSwapLoop(const FifoSwapLoop&) = delete;
   FifoSwapLoop& operator=(const FifoSwapLoop&) = delete;
   ~FifoSwapLoop() {
-    kill(child_, SIGKILL);
-    waitpid(child_, nullptr, 0);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
   }
 
  private:
-  pid_t child_ = -1;
+  pid_t child = -1;
 };
 
 // The same FIFO put in place between any look and any open, again and again: every run ends
@@ -1015,7 +1015,7 @@ TEST(EnigmaSideFiles, AJournalLeftByAnInterruptedWriteIsLeftAlone) {
 class RunningBoard {
  public:
   explicit RunningBoard(const std::string& path)
-      : board_([path](const Board& self) {
+      : board([path](const Board& self) {
           sqlite3* db = nullptr;
           sqlite3_open(path.c_str(), &db);
           sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
@@ -1025,13 +1025,13 @@ class RunningBoard {
           (void)self.Receive();
           sqlite3_close(db);
         }) {
-    running = board_.Receive() == 'r';
+    running = board.Receive() == 'r';
   }
-  ~RunningBoard() { board_.Send('q'); }
+  ~RunningBoard() { board.Send('q'); }
   bool running = false;
 
  private:
-  Board board_;
+  Board board;
 };
 
 TEST(EnigmaSideFiles, ARunningBoardIsReadBesideItThroughAnyLink) {
@@ -1422,15 +1422,14 @@ Bulletins FromUserFile(const std::vector<TestUser>& users, SystemDate today) {
 Bulletins FromEnigma(const std::string& path, bool realNames, SystemDate today) {
   class Test : public BoardUserVisitor {
    public:
-    Test(const RunWindows& w, RunLists& l) : windows_(w), lists_(l) {}
+    Test(const RunWindows& w, RunLists& l) : windows(w), lists(l) {}
     void Visit(const BoardUser& user) override {
-      if (user.skip == SkipReason::kListed)
-        BirthdayTest(windows_, lists_, user.name, user.birthDate);
+      if (user.skip == SkipReason::kListed) BirthdayTest(windows, lists, user.name, user.birthDate);
     }
 
    private:
-    const RunWindows& windows_;
-    RunLists& lists_;
+    const RunWindows& windows;
+    RunLists& lists;
   };
   RealFilesPlatform p;
   p.date = today;

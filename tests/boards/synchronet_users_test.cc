@@ -119,19 +119,19 @@ class SynchronetTab : public ::testing::Test {
   static constexpr const char* kPath = "sbbs/data/user/user.tab";
   static constexpr const char* kMainIni = "sbbs/data/user/../../ctrl/main.ini";
   void SetUp() override {
-    platform_.directories = {"sbbs", "sbbs/data", "sbbs/data/user", "sbbs/data/user/../../ctrl"};
-    platform_.date = {2026, 6, 1};
+    platform.directories = {"sbbs", "sbbs/data", "sbbs/data/user", "sbbs/data/user/../../ctrl"};
+    platform.date = {2026, 6, 1};
   }
   Stop Read(BoardSource source = Source(BoardFormat::kSynchronet, kPath)) {
-    return ReadBoardUsers(platform_, source, seen_);
+    return ReadBoardUsers(platform, source, seen);
   }
-  MemoryPlatform platform_;
-  Recorder seen_;
+  MemoryPlatform platform;
+  Recorder seen;
 };
 
 TEST_F(SynchronetTab, NamesFlagsAndDates) {
   const std::string name24 = Repeat('N', 24);
-  platform_.files[kPath] = SbbsTab({
+  platform.files[kPath] = SbbsTab({
       {"Ann", "Ann Real", "19700308", 0, ""},
       {"", "", "19800101", 0, ""},
       {"B", "", "20000229", 0, ""},
@@ -166,40 +166,40 @@ TEST_F(SynchronetTab, NamesFlagsAndDates) {
       {14, "Old", ChronoDay(8, 3, 1970), SkipReason::kListed},
       {15, "Badly", kNone, SkipReason::kNoBirthDate},
   };
-  EXPECT_EQ(seen_.users, expected);
-  EXPECT_EQ(seen_.asRead[13], "03/08/70");
-  EXPECT_EQ(seen_.from, DateOrderFrom::kNoBoardSettings);
-  EXPECT_EQ(platform_.OpenHandles(), 0u);
+  EXPECT_EQ(seen.users, expected);
+  EXPECT_EQ(seen.asRead[13], "03/08/70");
+  EXPECT_EQ(seen.from, DateOrderFrom::kNoBoardSettings);
+  EXPECT_EQ(platform.OpenHandles(), 0u);
 }
 
 TEST_F(SynchronetTab, RealNamesWhereTheBoardHasThem) {
-  platform_.files[kPath] =
+  platform.files[kPath] =
       SbbsTab({{"Ann", "Ann Real", "19700308", 0, ""}, {"Bob", "", "19700308", 0, ""}});
   BoardSource s = Source(BoardFormat::kSynchronet, kPath);
   s.realNames = true;
   ASSERT_FALSE(Read(s));
-  ASSERT_EQ(seen_.users.size(), 2u);
-  EXPECT_EQ(seen_.users[0].name, "Ann Real");
-  EXPECT_EQ(seen_.users[1].name, "Bob");
+  ASSERT_EQ(seen.users.size(), 2u);
+  EXPECT_EQ(seen.users[0].name, "Ann Real");
+  EXPECT_EQ(seen.users[1].name, "Bob");
 }
 
 TEST_F(SynchronetTab, TwoDigitDatesInTheOrderOfTheBoardOrTheOption) {
-  platform_.files[kPath] = SbbsTab({{"Ann", "", "03/04/90", 0, ""}});
-  platform_.files[kMainIni] = ToBytes("name=Board\ndate_fmt=1\n");
+  platform.files[kPath] = SbbsTab({{"Ann", "", "03/04/90", 0, ""}});
+  platform.files[kMainIni] = ToBytes("name=Board\ndate_fmt=1\n");
   ASSERT_FALSE(Read());
-  EXPECT_EQ(seen_.users.at(0).birthDate, ChronoDay(3, 4, 1990));
-  EXPECT_EQ(seen_.order, DateOrder::kDayFirst);
-  EXPECT_EQ(seen_.from, DateOrderFrom::kBoardSetting);
-  EXPECT_EQ(seen_.orderReports, 1);
+  EXPECT_EQ(seen.users.at(0).birthDate, ChronoDay(3, 4, 1990));
+  EXPECT_EQ(seen.order, DateOrder::kDayFirst);
+  EXPECT_EQ(seen.from, DateOrderFrom::kBoardSetting);
+  EXPECT_EQ(seen.orderReports, 1);
 
   Recorder other;
   BoardSource s = Source(BoardFormat::kSynchronet, kPath);
   s.dateOrder = DateOrder::kMonthFirst;
-  platform_.log.clear();
-  ASSERT_FALSE(ReadBoardUsers(platform_, s, other));
+  platform.log.clear();
+  ASSERT_FALSE(ReadBoardUsers(platform, s, other));
   EXPECT_EQ(other.users.at(0).birthDate, ChronoDay(4, 3, 1990));
   EXPECT_EQ(other.from, DateOrderFrom::kOption);
-  for (const std::string& entry : platform_.log)
+  for (const std::string& entry : platform.log)
     EXPECT_EQ(entry.find("main.ini"), std::string::npos);
 }
 
@@ -207,15 +207,15 @@ TEST_F(SynchronetTab, ALineCaughtHalfWrittenIsReadAgain) {
   Bytes file = SbbsTab({{"Ann", "", "19700308", 0, ""}, {"Bob", "", "19700309", 0, ""}});
   const Bytes whole = file;
   file[1999] = 'x';  // the board is rewriting line 2
-  platform_.files[kPath] = file;
+  platform.files[kPath] = file;
   int reads = 0;
-  platform_.beforeRead = [&](const std::string& name) {
-    if (name == kPath && ++reads == 2) platform_.files[kPath] = whole;
+  platform.beforeRead = [&](const std::string& name) {
+    if (name == kPath && ++reads == 2) platform.files[kPath] = whole;
   };
   ASSERT_FALSE(Read());
-  ASSERT_EQ(seen_.users.size(), 2u);
-  EXPECT_EQ(seen_.users[1], (Seen{2, "Bob", ChronoDay(9, 3, 1970), SkipReason::kListed}));
-  EXPECT_GE(platform_.pauses, 1);
+  ASSERT_EQ(seen.users.size(), 2u);
+  EXPECT_EQ(seen.users[1], (Seen{2, "Bob", ChronoDay(9, 3, 1970), SkipReason::kListed}));
+  EXPECT_GE(platform.pauses, 1);
 }
 
 TEST_F(SynchronetTab, DamagedLinesAreSkippedAndCounted) {
@@ -224,12 +224,12 @@ TEST_F(SynchronetTab, DamagedLinesAreSkippedAndCounted) {
                         {"Cy", "", "19700310", 0, ""}});
   file[1999] = 'x';
   file.resize(file.size() - 10);  // a line cut short at the end
-  platform_.files[kPath] = file;
+  platform.files[kPath] = file;
   ASSERT_FALSE(Read());
-  ASSERT_EQ(seen_.users.size(), 3u);
-  EXPECT_EQ(seen_.users[0].skip, SkipReason::kListed);
-  EXPECT_EQ(seen_.users[1], (Seen{2, "", kNone, SkipReason::kDamaged}));
-  EXPECT_EQ(seen_.users[2], (Seen{3, "", kNone, SkipReason::kDamaged}));
+  ASSERT_EQ(seen.users.size(), 3u);
+  EXPECT_EQ(seen.users[0].skip, SkipReason::kListed);
+  EXPECT_EQ(seen.users[1], (Seen{2, "", kNone, SkipReason::kDamaged}));
+  EXPECT_EQ(seen.users[2], (Seen{3, "", kNone, SkipReason::kDamaged}));
 }
 
 // Where a damaged line is read again: only where the board may be writing it. A line in
@@ -263,16 +263,16 @@ TEST_F(SynchronetTab, OnlyALineTheBoardMayBeWritingIsReadAgain) {
     }
     // A line with no line feed at its end, as a sparse file's zeros are.
     for (const int n : damaged) file[static_cast<std::size_t>(n) * kSynchronetLineLength - 1] = 0;
-    platform_.files[kPath] = file;
-    platform_.pauses = 0;
-    seen_ = Recorder();
+    platform.files[kPath] = file;
+    platform.pauses = 0;
+    seen = Recorder();
     const Stop s = Read();
-    EXPECT_EQ(platform_.pauses, c.pauses) << c.name;
+    EXPECT_EQ(platform.pauses, c.pauses) << c.name;
     EXPECT_EQ(s.code, static_cast<int>(damaged.size()) == c.lines ? kInvalidFormat : kNoError)
         << c.name;
-    ASSERT_EQ(seen_.users.size(), static_cast<std::size_t>(c.lines)) << c.name;
+    ASSERT_EQ(seen.users.size(), static_cast<std::size_t>(c.lines)) << c.name;
     for (int n = 1; n <= c.lines; ++n) {
-      EXPECT_EQ(seen_.users[n - 1].skip,
+      EXPECT_EQ(seen.users[n - 1].skip,
                 damaged.count(n) != 0 ? SkipReason::kDamaged : SkipReason::kListed)
           << c.name << ", line " << n;
     }
@@ -290,36 +290,36 @@ TEST_F(SynchronetTab, LinesAppendedWhileTheFileIsReadAreReadAgain) {
   Bytes first(all.begin(), all.begin() + 2000), grown = all;
   first[1999] = 0;
   grown[2999] = 0;
-  platform_.files[kPath] = first;
+  platform.files[kPath] = first;
   // The board writes while the reader pauses.
-  platform_.beforeRead = [&](const std::string&) {
-    if (platform_.pauses == 1) platform_.files[kPath] = grown;
-    if (platform_.pauses == 2) platform_.files[kPath] = all;
+  platform.beforeRead = [&](const std::string&) {
+    if (platform.pauses == 1) platform.files[kPath] = grown;
+    if (platform.pauses == 2) platform.files[kPath] = all;
   };
   ASSERT_FALSE(Read());
-  ASSERT_EQ(seen_.users.size(), 4u);
-  for (const Seen& u : seen_.users) EXPECT_EQ(u.skip, SkipReason::kListed) << u;
-  EXPECT_EQ(platform_.pauses, 2);
+  ASSERT_EQ(seen.users.size(), 4u);
+  for (const Seen& u : seen.users) EXPECT_EQ(u.skip, SkipReason::kListed) << u;
+  EXPECT_EQ(platform.pauses, 2);
 }
 
 TEST_F(SynchronetTab, AFileWithNoLineOfTheFormatIsRefused) {
-  platform_.files[kPath] = ToBytes(Repeat('z', 2500));
+  platform.files[kPath] = ToBytes(Repeat('z', 2500));
   const Stop s = Read();
   EXPECT_EQ(s.code, kInvalidFormat);
   EXPECT_EQ(s.site, (OpSite{0x0006, 0x0060}));
-  EXPECT_EQ(platform_.OpenHandles(), 0u);
+  EXPECT_EQ(platform.OpenHandles(), 0u);
 }
 
 TEST_F(SynchronetTab, FailuresStopAtTheirOwnSites) {
-  platform_.files[kPath] = SbbsTab({{"Ann", "", "19700308", 0, ""}});
-  platform_.files[kMainIni] = ToBytes("date_fmt=1\n");
-  MemoryPlatform clean = platform_;
+  platform.files[kPath] = SbbsTab({{"Ann", "", "19700308", 0, ""}});
+  platform.files[kMainIni] = ToBytes("date_fmt=1\n");
+  MemoryPlatform clean = platform;
   Recorder r;
   ASSERT_FALSE(ReadBoardUsers(clean, Source(BoardFormat::kSynchronet, kPath), r));
   // Each checked operation of a clean run, failed in turn, stops at its own site.
   std::set<std::pair<uint16_t, uint16_t>> sites;
   for (int failAt = 1; failAt <= clean.operations; ++failAt) {
-    MemoryPlatform p = platform_;
+    MemoryPlatform p = platform;
     p.failAt = failAt;
     p.failCode = kAccessDenied;
     const Stop s = ReadBoardUsers(p, Source(BoardFormat::kSynchronet, kPath), r);

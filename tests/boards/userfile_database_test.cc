@@ -19,38 +19,38 @@ namespace {
 class UserDatabase : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform_ = MemoryPlatform();
-    windows_ = std::make_unique<RunWindows>();
-    lists_ = std::make_unique<RunLists>();
+    platform = MemoryPlatform();
+    windows = std::make_unique<RunWindows>();
+    lists = std::make_unique<RunLists>();
     DefaultYear = 1990;
     DefaultMonth = 3;
-    ComputeWindows(*windows_, Day(7, 3, 1990));
+    ComputeWindows(*windows, Day(7, 3, 1990));
   }
   // The walk as the run makes it, its birthday test included.
   Stop Read() {
-    BirthdayVisitor visitor(*windows_, *lists_);
-    return ReadUserFileRecords(platform_, "USERFILE.DAT", visitor);
+    BirthdayVisitor visitor(*windows, *lists);
+    return ReadUserFileRecords(platform, "USERFILE.DAT", visitor);
   }
   std::vector<std::string> MonthNames() const {
     std::vector<std::string> names;
-    for (int i = 1; i <= lists_->MonthCount; ++i)
-      names.emplace_back(lists_->MonthList.slot[i].View());
+    for (int i = 1; i <= lists->MonthCount; ++i)
+      names.emplace_back(lists->MonthList.slot[i].View());
     return names;
   }
 
-  MemoryPlatform platform_;
-  std::unique_ptr<RunWindows> windows_;
-  std::unique_ptr<RunLists> lists_;
+  MemoryPlatform platform;
+  std::unique_ptr<RunWindows> windows;
+  std::unique_ptr<RunLists> lists;
 };
 
 const DayNumber kInMonth = Day(20, 3, 1960);
 
 TEST_F(UserDatabase, RecordZeroIsNeverTested) {
-  platform_.files["USERFILE.DAT"] =
+  platform.files["USERFILE.DAT"] =
       UserFile({{"One", kInMonth}, {"Two", kInMonth}}, {"Board record", kInMonth});
   EXPECT_FALSE(Read());
   EXPECT_EQ(MonthNames(), (std::vector<std::string>{"One", "Two"}));
-  EXPECT_EQ(platform_.OpenHandles(), 0u);
+  EXPECT_EQ(platform.OpenHandles(), 0u);
 }
 
 // Every record's name and birth date as the walk hands them on.
@@ -79,7 +79,7 @@ TEST_F(UserDatabase, AFileWrittenByHandFromTheRecordsDescription) {
                               {"Dee", ChronoDay(31, 12, 3999)},
                               {"Eve", ChronoDay(1, 1, 1600)}}));
   // The run's own walk: record 0, the board's, has a birthday this week too, and is no user.
-  BirthdayVisitor visitor(*windows_, *lists_);
+  BirthdayVisitor visitor(*windows, *lists);
   ASSERT_FALSE(ReadUserFileRecords(HostFilePlatform(), path.c_str(), visitor));
   EXPECT_EQ(MonthNames(), std::vector<std::string>{"Ann Lee"});
 }
@@ -113,7 +113,7 @@ class UserFileSize : public UserDatabase, public ::testing::WithParamInterface<F
 
 TEST_P(UserFileSize, WholeRecordsAreReadAndAPartialOneIsTheShortRead) {
   const FileSizeCase& c = GetParam();
-  platform_.files["USERFILE.DAT"] = c.file;
+  platform.files["USERFILE.DAT"] = c.file;
   const Stop s = Read();
   EXPECT_EQ(s.code, c.code);
   if (c.code != kNoError) {
@@ -130,28 +130,28 @@ INSTANTIATE_TEST_SUITE_P(Sizes, UserFileSize, ::testing::ValuesIn(FileSizeCases(
 TEST_F(UserDatabase, APartialRecordIsAskedForAgainBeforeItCountsAsShort) {
   Bytes file = UserFile({{"One", kInMonth}});
   file.resize(file.size() + 100, 0);
-  platform_.files["USERFILE.DAT"] = file;
+  platform.files["USERFILE.DAT"] = file;
   EXPECT_EQ(Read().code, kShortRead);
-  EXPECT_EQ(platform_.pauses, kPartialRecordRetries);
+  EXPECT_EQ(platform.pauses, kPartialRecordRetries);
 }
 
 TEST_F(UserDatabase, ARecordWhoseSecondHalfArrivesWhileTheReaderWaitsIsReadWhole) {
   const Bytes whole = UserFile({{"One", kInMonth}, {"Two", kInMonth}});
-  platform_.files["USERFILE.DAT"] = Bytes(whole.begin(), whole.end() - 100);
+  platform.files["USERFILE.DAT"] = Bytes(whole.begin(), whole.end() - 100);
   int reads = 0;
-  platform_.beforeRead = [&](const std::string& name) {
-    if (++reads == 3) platform_.files[name] = whole;
+  platform.beforeRead = [&](const std::string& name) {
+    if (++reads == 3) platform.files[name] = whole;
   };
   EXPECT_FALSE(Read());
   EXPECT_EQ(MonthNames(), (std::vector<std::string>{"One", "Two"}));
 }
 
 TEST_F(UserDatabase, NameLengthByteAndCharactersAreTakenAsTheyAre) {
-  platform_.files["USERFILE.DAT"] = UserFile({{"Abcdefghijklmnopqrstuvwxyz0123", kInMonth},
-                                              {"", kInMonth},
-                                              {"Short", kInMonth, 30},
-                                              {"  Pad  ", kInMonth},
-                                              {"x", BadDate}});
+  platform.files["USERFILE.DAT"] = UserFile({{"Abcdefghijklmnopqrstuvwxyz0123", kInMonth},
+                                             {"", kInMonth},
+                                             {"Short", kInMonth, 30},
+                                             {"  Pad  ", kInMonth},
+                                             {"x", BadDate}});
   EXPECT_FALSE(Read());
   // A length byte of 30 takes bytes 5 to 28 whatever they hold.
   EXPECT_EQ(MonthNames(),
@@ -160,7 +160,7 @@ TEST_F(UserDatabase, NameLengthByteAndCharactersAreTakenAsTheyAre) {
 }
 
 TEST_F(UserDatabase, OpensReadOnlyInTheModeTheDosVersionChooses) {
-  platform_.files["USERFILE.DAT"] = UserFile({});
+  platform.files["USERFILE.DAT"] = UserFile({});
   const struct {
     uint16_t version;
     const char* open;
@@ -169,21 +169,21 @@ TEST_F(UserDatabase, OpensReadOnlyInTheModeTheDosVersionChooses) {
                {0x021E, "open USERFILE.DAT 0"},
                {0x0000, "open USERFILE.DAT 0"}};
   for (const auto& c : cases) {
-    platform_.log.clear();
-    platform_.dosVersion = c.version;
+    platform.log.clear();
+    platform.dosVersion = c.version;
     EXPECT_FALSE(Read());
-    EXPECT_EQ(platform_.log.front(), c.open);
-    for (const std::string& entry : platform_.log) EXPECT_NE(entry.rfind("create", 0), 0u);
+    EXPECT_EQ(platform.log.front(), c.open);
+    for (const std::string& entry : platform.log) EXPECT_NE(entry.rfind("create", 0), 0u);
   }
 }
 
 TEST_F(UserDatabase, ReadsAheadInWholeRecordsUnderA128KiBBuffer) {
   std::vector<TestUser> users(1000, {"U", kInMonth});
-  platform_.files["USERFILE.DAT"] = UserFile(users);
+  platform.files["USERFILE.DAT"] = UserFile(users);
   EXPECT_FALSE(Read());
-  EXPECT_EQ(lists_->MonthCount, 1000);
+  EXPECT_EQ(lists->MonthCount, 1000);
   int reads = 0;
-  for (const std::string& entry : platform_.log)
+  for (const std::string& entry : platform.log)
     if (entry.rfind("read ", 0) == 0) {
       ++reads;
       EXPECT_EQ(std::stoul(entry.substr(5)) % 258, 0u);
@@ -193,20 +193,20 @@ TEST_F(UserDatabase, ReadsAheadInWholeRecordsUnderA128KiBBuffer) {
 }
 
 TEST_F(UserDatabase, HostsThatHandOutShortReadsLoseNothing) {
-  platform_.maxReadChunk = 100;
-  platform_.files["USERFILE.DAT"] = UserFile(std::vector<TestUser>(7, {"U", kInMonth}));
+  platform.maxReadChunk = 100;
+  platform.files["USERFILE.DAT"] = UserFile(std::vector<TestUser>(7, {"U", kInMonth}));
   EXPECT_FALSE(Read());
-  EXPECT_EQ(lists_->MonthCount, 7);
+  EXPECT_EQ(lists->MonthCount, 7);
 }
 
 TEST_F(UserDatabase, AFileThatGrowsWhileReadIsReadOn) {
-  platform_.maxReadChunk = 258 * 2;
-  platform_.files["USERFILE.DAT"] = UserFile({{"First", kInMonth}});
+  platform.maxReadChunk = 258 * 2;
+  platform.files["USERFILE.DAT"] = UserFile({{"First", kInMonth}});
   int reads = 0;
-  platform_.beforeRead = [&](const std::string& name) {
+  platform.beforeRead = [&](const std::string& name) {
     if (++reads == 2) {
       const Bytes more = UserRecordBytes({"Signed up", kInMonth});
-      platform_.files[name].insert(platform_.files[name].end(), more.begin(), more.end());
+      platform.files[name].insert(platform.files[name].end(), more.begin(), more.end());
     }
   };
   EXPECT_FALSE(Read());
@@ -214,14 +214,14 @@ TEST_F(UserDatabase, AFileThatGrowsWhileReadIsReadOn) {
 }
 
 TEST_F(UserDatabase, AFileCutToARecordBoundaryWhileReadEndsThereWithoutError) {
-  platform_.maxReadChunk = 258 * 2;
-  platform_.files["USERFILE.DAT"] = UserFile(std::vector<TestUser>(6, {"U", kInMonth}));
+  platform.maxReadChunk = 258 * 2;
+  platform.files["USERFILE.DAT"] = UserFile(std::vector<TestUser>(6, {"U", kInMonth}));
   int reads = 0;
-  platform_.beforeRead = [&](const std::string& name) {
-    if (++reads == 2) platform_.files[name].resize(258 * 4);
+  platform.beforeRead = [&](const std::string& name) {
+    if (++reads == 2) platform.files[name].resize(258 * 4);
   };
   EXPECT_FALSE(Read());
-  EXPECT_EQ(lists_->MonthCount, 3);
+  EXPECT_EQ(lists->MonthCount, 3);
 }
 
 // The Nth checked operation of a walk over one user fails: open, read (fills the buffer),
@@ -237,13 +237,13 @@ class UserFileFailure : public UserDatabase,
                         public ::testing::WithParamInterface<FailingOperation> {};
 
 TEST_P(UserFileFailure, StopsTheWalkWithItsCodeAndSite) {
-  platform_.files["USERFILE.DAT"] = UserFile({{"U", kInMonth}});
-  platform_.failAt = GetParam().n;
-  platform_.failCode = kReadFault;
+  platform.files["USERFILE.DAT"] = UserFile({{"U", kInMonth}});
+  platform.failAt = GetParam().n;
+  platform.failCode = kReadFault;
   const Stop s = Read();
   EXPECT_EQ(s.code, kReadFault);
   EXPECT_EQ(s.site, GetParam().site);
-  EXPECT_EQ(platform_.OpenHandles(), 0u);
+  EXPECT_EQ(platform.OpenHandles(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, UserFileFailure,

@@ -24,19 +24,19 @@ class Wwiv : public ::testing::Test {
  protected:
   static constexpr const char* kPath = "wwiv/data/user.lst";
   static constexpr const char* kConfig = "wwiv/data/../config.json";
-  void SetUp() override { platform_.directories = {"wwiv", "wwiv/data", "wwiv/data/.."}; }
+  void SetUp() override { platform.directories = {"wwiv", "wwiv/data", "wwiv/data/.."}; }
   Stop Read(bool realNames = false) {
     BoardSource s = Source(BoardFormat::kWwiv, kPath);
     s.realNames = realNames;
-    return ReadBoardUsers(platform_, s, seen_);
+    return ReadBoardUsers(platform, s, seen);
   }
-  MemoryPlatform platform_;
-  Recorder seen_;
+  MemoryPlatform platform;
+  Recorder seen;
 };
 
 TEST_F(Wwiv, NamesFlagsAndDates) {
   const std::string name30 = Repeat('W', 30);
-  platform_.files[kPath] = WwivList({
+  platform.files[kPath] = WwivList({
       {"ANN", "Ann Real", 0, 3, 8, 1970},
       {"", "", 0, 1, 1, 1980},
       {name30, "", 0, 12, 31, 1999},
@@ -67,19 +67,19 @@ TEST_F(Wwiv, NamesFlagsAndDates) {
       {12, "MONTH13", kNone, SkipReason::kNoBirthDate},
       {13, "OLDEST", ChronoDay(1, 1, 1900), SkipReason::kListed},
   };
-  EXPECT_EQ(seen_.users, expected);
-  EXPECT_EQ(seen_.asRead[0], "03/08/1970");
-  EXPECT_EQ(seen_.asRead[9], "");
+  EXPECT_EQ(seen.users, expected);
+  EXPECT_EQ(seen.asRead[0], "03/08/1970");
+  EXPECT_EQ(seen.asRead[9], "");
 }
 
 // user.lst written through WWIV's own userrec (tests/fixtures/wwiv/make-user-lst).
 TEST_F(Wwiv, EveryUserAsTheBoardsOwnDefinitionWroteIt) {
   std::ifstream in(std::string(FIXTURES_DIR) + "/wwiv/user.lst", std::ios::binary);
-  platform_.files[kPath] =
+  platform.files[kPath] =
       Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(platform_.files[kPath].size(), 12u * 1024u);
+  ASSERT_EQ(platform.files[kPath].size(), 12u * 1024u);
   for (const bool realNames : {false, true}) {
-    seen_ = Recorder();
+    seen = Recorder();
     ASSERT_FALSE(Read(realNames));
     const auto L = SkipReason::kListed;
     const std::vector<Seen> expected = {
@@ -99,18 +99,18 @@ TEST_F(Wwiv, EveryUserAsTheBoardsOwnDefinitionWroteIt) {
         {10, "LEAP DAY", ChronoDay(29, 2, 1996), L},
         {11, "NO SUCH DAY", kNone, SkipReason::kNoBirthDate},
     };
-    EXPECT_EQ(seen_.users, expected) << realNames;
+    EXPECT_EQ(seen.users, expected) << realNames;
   }
 }
 
 TEST_F(Wwiv, RealNamesAndTheRecordLengthOfTheConfiguration) {
-  platform_.files[kConfig] = ToBytes("{\n  \"config\": {\n    \"userreclen\" : 1100,\n  }\n}\n");
-  platform_.files[kPath] =
+  platform.files[kConfig] = ToBytes("{\n  \"config\": {\n    \"userreclen\" : 1100,\n  }\n}\n");
+  platform.files[kPath] =
       WwivList({{"ANN", "Ann Real", 0, 3, 8, 1970}, {"BOB", "", 0, 3, 9, 1970}}, 1100);
   ASSERT_FALSE(Read(true));
   const std::vector<Seen> expected = {{1, "Ann Real", ChronoDay(8, 3, 1970), SkipReason::kListed},
                                       {2, "BOB", ChronoDay(9, 3, 1970), SkipReason::kListed}};
-  EXPECT_EQ(seen_.users, expected);
+  EXPECT_EQ(seen.users, expected);
 }
 
 // config.json's "userreclen": an integer from 633 to 65535 is the record length, no key
@@ -146,31 +146,31 @@ TEST_F(Wwiv, TheRecordLengthIsAnIntegerFrom633To65535) {
   };
   for (const RecordLengthCase& c : cases) {
     const std::string label = c.config == nullptr ? "(no config.json)" : c.config;
-    platform_.files.erase(kConfig);
-    if (c.config != nullptr) platform_.files[kConfig] = ToBytes(c.config);
-    platform_.files[kPath] =
+    platform.files.erase(kConfig);
+    if (c.config != nullptr) platform.files[kConfig] = ToBytes(c.config);
+    platform.files[kPath] =
         WwivList({{"ANN", "", 0, 3, 8, 1970}}, c.recordLength == 0 ? 1024 : c.recordLength);
-    seen_ = Recorder();
+    seen = Recorder();
     const Stop s = Read();
     if (c.recordLength == 0) {
       EXPECT_EQ(s.code, kInvalidFormat) << label;
       EXPECT_EQ(s.site, (OpSite{0x0009, 0x0060})) << label;
-      EXPECT_TRUE(seen_.users.empty()) << label;
+      EXPECT_TRUE(seen.users.empty()) << label;
     } else {
       EXPECT_FALSE(s) << label;
       const std::vector<Seen> expected = {{1, "ANN", ChronoDay(8, 3, 1970), SkipReason::kListed}};
-      EXPECT_EQ(seen_.users, expected) << label;
+      EXPECT_EQ(seen.users, expected) << label;
     }
-    EXPECT_EQ(platform_.OpenHandles(), 0u) << label;
+    EXPECT_EQ(platform.OpenHandles(), 0u) << label;
   }
 }
 
 TEST_F(Wwiv, EveryReadHoldsASharedLockJustForItself) {
-  platform_.files[kPath] = WwivList({{"ANN", "", 0, 3, 8, 1970}});
+  platform.files[kPath] = WwivList({{"ANN", "", 0, 3, 8, 1970}});
   ASSERT_FALSE(Read());
   int reads = 0, locks = 0;
   bool held = false;
-  for (const std::string& entry : platform_.log) {
+  for (const std::string& entry : platform.log) {
     if (entry.rfind("lock ", 0) == 0) {
       EXPECT_FALSE(held);
       held = true;
@@ -187,43 +187,43 @@ TEST_F(Wwiv, EveryReadHoldsASharedLockJustForItself) {
   }
   EXPECT_GE(locks, 1);
   EXPECT_GE(reads, 1);
-  EXPECT_TRUE(platform_.sharedLocks.empty());
+  EXPECT_TRUE(platform.sharedLocks.empty());
 }
 
 TEST_F(Wwiv, AWriterHoldingTheFileIsWaitedFor) {
-  platform_.files[kPath] = WwivList({{"ANN", "", 0, 3, 8, 1970}});
-  platform_.exclusiveLocks[kPath] = 5;
+  platform.files[kPath] = WwivList({{"ANN", "", 0, 3, 8, 1970}});
+  platform.exclusiveLocks[kPath] = 5;
   ASSERT_FALSE(Read());
-  EXPECT_EQ(seen_.users.size(), 1u);
-  EXPECT_GE(platform_.pauses, 5);
+  EXPECT_EQ(seen.users.size(), 1u);
+  EXPECT_GE(platform.pauses, 5);
 }
 
 TEST_F(Wwiv, ALockThatNeverComesStopsTheRun) {
-  platform_.files[kPath] = WwivList({{"ANN", "", 0, 3, 8, 1970}});
-  platform_.exclusiveLocks[kPath] = -1;
+  platform.files[kPath] = WwivList({{"ANN", "", 0, 3, 8, 1970}});
+  platform.exclusiveLocks[kPath] = -1;
   const Stop s = Read();
   EXPECT_EQ(s.code, kLockViolation);
   EXPECT_EQ(s.site, (OpSite{0x0009, 0x0020}));
-  EXPECT_TRUE(seen_.users.empty());
-  EXPECT_EQ(platform_.OpenHandles(), 0u);
+  EXPECT_TRUE(seen.users.empty());
+  EXPECT_EQ(platform.OpenHandles(), 0u);
 }
 
 TEST_F(Wwiv, DamagedAndCutRecords) {
   Bytes file = WwivList({{"ANN", "", 0, 3, 8, 1970}, {"BOB", "", 0, 3, 9, 1970}});
   for (std::size_t i = 0; i < 31; ++i) file[2048 + i] = 'B';  // no NUL in the name
   file.resize(file.size() + 100, 0);                          // a record cut short
-  platform_.files[kPath] = file;
+  platform.files[kPath] = file;
   ASSERT_FALSE(Read());
   const std::vector<Seen> expected = {{1, "ANN", ChronoDay(8, 3, 1970), SkipReason::kListed},
                                       {2, "", kNone, SkipReason::kDamaged},
                                       {3, "", kNone, SkipReason::kDamaged}};
-  EXPECT_EQ(seen_.users, expected);
+  EXPECT_EQ(seen.users, expected);
 }
 
 TEST_F(Wwiv, OnlyRecordZeroMeansNoUsers) {
-  platform_.files[kPath] = WwivList({});
+  platform.files[kPath] = WwivList({});
   ASSERT_FALSE(Read());
-  EXPECT_TRUE(seen_.users.empty());
+  EXPECT_TRUE(seen.users.empty());
 }
 
 }  // namespace
