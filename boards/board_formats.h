@@ -48,7 +48,7 @@ struct BoardFormatRow {
   BoardProbe probe = nullptr;
   const char* boardName = nullptr;      // the board, as the console line names it
   const char* probeLooksFor = nullptr;  // what the probe looks for, for the line that lists them
-  const char* probeFile = nullptr;      // the file --help says the board is known by
+  const char* probeFile = nullptr;      // the file the board is known by (--help, the fuzzer)
   // Display codes in names made harmless for this board; null: names shown as they stand.
   DisplayCodesFilter displayCodes = nullptr;
   // Whether the board shows a bulletin of a file name as code page 437; null: it sends a file's

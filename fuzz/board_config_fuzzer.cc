@@ -9,6 +9,7 @@
 #include <string>
 
 #include "boards/board_find.h"
+#include "boards/board_formats.h"
 #include "boards/enigma/enigma_probe.h"
 #include "boards/enigma/hjson_reader.h"
 #include "boards/synchronet/synchronet_ini.h"
@@ -54,10 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       testing::MemoryPlatform platform;
       platform.directories = {"b", "b/ctrl", "b/data", "b/data/user", "b/config", "b/db"};
       const testing::Bytes bytes(data + 1, data + size);
-      platform.files["b/ctrl/main.ini"] = bytes;
-      platform.files["b/config.json"] = bytes;
-      platform.files["b/mystic.dat"] = bytes;
-      platform.files["b/config/config.hjson"] = bytes;
+      // The bytes as every board's file that --board recognises it by, from the table.
+      std::size_t count = 0;
+      const BoardFormatRow* rows = BoardFormatRows(count);
+      for (std::size_t i = 0; i < count; ++i)
+        if (rows[i].probeFile != nullptr)
+          platform.files[std::string("b/") + rows[i].probeFile] = bytes;
       platform.files["b/package.json"] =
           testing::Bytes{'{', '"', 'n', 'a', 'm', 'e', '"', ':', '"', 'e', 'n',
                          'i', 'g', 'm', 'a', '-', 'b', 'b', 's', '"', '}'};
