@@ -60,9 +60,16 @@ RunResult RunZorbelin(const std::filesystem::path& directory, const RunOptions& 
   if (options.outputStopped) tio.c_iflag |= IXON;
   tcsetattr(slave, TCSANOW, &tio);
   if (options.outputStopped) {
-    const char xoff = 0x13;
-    if (::write(master, &xoff, 1) != 1) Fail("XOFF");
-    tcdrain(master);
+    // The line discipline takes in what the master writes later, on a loaded machine after the
+    // program's first console write: an XOFF, then a byte behind it, which can be read once the
+    // XOFF before it has stopped the output; the byte is then thrown away.
+    const char xoffAndMark[] = {0x13, 'x'};
+    if (::write(master, xoffAndMark, 2) != 2) Fail("XOFF");
+    for (int i = 0, queued = 0; i < 10000; ++i) {
+      if (ioctl(slave, FIONREAD, &queued) == 0 && queued > 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    tcflush(slave, TCIFLUSH);
   }
 
   int out[2], err[2];

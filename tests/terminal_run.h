@@ -26,7 +26,8 @@ struct RunOptions {
   bool terminal = true;
   // Standard output goes to the terminal too (with terminal), and so into the console text.
   bool standardOutputToTerminal = false;
-  // Start with terminal output stopped (XOFF); whileRunning may resume it with ResumeOutput.
+  // Start with terminal output stopped (XOFF, taken in before the program starts); whileRunning
+  // may resume it with ResumeOutput.
   bool outputStopped = false;
   bool closeStandardError = false;
   // With terminal, standard error is the terminal too (as for a sysop at the keyboard) unless
