@@ -27,7 +27,7 @@ int ShowFiles(FileRole& host, const std::vector<std::string>& files, Terminal te
     const auto cannotWrite = [&] { return Cannot(err, "write", "standard output", errno); };
     FileHandle file = kNoFile;
     if (DosError e = host.OpenReadStream(name.c_str(), file)) {
-      status = CannotUse(host, err, "open", name, e);
+      status = CannotUse(host, err, FileStep::kOpen, name, e);
       continue;
     }
     ShownText shown(terminal);
@@ -48,7 +48,7 @@ int ShowFiles(FileRole& host, const std::vector<std::string>& files, Terminal te
     // What was read of a file that then fails stays shown, and ends in a line end as any.
     errno = 0;
     if (!write(shown.Finish())) return cannotWrite();
-    if (readError != kNoError) status = CannotUse(host, err, "read", name, readError);
+    if (readError != kNoError) status = CannotUse(host, err, FileStep::kRead, name, readError);
   }
   return status;
 }

@@ -38,9 +38,8 @@ int Cannot(std::ostream& err, const char* what, const std::string& name, int err
   return kToolIoError;
 }
 
-int CannotUse(FileRole& host, std::ostream& err, const char* what, const std::string& name,
+int CannotUse(FileRole& host, std::ostream& err, FileStep step, const std::string& name,
               DosError code) {
-  const FileStep step = std::strcmp(what, "read") == 0 ? FileStep::kRead : FileStep::kOpen;
   // A directory where a file is to be opened is no file, as zorbelin finds a database there.
   uint16_t attributes = 0;
   if (step == FileStep::kOpen && host.QueryFileAttributes(name.c_str(), attributes) &&

@@ -30,10 +30,10 @@ int Cannot(std::ostream& err, const char* what, const std::string& name, int err
 // The C library's error number closest to a DOS code from the host, for its words.
 [[nodiscard]] int ErrnoOfDosError(DosError code);
 
-// The line of zorbelin's failure stop for a DOS code from the host (an open or a read, what,
+// The line of zorbelin's failure stop for a DOS code from the host (an open or a read, step,
 // through the host): "zorbelin-users: Cannot open NAME: a directory stands there, no file
 // (file not found).", in the words zorbelin gives the same failure. Returns kToolIoError.
-int CannotUse(FileRole& host, std::ostream& err, const char* what, const std::string& name,
+int CannotUse(FileRole& host, std::ostream& err, FileStep step, const std::string& name,
               DosError code);
 
 // zorbelin's plain-words line for a failed read of a board's files, after "zorbelin-users: ":

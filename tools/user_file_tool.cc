@@ -124,7 +124,7 @@ int MakeUsers(Platform& host, const std::string& csvFile, const std::string& use
   FileHandle handle = kNoFile;
   if (DosError e = standardInput ? host.OpenStandardInput(handle)
                                  : host.OpenReadStream(csvFile.c_str(), handle))
-    return CannotUse(host, err, "open", csvName, e);
+    return CannotUse(host, err, FileStep::kOpen, csvName, e);
   const std::unique_ptr<FileHandle, std::function<void(FileHandle*)>> closer(
       &handle, [&host](FileHandle* h) { (void)host.Close(*h); });
   // Every line is checked before a byte of the user file is written, since the host may have

@@ -136,7 +136,7 @@ int ListUserFile(FileRole& host, const std::string& userFile, UserListing& listi
   const auto cannotWrite = [&] { return Cannot(err, "write", "standard output", errno); };
   FileHandle handle = kNoFile;
   if (DosError e = host.OpenReadStream(userFile.c_str(), handle))
-    return CannotUse(host, err, "open", userFile, e);
+    return CannotUse(host, err, FileStep::kOpen, userFile, e);
   const std::unique_ptr<FileHandle, std::function<void(FileHandle*)>> closer(
       &handle, [&host](FileHandle* h) { (void)host.Close(*h); });
   if (!listing.Header()) return cannotWrite();
@@ -151,7 +151,7 @@ int ListUserFile(FileRole& host, const std::string& userFile, UserListing& listi
       if (used == held) {
         used = held = 0;
         if (DosError e = host.ReadAt(handle, offset, block.data(), block.size(), held))
-          return CannotUse(host, err, "read", userFile, e);
+          return CannotUse(host, err, FileStep::kRead, userFile, e);
         offset += held;
         if (held == 0) break;
       }
